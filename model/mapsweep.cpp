@@ -1,0 +1,38 @@
+#include "mapsweep.h"
+
+#include "floatfaults.h"
+#include "potential.h"
+
+void SweepPotentials(const TTankInput& input, PotentialSink& sink) {
+    for (std::int64_t x = 0; x <= input.Length; ++x) {
+        for (std::int64_t y = 0; y <= input.Height; ++y) {
+            const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
+            sink.Visit(px, py, CheckedToDouble(PotentialAt(input, px, py)));
+        }
+    }
+}
+
+namespace {
+
+class MapPainter : public PotentialSink {
+public:
+    MapPainter(double bandWidth, PixelSurface& surface, ProgressIndicator& progress)
+        : bandWidth_(bandWidth), surface_(surface), progress_(progress) {}
+
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        progress_.StepIt();
+        surface_.SetPixel(x, y, BandColor(potential, bandWidth_));
+    }
+
+private:
+    double bandWidth_;
+    PixelSurface& surface_;
+    ProgressIndicator& progress_;
+};
+
+}  // namespace
+
+void DrawMap(const TTankInput& input, PixelSurface& surface, ProgressIndicator& progress) {
+    MapPainter painter(BandWidth(input.VMax), surface, progress);
+    SweepPotentials(input, painter);
+}

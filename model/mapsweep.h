@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bandcolor.h"
+#include "tankinput.h"
+
+// Where a map's pixels go. Writes outside the surface are clipped away by it.
+class PixelSurface {
+public:
+    virtual ~PixelSurface() = default;
+    virtual void SetPixel(std::int32_t x, std::int32_t y, ColorValue color) = 0;
+};
+
+// Counts the points of a map as they are done.
+class ProgressIndicator {
+public:
+    virtual ~ProgressIndicator() = default;
+    virtual void StepIt() = 0;
+};
+
+// Receives every grid point of a sweep with its potential rounded to double.
+class PotentialSink {
+public:
+    virtual ~PotentialSink() = default;
+    virtual void Visit(std::int32_t x, std::int32_t y, double potential) = 0;
+};
+
+// Visits the grid points (x, y), 0 <= x <= Length, 0 <= y <= Height, column by column
+// (x outer, y inner, both ascending) and hands each potential to the sink. Nothing is
+// visited when either side is negative. A floating-point fault ends the sweep at the
+// point where it arises; the points before it have been visited.
+void SweepPotentials(const TTankInput& input, PotentialSink& sink);
+
+// Paints the map: for every grid point in sweep order, one progress step and then the
+// pixel in its band colour (N = VMax / 10).
+void DrawMap(const TTankInput& input, PixelSurface& surface, ProgressIndicator& progress);
