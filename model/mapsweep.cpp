@@ -3,7 +3,7 @@
 #include "floatfaults.h"
 #include "potential.h"
 
-void SweepPotentials(const TTankInput& input, PotentialSink& sink) {
+void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine /*engine*/) {
     for (std::int64_t x = 0; x <= input.Length; ++x) {
         for (std::int64_t y = 0; y <= input.Height; ++y) {
             const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
@@ -32,7 +32,8 @@ private:
 
 }  // namespace
 
-void DrawMap(const TTankInput& input, PixelSurface& surface, ProgressIndicator& progress) {
+void DrawMap(const TTankInput& input, PixelSurface& surface, ProgressIndicator& progress,
+             SweepEngine engine) {
     MapPainter painter(BandWidth(input.VMax), surface, progress);
-    SweepPotentials(input, painter);
+    SweepPotentials(input, painter, engine);
 }

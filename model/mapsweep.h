@@ -26,12 +26,18 @@ public:
     virtual void Visit(std::int32_t x, std::int32_t y, double potential) = 0;
 };
 
+// How a sweep computes its potentials. Both give the same bits and the same faults at
+// the same points; the literal one evaluates PotentialAt afresh at every point.
+enum class SweepEngine { Literal, Fast };
+
 // Visits the grid points (x, y), 0 <= x <= Length, 0 <= y <= Height, column by column
 // (x outer, y inner, both ascending) and hands each potential to the sink. Nothing is
 // visited when either side is negative. A floating-point fault ends the sweep at the
 // point where it arises; the points before it have been visited.
-void SweepPotentials(const TTankInput& input, PotentialSink& sink);
+void SweepPotentials(const TTankInput& input, PotentialSink& sink,
+                     SweepEngine engine = SweepEngine::Fast);
 
 // Paints the map: for every grid point in sweep order, one progress step and then the
 // pixel in its band colour (N = VMax / 10).
-void DrawMap(const TTankInput& input, PixelSurface& surface, ProgressIndicator& progress);
+void DrawMap(const TTankInput& input, PixelSurface& surface, ProgressIndicator& progress,
+             SweepEngine engine = SweepEngine::Fast);
