@@ -13,6 +13,9 @@
 #include "conversions.h"
 #include "exceptions.h"
 
+// glibc's newlocale keeps the list it builds from LOCPATH (only set by these tests).
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
