@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mapoptions.h"
+
+// Reads the arguments after the program name. Options take their value as the next
+// argument or after "=" (--length=200); a repeated option overrides the earlier one,
+// except --probe, which adds a point. --help and --version end the reading. Raises
+// UsageError for an unknown option, a missing value, or a value that is not a number of
+// the option's kind in the C locale.
+MapOptions ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+std::string HelpText();
+std::string VersionText();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapsweep.h"
+#include "tankinput.h"
+
+struct ProbePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// One run of quavelin-map as its command line asks for it.
+struct MapOptions {
+    enum class Action { Run, Help, Version };
+
+    Action action = Action::Run;
+    // The window's default texts: 150 × 150, V1 = 100, V2 = V3 = 0, V4 = 100, VMax = 100.
+    TTankInput input{150, 150, 100, 0, 0, 100, 100};
+    std::string pngPath;  // empty: no PNG
+    std::string csvPath;  // empty: no CSV
+    std::vector<ProbePoint> probes;
+    SweepEngine engine = SweepEngine::Fast;
+};

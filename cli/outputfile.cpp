@@ -1,0 +1,121 @@
+#include "outputfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "outputerror.h"
+
+namespace {
+
+// The temporary files to remove should a signal end the program before they are
+// committed. Only async-signal-safe work happens in the handler.
+constexpr int kCleanupSlots = 4;
+constexpr std::size_t kCleanupPathSize = 4096;
+char cleanupPaths[kCleanupSlots][kCleanupPathSize];
+volatile std::sig_atomic_t cleanupUsed[kCleanupSlots];
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void RemoveTemporaryFiles(int signal) {
+    for (int slot = 0; slot < kCleanupSlots; ++slot)
+        if (cleanupUsed[slot]) unlink(cleanupPaths[slot]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void InstallCleanupHandlers() {
+    static const bool installed = [] {
+        for (const int signal : kCleanupSignals) {
+            struct sigaction current {};
+            sigaction(signal, nullptr, &current);
+            // A signal the caller chose to ignore (nohup) stays ignored.
+            if (current.sa_handler != SIG_IGN) std::signal(signal, RemoveTemporaryFiles);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+int RegisterForCleanup(const std::string& path) {
+    if (path.size() >= kCleanupPathSize) return -1;
+    InstallCleanupHandlers();
+    for (int slot = 0; slot < kCleanupSlots; ++slot) {
+        if (!cleanupUsed[slot]) {
+            std::memcpy(cleanupPaths[slot], path.c_str(), path.size() + 1);
+            cleanupUsed[slot] = 1;
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void ReleaseCleanup(int slot) {
+    if (slot >= 0) cleanupUsed[slot] = 0;
+}
+
+// The mode a newly created file gets from the umask, where mkstemp would give 0600.
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+    const std::filesystem::path target(path_);
+    const std::filesystem::path folder = target.parent_path();
+    tempPath_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(tempPath_.data());
+    if (fd < 0) Fail(errno);
+    cleanupSlot_ = RegisterForCleanup(tempPath_);
+    if (fchmod(fd, NewFileMode()) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
+        const int error = errno;
+        close(fd);
+        unlink(tempPath_.c_str());
+        ReleaseCleanup(cleanupSlot_);
+        Fail(error);
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (committed_) return;
+    if (stream_) std::fclose(stream_);
+    unlink(tempPath_.c_str());
+    ReleaseCleanup(cleanupSlot_);
+}
+
+void OutputFile::Write(const char* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, stream_) != size) Fail(errno);
+}
+
+void OutputFile::Close() {
+    if (!stream_) return;
+    const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    const int flushError = errno;
+    const bool synced = flushed && fsync(fileno(stream_)) == 0;
+    const int syncError = errno;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!flushed) Fail(flushError);
+    if (!synced) Fail(syncError);
+    if (!closed) Fail(errno);
+}
+
+void OutputFile::Commit() {
+    Close();
+    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+    ReleaseCleanup(cleanupSlot_);
+}
+
+void OutputFile::Fail(int error) const { Fail(error ? std::strerror(error) : "write error"); }
+
+void OutputFile::Fail(const std::string& reason) const {
+    throw OutputError("cannot write '" + path_ + "': " + reason);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A file that appears under its name only once it is complete. It is written to a
+// hidden temporary file in the same folder, which Commit renames over the name; a file
+// that is never committed is removed, also when the program is interrupted or
+// terminated. Every failure raises OutputError naming the file and the reason.
+class OutputFile {
+  public:
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::FILE* Stream() const { return stream_; }
+
+    // Writes all of `size` bytes.
+    void Write(const char* data, std::size_t size);
+    // Flushes, syncs and closes the temporary file.
+    void Close();
+    // Closes the file if need be and gives it its name.
+    void Commit();
+
+    [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+  private:
+    std::string path_;
+    std::string tempPath_;
+    std::FILE* stream_ = nullptr;
+    int cleanupSlot_ = -1;
+    bool committed_ = false;
+};

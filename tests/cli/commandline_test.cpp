@@ -1,0 +1,188 @@
+#include "commandline.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "usageerror.h"
+
+namespace {
+
+struct GoodLine {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(MapOptions&)> change;  // applied to the defaults
+};
+
+void PrintTo(const GoodLine& line, std::ostream* os) { *os << line.name; }
+
+class GoodCommandLine : public testing::TestWithParam<GoodLine> {};
+
+TEST_P(GoodCommandLine, GivesTheOptions) {
+    MapOptions expected;
+    GetParam().change(expected);
+    const MapOptions got = ParseCommandLine(GetParam().args);
+    EXPECT_EQ(got.action, expected.action);
+    EXPECT_EQ(got.input.Length, expected.input.Length);
+    EXPECT_EQ(got.input.Height, expected.input.Height);
+    EXPECT_EQ(got.input.V1, expected.input.V1);
+    EXPECT_EQ(got.input.V2, expected.input.V2);
+    EXPECT_EQ(got.input.V3, expected.input.V3);
+    EXPECT_EQ(got.input.V4, expected.input.V4);
+    EXPECT_EQ(got.input.VMax, expected.input.VMax);
+    EXPECT_EQ(got.pngPath, expected.pngPath);
+    EXPECT_EQ(got.csvPath, expected.csvPath);
+    ASSERT_EQ(got.probes.size(), expected.probes.size());
+    for (std::size_t i = 0; i < got.probes.size(); ++i) {
+        EXPECT_EQ(got.probes[i].x, expected.probes[i].x);
+        EXPECT_EQ(got.probes[i].y, expected.probes[i].y);
+    }
+    EXPECT_EQ(got.engine, expected.engine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoodCommandLine,
+    testing::Values(GoodLine{"TheWindowsDefaults",
+                             {},
+                             [](MapOptions& o) {
+                                 o.input = {150, 150, 100, 0, 0, 100, 100};
+                                 o.engine = SweepEngine::Fast;
+                             }},
+                    GoodLine{"EveryTankValue",
+                             {"--length", "200", "--height", "50", "--v1", "1.5", "--v2", "-2",
+                              "--v3", "3e2", "--v4", "+4", "--vmax", "0.25"},
+                             [](MapOptions& o) { o.input = {200, 50, 1.5, -2, 300, 4, 0.25}; }},
+                    GoodLine{"ValuesAfterEquals",
+                             {"--length=-5", "--v1=-7.5", "--png=a.png", "--probe=1,2"},
+                             [](MapOptions& o) {
+                                 o.input.Length = -5;
+                                 o.input.V1 = -7.5;
+                                 o.pngPath = "a.png";
+                                 o.probes = {{1, 2}};
+                             }},
+                    GoodLine{"NumbersOfAnyLength",
+                             {"--length", "000000000000000000000000000000150", "--v1",
+                              "100.000000000000000000000000000000000000001", "--vmax", "1E+2",
+                              "--v2", "0.1000000000000000055511151231257827021181583404541015625"},
+                             [](MapOptions& o) {
+                                 o.input.V1 = 100;
+                                 o.input.V2 = 0.1;
+                             }},
+                    GoodLine{
+                        "TheIntegerRangeAndHugeVoltages",
+                        {"--length", "-2147483648", "--height", "2147483647", "--v3", "-1e308"},
+                        [](MapOptions& o) {
+                            o.input.Length = INT32_MIN;
+                            o.input.Height = INT32_MAX;
+                            o.input.V3 = -1e308;
+                        }},
+                    GoodLine{"ProbesInOrder",
+                             {"--probe", "10,10", "--probe", "-3,2147483647", "--probe", "0,0"},
+                             [](MapOptions& o) {
+                                 o.probes = {{10, 10}, {-3, INT32_MAX}, {0, 0}};
+                             }},
+                    GoodLine{"TheLastValueWins",
+                             {"--length", "10", "--length", "20", "--engine", "literal", "--png",
+                              "a.png", "--png", "b.png"},
+                             [](MapOptions& o) {
+                                 o.input.Length = 20;
+                                 o.engine = SweepEngine::Literal;
+                                 o.pngPath = "b.png";
+                             }},
+                    GoodLine{"BothFiles",
+                             {"--csv", "map.csv", "--png", "map.png", "--engine", "fast"},
+                             [](MapOptions& o) {
+                                 o.csvPath = "map.csv";
+                                 o.pngPath = "map.png";
+                             }},
+                    GoodLine{"HelpEndsTheReading",
+                             {"--length", "5", "--help", "--bogus"},
+                             [](MapOptions& o) {
+                                 o.action = MapOptions::Action::Help;
+                                 o.input.Length = 5;
+                             }},
+                    GoodLine{"Version",
+                             {"--version"},
+                             [](MapOptions& o) { o.action = MapOptions::Action::Version; }}),
+    [](const testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.name); });
+
+struct BadLine {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const BadLine& line, std::ostream* os) { *os << line.name; }
+
+class BadCommandLine : public testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLine, IsAUsageErrorNamingTheCulprit) {
+    try {
+        ParseCommandLine(GetParam().args);
+        FAIL() << "accepted";
+    } catch (const UsageError& error) {
+        EXPECT_STREQ(error.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadCommandLine,
+    testing::Values(
+        BadLine{"Letters", {"--length", "abc"}, "--length: 'abc' is not a decimal integer"},
+        BadLine{"Hexadecimal", {"--length", "0x10"}, "--length: '0x10' is not a decimal integer"},
+        BadLine{"DollarHex", {"--height", "$FF"}, "--height: '$FF' is not a decimal integer"},
+        BadLine{"LeadingBlank", {"--height", " 15"}, "--height: ' 15' is not a decimal integer"},
+        BadLine{"Fraction", {"--height", "1.5"}, "--height: '1.5' is not a decimal integer"},
+        BadLine{"LoneSign", {"--length", "-"}, "--length: '-' is not a decimal integer"},
+        BadLine{"AboveInt32",
+                {"--length", "2147483648"},
+                "--length: '2147483648' is out of range (-2147483648 to 2147483647)"},
+        BadLine{"BelowInt32",
+                {"--height", "-2147483649"},
+                "--height: '-2147483649' is out of range (-2147483648 to 2147483647)"},
+        BadLine{"HugeInteger",
+                {"--height", "99999999999999999999999999"},
+                "--height: '99999999999999999999999999' is out of range (-2147483648 to "
+                "2147483647)"},
+        BadLine{"CommaSeparator", {"--v1", "1,5"}, "--v1: '1,5' is not a number"},
+        BadLine{"LonePoint", {"--v2", "."}, "--v2: '.' is not a number"},
+        BadLine{"DanglingExponent", {"--v3", "1e"}, "--v3: '1e' is not a number"},
+        BadLine{"NotANumber", {"--v4", "nan"}, "--v4: 'nan' is not a number"},
+        BadLine{"Infinity", {"--vmax", "inf"}, "--vmax: 'inf' is not a number"},
+        BadLine{"TrailingBlank", {"--vmax", "100 "}, "--vmax: '100 ' is not a number"},
+        BadLine{"BeyondDouble", {"--v1", "1e309"}, "--v1: '1e309' is out of range"},
+        BadLine{"BeyondExtended", {"--v1", "-1e99999"}, "--v1: '-1e99999' is out of range"},
+        BadLine{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        BadLine{"UnknownShortOption", {"-h"}, "unknown option '-h'"},
+        BadLine{"UnknownOptionWithValue", {"--colour=red"}, "unknown option '--colour'"},
+        BadLine{"StrayArgument", {"map.png"}, "unexpected argument 'map.png'"},
+        BadLine{"MissingValue", {"--length", "10", "--height"}, "option '--height' needs a value"},
+        BadLine{"ProbeWithoutComma", {"--probe", "10"}, "--probe: '10' is not X,Y"},
+        BadLine{"ProbeWithThreeParts", {"--probe", "1,2,3"}, "--probe: '1,2,3' is not X,Y"},
+        BadLine{"ProbeWithoutY", {"--probe", "10,"}, "--probe: '' is not a decimal integer"},
+        BadLine{"ProbeOutOfRange",
+                {"--probe", "1,3000000000"},
+                "--probe: '3000000000' is out of range (-2147483648 to 2147483647)"},
+        BadLine{"ProbeWithBlank", {"--probe", "10, 10"}, "--probe: ' 10' is not a decimal integer"},
+        BadLine{"UnknownEngine",
+                {"--engine", "turbo"},
+                "--engine: 'turbo' is neither literal nor fast"},
+        BadLine{"EmptyFileName", {"--png="}, "--png: the file name is empty"},
+        BadLine{"HelpWithValue", {"--help=yes"}, "option '--help' takes no value"},
+        BadLine{"OneFileForBoth",
+                {"--png", "map", "--csv", "map"},
+                "--png and --csv name the same file 'map'"}),
+    [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
+
+TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
+    const std::string help = HelpText();
+    for (const char* option : {"--length", "--height", "--v1", "--v2", "--v3", "--v4", "--vmax",
+                               "--png", "--csv", "--probe", "--engine", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_NE(help.find("--engine literal"), std::string::npos);
+    EXPECT_NE(help.find("agree"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include "quavelinmap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "bandcolor.h"
+#include "clitestsupport.h"
+#include "exceptions.h"
+#include "floatfaults.h"
+#include "potential.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunMap(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunQuavelinMap(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream stream(line);
+    for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+// The band colours as #RRGGBB, written out independently of the stored 0x00BBGGRR values.
+const char* const kBandHex[] = {"#008000", "#FF0000", "#0000FF", "#00FFFF", "#000000",
+                                "#808080", "#808000", "#800000", "#FF00FF", "#008080"};
+
+std::string ExpectedHex(double potential, double bandWidth) {
+    const ColorValue color = BandColor(potential, bandWidth);
+    for (std::size_t band = 0; band < kBandColors.size(); ++band)
+        if (kBandColors[band] == color) return kBandHex[band];
+    return "#FFFFFF";
+}
+
+// The digits of the mantissa, without leading zeros.
+int SignificantDigits(const std::string& number) {
+    const std::string mantissa = number.substr(0, number.find_first_of("eE"));
+    int digits = 0;
+    bool leading = true;
+    for (const char c : mantissa) {
+        if (c < '0' || c > '9' || (leading && c == '0')) continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
+int HexByte(const std::string& text, std::size_t at) {
+    return std::stoi(text.substr(at, 2), nullptr, 16);
+}
+
+class QuavelinMap : public testing::Test {
+  protected:
+    void SetUp() override { InitFloatingPointUnit(); }
+    ScratchFolder folder_;
+};
+
+TEST_F(QuavelinMap, ProbesPrintTheWindowsNumbers) {
+    const Outcome run = RunMap({"--probe", "10,10", "--probe", "144,120", "--probe", "0,0"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "10,10: 99.0276159455423\n144,120: 1.75362873974745\n0,0: 0\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QuavelinMap, ProbesOutsideTheTankGetTheSeriesContinuation) {
+    // The sine direction of the V1 plate is x: the series is odd about x = 0 there.
+    const Outcome run = RunMap({"--v4", "0", "--probe", "30,20", "--probe", "-30,20"});
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string inside = lines[0].substr(lines[0].find(": ") + 2);
+    EXPECT_EQ(lines[1], "-30,20: -" + inside);
+}
+
+TEST_F(QuavelinMap, AFaultingProbeIsReportedWithItsPointAndTheOthersStillPrint) {
+    const Outcome run = RunMap({"--probe", "10,10", "--probe", "100000,10", "--probe", "144,120"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "10,10: 99.0276159455423\n144,120: 1.75362873974745\n");
+    EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 10)\n");
+
+    const Outcome flat = RunMap({"--height", "0", "--probe", "7,-3"});
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_EQ(flat.err, "quavelin-map: Floating point division by zero at (7, -3)\n");
+}
+
+// A small map with every plate at a different voltage, so that a swapped axis or colour
+// channel shows.
+class SmallMap : public QuavelinMap {
+  protected:
+    TTankInput input_{12, 7, 100, 30, -20, 80, 90};
+    std::vector<std::string> args_{"--length", "12",   "--height", "7",    "--v1", "100",    "--v2",
+                                   "30",       "--v3", "-20",      "--v4", "80",   "--vmax", "90"};
+};
+
+TEST_F(SmallMap, CsvHasOneExactRowPerPointInSweepOrderAndThePngTheSameColours) {
+    std::vector<std::string> args = args_;
+    for (const char* arg : {"--csv", "map.csv", "--png", "map.png"}) args.push_back(arg);
+    args[args.size() - 3] = folder_.File("map.csv");
+    args[args.size() - 1] = folder_.File("map.png");
+    const Outcome run = RunMap(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"map.csv", "map.png"}));
+
+    const std::vector<std::string> lines = Lines(ReadWholeFile(folder_.File("map.csv")));
+    const RgbPicture picture = ReadPng(folder_.File("map.png"));
+    ASSERT_EQ(picture.width, 13u);
+    ASSERT_EQ(picture.height, 8u);
+    ASSERT_EQ(lines.size(), 1u + 13 * 8);
+    EXPECT_EQ(lines[0], "x,y,potential,colour");
+    const double bandWidth = BandWidth(input_.VMax);
+    std::size_t row = 1;
+    for (std::int32_t x = 0; x <= 12; ++x) {
+        for (std::int32_t y = 0; y <= 7; ++y, ++row) {
+            const std::vector<std::string> fields = Split(lines[row]);
+            ASSERT_EQ(fields.size(), 4u) << lines[row];
+            EXPECT_EQ(fields[0], std::to_string(x));
+            EXPECT_EQ(fields[1], std::to_string(y));
+            const double expected = CheckedToDouble(PotentialAt(input_, x, y));
+            double read = 0;
+            const std::string& text = fields[2];
+            ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), read).ptr,
+                      text.data() + text.size())
+                << text;
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << lines[row];
+            const int digits = SignificantDigits(text);
+            if (digits > 1) {
+                char shorter[400];
+                std::snprintf(shorter, sizeof shorter, "%.*g", digits - 1, expected);
+                EXPECT_NE(std::strtod(shorter, nullptr), expected) << text << " is not shortest";
+            }
+            EXPECT_EQ(fields[3], ExpectedHex(expected, bandWidth)) << lines[row];
+            const std::array<int, 3> pixel = picture.At(x, y);
+            EXPECT_EQ(pixel, (std::array<int, 3>{HexByte(fields[3], 1), HexByte(fields[3], 3),
+                                                 HexByte(fields[3], 5)}))
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(SmallMap, BothEnginesWriteTheSameCsv) {
+    std::vector<std::string> literal = args_, fast = args_;
+    for (const char* arg : {"--engine", "literal", "--csv"}) literal.push_back(arg);
+    literal.push_back(folder_.File("literal.csv"));
+    for (const char* arg : {"--engine", "fast", "--csv"}) fast.push_back(arg);
+    fast.push_back(folder_.File("fast.csv"));
+    ASSERT_EQ(RunMap(literal).status, 0);
+    ASSERT_EQ(RunMap(fast).status, 0);
+    EXPECT_EQ(ReadWholeFile(folder_.File("literal.csv")), ReadWholeFile(folder_.File("fast.csv")));
+}
+
+TEST_F(SmallMap, SummaryCountsThePointsOfEachColour) {
+    std::vector<std::string> args = args_;
+    args.push_back("--csv");
+    args.push_back(folder_.File("map.csv"));
+    ASSERT_EQ(RunMap(args).status, 0);
+    std::map<std::string, std::int64_t> csvCounts;
+    const std::vector<std::string> rows = Lines(ReadWholeFile(folder_.File("map.csv")));
+    for (std::size_t row = 1; row < rows.size(); ++row) ++csvCounts[Split(rows[row])[3]];
+
+    const Outcome summary = RunMap(args_);
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    const std::vector<std::string> lines = Lines(summary.out);
+    ASSERT_EQ(lines.size(), 3u + 11);
+    EXPECT_EQ(lines[0], "Length 12, Height 7: 13 x 8 grid points, 104 in all");
+    EXPECT_EQ(lines[1], "N = VMax / 10 = 9");
+    for (std::size_t band = 0; band <= 10; ++band) {
+        const std::string hex = band < 10 ? kBandHex[band] : "#FFFFFF";
+        const std::string& line = lines[3 + band];
+        EXPECT_EQ(std::stoll(line.substr(line.find_last_of(' ') + 1)), csvCounts[hex]) << line;
+    }
+}
+
+TEST_F(QuavelinMap, AnEmptyMapHasNoPointsAndNoPng) {
+    const Outcome summary = RunMap({"--length", "-1"});
+    ASSERT_EQ(summary.status, 0);
+    EXPECT_EQ(Lines(summary.out)[0], "Length -1, Height 150: 0 x 151 grid points, 0 in all");
+
+    const Outcome csv = RunMap({"--height", "-7", "--csv", folder_.File("empty.csv")});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(ReadWholeFile(folder_.File("empty.csv")), "x,y,potential,colour\n");
+
+    const std::string png = folder_.File("empty.png");
+    const Outcome picture = RunMap({"--length", "-5", "--png", png});
+    EXPECT_EQ(picture.status, 1);
+    EXPECT_EQ(picture.err, "quavelin-map: the map has no points and a PNG cannot be empty: '" +
+                               png + "' not written\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"empty.csv"});
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* os) { *os << fault.name; }
+
+class MapFault : public testing::TestWithParam<FaultCase> {
+  protected:
+    void SetUp() override { InitFloatingPointUnit(); }
+    ScratchFolder folder_;
+};
+
+TEST_P(MapFault, NamesThePointAndLeavesNoFile) {
+    std::vector<std::string> args = GetParam().args;
+    for (const std::string& arg : {std::string("--csv"), folder_.File("map.csv"),
+                                   std::string("--png"), folder_.File("map.png")})
+        args.push_back(arg);
+    const Outcome withFiles = RunMap(args);
+    EXPECT_EQ(withFiles.status, 1);
+    EXPECT_EQ(withFiles.out, "");
+    EXPECT_EQ(withFiles.err, std::string("quavelin-map: ") + GetParam().message + "\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+
+    const Outcome summary = RunMap(GetParam().args);
+    EXPECT_EQ(summary.status, 1);
+    EXPECT_EQ(summary.out, "");
+    EXPECT_EQ(summary.err, withFiles.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapFault,
+    testing::Values(
+        FaultCase{"HeightZero", {"--height", "0"}, "Floating point division by zero at (0, 0)"},
+        FaultCase{"LengthZero", {"--length", "0"}, "Floating point division by zero at (0, 0)"},
+        FaultCase{"BothZero",
+                  {"--length", "0", "--height", "0"},
+                  "Invalid floating point operation at (0, 0)"},
+        FaultCase{"LongFlatTank",
+                  {"--length", "723", "--height", "10"},
+                  "Floating point overflow at (0, 0)"},
+        FaultCase{"TallNarrowTank",
+                  {"--length", "10", "--height", "723", "--engine", "literal"},
+                  "Floating point overflow at (0, 0)"},
+        // The column x = 0 is all zeros; the first sum beyond a double is met at (1, 0).
+        FaultCase{"PartialSumBeyondDouble",
+                  {"--length", "10", "--height", "5", "--v1", "1.7e308"},
+                  "Floating point overflow at (1, 0)"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QuavelinMap, TheMidMapFaultPointIsTheFirstThePotentialFaultsAt) {
+    const TTankInput input{10, 5, 1.7e308, 0, 0, 100, 100};
+    std::string first;
+    for (std::int32_t x = 0; x <= 10 && first.empty(); ++x) {
+        for (std::int32_t y = 0; y <= 5 && first.empty(); ++y) {
+            try {
+                CheckedToDouble(PotentialAt(input, x, y));
+            } catch (const EOverflow&) {
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    EXPECT_EQ(first, "(1, 0)");
+}
+
+TEST_F(QuavelinMap, AFailedMapLeavesAnExistingFileAsItWas) {
+    const std::string csv = folder_.File("map.csv");
+    std::ofstream(csv) << "earlier map\n";
+    const Outcome run = RunMap({"--height", "0", "--csv", csv});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadWholeFile(csv), "earlier map\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"map.csv"});
+
+    ASSERT_EQ(RunMap({"--length", "2", "--height", "1", "--csv", csv}).status, 0);
+    EXPECT_EQ(Lines(ReadWholeFile(csv)).size(), 7u);
+}
+
+TEST_F(QuavelinMap, AnUnwritableDestinationIsAnErrorAndLeavesNothing) {
+    const std::string missing = folder_.File("no/such/folder/map.png");
+    const Outcome run = RunMap(
+        {"--length", "4", "--height", "4", "--csv", folder_.File("map.csv"), "--png", missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quavelin-map: cannot write '" + missing + "': No such file or directory\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+
+    std::filesystem::create_directory(folder_.File("taken"));
+    const Outcome onFolder =
+        RunMap({"--length", "4", "--height", "4", "--csv", folder_.File("taken")});
+    EXPECT_EQ(onFolder.status, 1);
+    EXPECT_EQ(onFolder.err,
+              "quavelin-map: cannot write '" + folder_.File("taken") + "': Is a directory\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenShowsTheUsage) {
+    const Outcome run = RunMap({"--length", "12x"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "quavelin-map: --length: '12x' is not a decimal integer");
+    EXPECT_TRUE(lines[1].starts_with("usage: quavelin-map [--length N]")) << lines[1];
+}
+
+}  // namespace
