@@ -1,9 +1,17 @@
 #include "mapsweep.h"
 
+#include "fastsweep.h"
 #include "floatfaults.h"
 #include "potential.h"
 
-void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine /*engine*/) {
+void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine) {
+    if (engine == SweepEngine::Fast) {
+        FastSweep fast(input);
+        if (fast.Usable()) {
+            fast.Run(sink);
+            return;
+        }
+    }
     for (std::int64_t x = 0; x <= input.Length; ++x) {
         for (std::int64_t y = 0; y <= input.Height; ++y) {
             const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);

@@ -1,0 +1,172 @@
+#include "fastsweep.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+#include "mapsweep.h"
+
+namespace {
+
+struct Visit {
+    std::int32_t x, y;
+    std::uint64_t bits;  // the potential's bit pattern: -0 and +0 differ
+};
+
+// What a sweep did: every point in order, then the fault that ended it, if any.
+struct Outcome {
+    std::vector<Visit> visits;
+    std::string fault;
+};
+
+class Recorder : public PotentialSink {
+  public:
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        outcome.visits.push_back({x, y, std::bit_cast<std::uint64_t>(potential)});
+    }
+    Outcome outcome;
+};
+
+Outcome Sweep(const TTankInput& input, SweepEngine engine) {
+    Recorder recorder;
+    try {
+        SweepPotentials(input, recorder, engine);
+    } catch (const EMathError& e) {
+        recorder.outcome.fault = e.Message();
+    }
+    return recorder.outcome;
+}
+
+// Compares the two outcomes point by point and names the first difference.
+testing::AssertionResult SameOutcome(const Outcome& literal, const Outcome& fast) {
+    const std::size_t common = std::min(literal.visits.size(), fast.visits.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const Visit &a = literal.visits[i], &b = fast.visits[i];
+        if (a.x != b.x || a.y != b.y || a.bits != b.bits) {
+            return testing::AssertionFailure()
+                   << "visit " << i << ": literal (" << a.x << ", " << a.y
+                   << ") = " << std::bit_cast<double>(a.bits) << " [" << std::hex << a.bits
+                   << std::dec << "], fast (" << b.x << ", " << b.y
+                   << ") = " << std::bit_cast<double>(b.bits) << " [" << std::hex << b.bits << "]";
+        }
+    }
+    if (literal.visits.size() != fast.visits.size()) {
+        return testing::AssertionFailure() << "literal visits " << literal.visits.size()
+                                           << " points, fast " << fast.visits.size();
+    }
+    if (literal.fault != fast.fault) {
+        return testing::AssertionFailure() << "literal ends with \"" << literal.fault
+                                           << "\", fast with \"" << fast.fault << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
+struct AgreementCase {
+    const char* name;
+    TTankInput input;
+    const char* fault;  // how the literal sweep ends; nullptr when it completes
+};
+
+void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
+
+class FastSweepAgreement : public testing::TestWithParam<AgreementCase> {};
+
+TEST_P(FastSweepAgreement, SameBitsSameFaultAfterTheSamePoints) {
+    const AgreementCase& c = GetParam();
+    const Outcome literal = Sweep(c.input, SweepEngine::Literal);
+    EXPECT_EQ(literal.fault, c.fault ? c.fault : "");
+    EXPECT_TRUE(SameOutcome(literal, Sweep(c.input, SweepEngine::Fast)));
+}
+
+constexpr const char* kOverflow = "Floating point overflow";
+constexpr const char* kZeroDivide = "Floating point division by zero";
+constexpr const char* kInvalid = "Invalid floating point operation";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tanks, FastSweepAgreement,
+    testing::Values(
+        AgreementCase{"Defaults", {150, 150, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"Tiny1x1", {1, 1, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"Tiny2x3", {2, 3, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"OneWide1x50", {1, 50, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"OneHigh50x1", {50, 1, 100, 0, 0, 100, 100}, nullptr},
+        // One pixel against 150 is beyond the ratio that overflows.
+        AgreementCase{"OneWide1x150", {1, 150, 100, 0, 0, 100, 100}, kOverflow},
+        AgreementCase{"OneHigh150x1", {150, 1, 100, 0, 0, 100, 100}, kOverflow},
+        AgreementCase{"Flat60x8", {60, 8, 100, 50, 0, 100, 100}, nullptr},
+        AgreementCase{"Tall8x60", {8, 60, 100, 0, 50, 100, 100}, nullptr},
+        // The largest ratios of three-digit sides that do not overflow.
+        AgreementCase{"Widest506x7", {506, 7, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"Tallest7x506", {7, 506, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"MixedSigns", {30, 20, -50, 75, -12.5, 100, 100}, nullptr},
+        // Sums of unlike sizes, so that the final additions round.
+        AgreementCase{"UnlikeVolts", {24, 18, 1e-3, 7.25e5, -3.3e10, 123.456, 100}, nullptr},
+        AgreementCase{"AllPlatesAtZero", {12, 9, 0, 0, 0, 0, 100}, nullptr},
+        AgreementCase{"Large9E9", {25, 25, 9e9, -9e9, 9e9, 9e9, 9e9}, nullptr},
+        // Partial sums round to +0 and -0 here; one point comes out as -0.
+        AgreementCase{"SubnormalVolts", {20, 20, -5e-324, -5e-324, -5e-324, -5e-324, 100}, nullptr},
+        AgreementCase{
+            "SubnormalVoltsSmall", {10, 10, -5e-324, -5e-324, -5e-324, -5e-324, 100}, nullptr},
+        // A partial sum passes the largest double part way through the map.
+        AgreementCase{"OverflowingSum", {10, 10, 1.5e308, 0, 0, 0, 100}, kOverflow},
+        AgreementCase{
+            "OverflowingSums", {10, 10, 1.5e308, -1.5e308, 1.5e308, 1.2e308, 100}, kOverflow},
+        AgreementCase{"NegativeLength", {-1, 5, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"NegativeHeight", {5, -1, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"BothNegative", {-5, -5, 100, 0, 0, 100, 100}, nullptr},
+        AgreementCase{"Zero0x150", {0, 150, 100, 0, 0, 100, 100}, kZeroDivide},
+        AgreementCase{"Zero150x0", {150, 0, 100, 0, 0, 100, 100}, kZeroDivide},
+        AgreementCase{"Zero0x0", {0, 0, 100, 0, 0, 100, 100}, kInvalid},
+        AgreementCase{"Overflow723x10", {723, 10, 100, 0, 0, 100, 100}, kOverflow},
+        AgreementCase{"Overflow10x723", {10, 723, 100, 0, 0, 100, 100}, kOverflow},
+        AgreementCase{"AbsurdLength", {kMaxInt, 150, 100, 0, 0, 100, 100}, kOverflow},
+        AgreementCase{"AbsurdHeight", {150, kMaxInt, 100, 0, 0, 100, 100}, kOverflow}),
+    [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
+TEST(FastSweep, MidMapFaultComesAfterSomePoints) {
+    // Guards the overflow cases above against both engines faulting at the first point.
+    const Outcome fast = Sweep({10, 10, 1.5e308, 0, 0, 0, 100}, SweepEngine::Fast);
+    EXPECT_EQ(fast.fault, kOverflow);
+    EXPECT_GT(fast.visits.size(), 11u);
+}
+
+TEST(FastSweep, TanksTooTallForItsTablesGoLiteral) {
+    EXPECT_TRUE(FastSweep({300, FastSweep::kMaxFastRows, 100, 0, 0, 100, 100}).Usable());
+    EXPECT_FALSE(FastSweep({300, FastSweep::kMaxFastRows + 1, 100, 0, 0, 100, 100}).Usable());
+    EXPECT_FALSE(FastSweep({kMaxInt, kMaxInt, 100, 0, 0, 100, 100}).Usable());
+}
+
+// The painting is the same too, with the colour scale at its edges.
+class Painting : public PixelSurface, public ProgressIndicator {
+  public:
+    void SetPixel(std::int32_t x, std::int32_t y, ColorValue color) override {
+        events.push_back({x, y, color});
+    }
+    void StepIt() override { events.push_back({-1, -1, 0}); }
+    struct Event {
+        std::int32_t x, y;
+        ColorValue color;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> events;
+};
+
+TEST(FastSweep, PaintsTheSameMapAtTheEdgesOfTheColourScale) {
+    for (const double vmax : {100.0, 0.0, -100.0, 101.27273, 5e-324, 9e9}) {
+        const TTankInput input{12, 10, 100, -40, 30, 100, vmax};
+        Painting literal, fast;
+        DrawMap(input, literal, literal, SweepEngine::Literal);
+        DrawMap(input, fast, fast, SweepEngine::Fast);
+        EXPECT_EQ(literal.events.size(), 2u * 13 * 11) << vmax;
+        EXPECT_TRUE(literal.events == fast.events) << vmax;
+    }
+}
+
+}  // namespace
