@@ -68,9 +68,21 @@ mode_t NewFileMode() {
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-    const std::filesystem::path target(path_);
-    const std::filesystem::path folder = target.parent_path();
-    tempPath_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    struct stat existing {};
+    if (stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        stream_ = std::fopen(path_.c_str(), "wb");
+        if (!stream_) Fail(errno);
+        return;
+    }
+    std::filesystem::path target(path_);
+    std::error_code unresolved;
+    if (std::filesystem::is_symlink(target, unresolved)) {
+        const std::filesystem::path linked = std::filesystem::canonical(target, unresolved);
+        if (!unresolved) target = linked;
+    }
+    tempPath_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    targetPath_ = target.string();
     const int fd = mkstemp(tempPath_.data());
     if (fd < 0) Fail(errno);
     cleanupSlot_ = RegisterForCleanup(tempPath_);
@@ -86,7 +98,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 OutputFile::~OutputFile() {
     if (committed_) return;
     if (stream_) std::fclose(stream_);
-    unlink(tempPath_.c_str());
+    if (!tempPath_.empty()) unlink(tempPath_.c_str());
     ReleaseCleanup(cleanupSlot_);
 }
 
@@ -98,7 +110,7 @@ void OutputFile::Close() {
     if (!stream_) return;
     const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
     const int flushError = errno;
-    const bool synced = flushed && fsync(fileno(stream_)) == 0;
+    const bool synced = flushed && (tempPath_.empty() || fsync(fileno(stream_)) == 0);
     const int syncError = errno;
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
@@ -109,7 +121,7 @@ void OutputFile::Close() {
 
 void OutputFile::Commit() {
     Close();
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (!tempPath_.empty() && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
     committed_ = true;
     ReleaseCleanup(cleanupSlot_);
 }

@@ -6,7 +6,9 @@
 // A file that appears under its name only once it is complete. It is written to a
 // hidden temporary file in the same folder, which Commit renames over the name; a file
 // that is never committed is removed, also when the program is interrupted or
-// terminated. Every failure raises OutputError naming the file and the reason.
+// terminated. A symbolic link keeps pointing at the file it names, which is replaced.
+// A device or pipe (/dev/null, /dev/stdout) cannot be replaced and is written straight
+// through. Every failure raises OutputError naming the file and the reason.
 class OutputFile {
   public:
     explicit OutputFile(std::string path);
@@ -19,7 +21,7 @@ class OutputFile {
 
     // Writes all of `size` bytes.
     void Write(const char* data, std::size_t size);
-    // Flushes, syncs and closes the temporary file.
+    // Flushes, syncs and closes the file.
     void Close();
     // Closes the file if need be and gives it its name.
     void Commit();
@@ -29,7 +31,8 @@ class OutputFile {
 
   private:
     std::string path_;
-    std::string tempPath_;
+    std::string targetPath_;  // the file that path_ names, through a symbolic link
+    std::string tempPath_;    // empty when written straight through
     std::FILE* stream_ = nullptr;
     int cleanupSlot_ = -1;
     bool committed_ = false;

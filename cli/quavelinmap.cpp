@@ -1,5 +1,7 @@
 #include "quavelinmap.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
@@ -84,6 +86,13 @@ void WriteMapFiles(const MapOptions& options) {
         if (grid.Points() == 0)
             throw std::runtime_error("the map has no points and a PNG cannot be empty: '" +
                                      options.pngPath + "' not written");
+        // The sweep goes column by column and a PNG row by row, so the picture is held
+        // whole; one beyond the machine's memory is refused before the kernel kills us.
+        const double bytes = static_cast<double>(grid.Points()) * 3;
+        if (bytes > static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE))
+            throw std::runtime_error("a PNG of " + std::to_string(grid.columns) + " x " +
+                                     std::to_string(grid.rows) +
+                                     " pixels needs more memory than this machine has");
         image.emplace(static_cast<std::uint32_t>(std::min<std::int64_t>(grid.columns, UINT32_MAX)),
                       static_cast<std::uint32_t>(grid.rows));
     }

@@ -308,6 +308,32 @@ TEST_F(QuavelinMap, AnUnwritableDestinationIsAnErrorAndLeavesNothing) {
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"taken"});
 }
 
+TEST_F(QuavelinMap, ALinkedFileIsReplacedAndTheLinkKept) {
+    const std::string real = folder_.File("real.csv"), link = folder_.File("link.csv");
+    std::ofstream(real) << "earlier map\n";
+    std::filesystem::create_symlink(real, link);
+    ASSERT_EQ(RunMap({"--length", "2", "--height", "1", "--csv", link}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Lines(ReadWholeFile(real)).size(), 7u);
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"link.csv", "real.csv"}));
+}
+
+TEST_F(QuavelinMap, ADeviceIsWrittenStraightThrough) {
+    const Outcome run = RunMap({"--length", "2", "--height", "1", "--csv", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(QuavelinMap, APngBeyondTheMachinesMemoryIsRefusedAtOnce) {
+    const Outcome run =
+        RunMap({"--length", "99999999", "--height", "99999999", "--png", folder_.File("huge.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "quavelin-map: a PNG of 100000000 x 100000000 pixels needs more memory "
+              "than this machine has\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
 TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenShowsTheUsage) {
     const Outcome run = RunMap({"--length", "12x"});
     EXPECT_EQ(run.status, 2);
