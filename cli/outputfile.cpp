@@ -86,7 +86,12 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     const int fd = mkstemp(tempPath_.data());
     if (fd < 0) Fail(errno);
     cleanupSlot_ = RegisterForCleanup(tempPath_);
-    if (fchmod(fd, NewFileMode()) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
+    // A replaced file keeps its permissions; a new one gets what the umask allows.
+    struct stat replaced {};
+    const mode_t mode = stat(targetPath_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
+                            ? replaced.st_mode & 0777
+                            : NewFileMode();
+    if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
         const int error = errno;
         close(fd);
         unlink(tempPath_.c_str());

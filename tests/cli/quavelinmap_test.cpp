@@ -1,6 +1,7 @@
 #include "quavelinmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <charconv>
@@ -306,6 +307,22 @@ TEST_F(QuavelinMap, AnUnwritableDestinationIsAnErrorAndLeavesNothing) {
     EXPECT_EQ(onFolder.err,
               "quavelin-map: cannot write '" + folder_.File("taken") + "': Is a directory\n");
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(QuavelinMap, ANewFileGetsTheUmasksModeAndAReplacedOneKeepsItsOwn) {
+    namespace fs = std::filesystem;
+    const mode_t saved = umask(022);
+    const std::string fresh = folder_.File("fresh.csv"), kept = folder_.File("kept.csv");
+    std::ofstream(kept) << "earlier map\n";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    const Outcome run = RunMap({"--length", "2", "--height", "1", "--csv", fresh});
+    const Outcome again = RunMap({"--length", "2", "--height", "1", "--csv", kept});
+    umask(saved);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(QuavelinMap, ALinkedFileIsReplacedAndTheLinkKept) {
