@@ -43,7 +43,6 @@ void InstallCleanupHandlers() {
 
 int RegisterForCleanup(const std::string& path) {
     if (path.size() >= kCleanupPathSize) return -1;
-    InstallCleanupHandlers();
     for (int slot = 0; slot < kCleanupSlots; ++slot) {
         if (!cleanupUsed[slot]) {
             std::memcpy(cleanupPaths[slot], path.c_str(), path.size() + 1);
@@ -56,6 +55,22 @@ int RegisterForCleanup(const std::string& path) {
 
 void ReleaseCleanup(int slot) {
     if (slot >= 0) cleanupUsed[slot] = 0;
+}
+
+// mkstemp on the template, with the file registered for cleanup before any of the
+// signals can arrive.
+int CreateTemporaryFile(std::string& pathTemplate, int& cleanupSlot) {
+    InstallCleanupHandlers();
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (const int signal : kCleanupSignals) sigaddset(&blocked, signal);
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    const int fd = mkstemp(pathTemplate.data());
+    const int error = errno;
+    if (fd >= 0) cleanupSlot = RegisterForCleanup(pathTemplate);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return fd;
 }
 
 // The mode a newly created file gets from the umask, where mkstemp would give 0600.
@@ -83,9 +98,8 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     }
     tempPath_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     targetPath_ = target.string();
-    const int fd = mkstemp(tempPath_.data());
+    const int fd = CreateTemporaryFile(tempPath_, cleanupSlot_);
     if (fd < 0) Fail(errno);
-    cleanupSlot_ = RegisterForCleanup(tempPath_);
     // A replaced file keeps its permissions; a new one gets what the umask allows.
     struct stat replaced {};
     const mode_t mode = stat(targetPath_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
