@@ -13,6 +13,12 @@ namespace {
 // way a partial sum can turn into -0.
 constexpr int kRecheckFlags = kFaultFlags | FE_UNDERFLOW;
 
+// Makes a value exist before the flags are read, as Checked does.
+template <typename T>
+void Settle(const T& value) {
+    asm volatile("" : : "m"(value));
+}
+
 // Reads the flags only after every computation before it has been stored.
 int RaisedFlags(int flags) {
     asm volatile("" ::: "memory");
@@ -57,6 +63,8 @@ bool FastSweep::PrepareHarmonics() {
         const long double g = 1.0L - std::cos(t.K);
         const Hyperbolic q = SinhCosh(Argument(t.K, L, H));
         const Hyperbolic s = SinhCosh(Argument(t.K, H, L));
+        Settle(q);
+        Settle(s);
         t.weightA = (g / q.sinh) * ((2.0L * input_.V2) / t.K);
         t.weightB = (g * ((2.0L * input_.V4) / t.K)) * ((q.cosh * -1.0L) / q.sinh);
         t.tanhQ = q.sinh / q.cosh;
@@ -90,6 +98,7 @@ bool FastSweep::ComputeLine(FactorsOf factorsOf, LineFactors* stored) const {
     std::size_t j = 0;
     for (int i = 0; i < kTerms; ++i) {
         const LineFactors f = factorsOf(harmonics_[i]);
+        Settle(f);
         finite = finite && AllFinite({f.sine, f.profile1, f.profile2});
         if (j < stored_.size() && stored_[j] == i) stored[j++] = f;
     }
@@ -182,7 +191,7 @@ void FastSweep::ComputeColumn(std::int32_t x, Column& column) const {
         const LineFactors* rows[kBlock];
         double values[kBlock];
         for (std::size_t b = 0; b < kBlock; ++b) {
-            rows[b] = &rows_[std::min(y + b, rowCount - 1) * stride];
+            rows[b] = rows_.data() + std::min(y + b, rowCount - 1) * stride;
         }
         BlockValues(factors.data(), rows, values);
         for (std::size_t b = 0; b < kBlock && y + b < rowCount; ++b)
@@ -193,7 +202,7 @@ void FastSweep::ComputeColumn(std::int32_t x, Column& column) const {
         if (!rowUsable_[y]) continue;
         const LineFactors* rows[kBlock];
         double values[kBlock];
-        for (auto& row : rows) row = &rows_[y * stride];
+        for (auto& row : rows) row = rows_.data() + y * stride;
         ClearFloatFaults();
         BlockValues(factors.data(), rows, values);
         column.value[y] = values[0];

@@ -32,7 +32,7 @@
 // or gives the value:
 // - a fault (or a non-finite value) in the tank factors, e.g. Height = 0, Length = 0 or a
 //   side more than about 72.3 times the other, or a non-finite voltage: the whole map is
-//   swept literally, which faults at its first point;
+//   swept literally (those tanks fault at their first point);
 // - a fault in a column's or row's factors: that column's or row's points;
 // - invalid, division by zero, overflow or underflow raised by a point's own arithmetic:
 //   that point.
