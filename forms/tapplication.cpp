@@ -1,0 +1,80 @@
+#include "tapplication.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QWidget>
+
+#include "decimalseparator.h"
+#include "messagebox.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The layouts name the fonts of the platform they were made on; these are the nearest
+// families Debian installs (fonts-liberation, fonts-dejavu-core).
+void SubstituteFonts() {
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Arial Black", {"DejaVu Sans", "Liberation Sans"});
+    QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono"});
+    QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "DejaVu Serif"});
+    QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", "Liberation Sans"});
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : ownApplication_(std::make_unique<QApplication>(argc, argv)) {
+    Start();
+}
+
+TApplication::TApplication() { Start(); }
+
+void TApplication::Start() {
+    Application = this;
+    title_ = TitleOf(QCoreApplication::applicationFilePath().toStdString());
+    SubstituteFonts();
+    ReadDecimalSeparator();
+    // The main form's closing ends the loop, even while other forms are hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
+}
+
+TApplication::~TApplication() {
+    qApp->removeEventFilter(this);
+    forms_.clear();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::Run() {
+    if (mainForm_ == nullptr) return;
+    mainForm_->show();
+    if (QWidget* first = mainForm_->FirstTabStop()) first->setFocus(Qt::OtherFocusReason);
+    QApplication::exec();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+std::string TApplication::TitleOf(const std::string& programFile) {
+    QString name = QFileInfo(QString::fromStdString(programFile)).fileName();
+    name = name.section(u'.', 0, 0);
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return name.toStdString();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    std::string text = error.what();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    ShowMessageBox({title_, text, TMessageIcon::Stop});
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tmethod.h"
+#include "tobject.h"
+
+// A single-line edit field. Every typed character (what a Windows edit receives as a
+// character: printable characters, Backspace 8, Enter 13, Escape 27, Ctrl+letter
+// control codes) goes first to OnKeyPress, which may replace it or discard it with 0.
+// The Delete key, cursor movement and the context menu's paste are not typed
+// characters. The layout may store "Color" = a colour name ("clInactiveCaptionText")
+// for the field's background.
+class TEdit : public QLineEdit, public TObject {
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+
+    TMethod OnKeyPress;  // (TObject* Sender, char32_t& Key)
+    TMethod OnChange;    // (TObject* Sender), every change of the text once loaded
+
+    TMethod* EventSlot(std::string_view name, const char*& parameters) override;
+    void Loaded() override;
+
+    // The character a key press types, if it types one.
+    static std::optional<char32_t> TypedCharacter(const QKeyEvent& event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,133 @@
+#include "tform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <stdexcept>
+#include <string>
+
+#include "tapplication.h"
+#include "tmenuitem.h"
+
+namespace {
+
+constexpr std::string_view kEventPrefix = "On";
+
+std::string Describe(const QObject* object) {
+    const QString name = object->objectName();
+    return name.isEmpty() ? std::string(object->metaObject()->className()) : name.toStdString();
+}
+
+// Menus keep the colours and font of the user's scheme, not the form's.
+void UseSchemeLook(QWidget* widget) {
+    QPalette palette = QApplication::palette(widget);
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    widget->setPalette(palette);
+    const QFont scheme = QApplication::font(widget);
+    widget->setFont(QFont(scheme.family(), scheme.pointSize()));
+}
+
+int IntProperty(const QObject* object, const char* name, int otherwise) {
+    const QVariant value = object->property(name);
+    return value.isValid() ? value.toInt() : otherwise;
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent) {}
+
+TMethod* TForm::EventSlot(std::string_view name, const char*& parameters) {
+    if (name == "OnCreate") {
+        parameters = "TObject*";
+        return &OnCreate;
+    }
+    return TObject::EventSlot(name, parameters);
+}
+
+void TForm::Loaded() {
+    BindEvents();
+    for (QObject* child : findChildren<QObject*>()) {
+        if (auto* object = dynamic_cast<TObject*>(child)) object->Loaded();
+    }
+    if (QWidget* menu = menuWidget()) UseSchemeLook(menu);
+    EnableAutoScroll();
+    PlaceWindow();
+    TObject* sender = this;
+    OnCreate.Dispatch(sender);
+}
+
+void TForm::BindEvents() {
+    BindEvents(this, this);
+    for (QObject* child : findChildren<QObject*>()) {
+        if (auto* action = qobject_cast<QAction*>(child)) {
+            BindEvents(action, TMenuItem::Of(action));
+        } else {
+            BindEvents(child, dynamic_cast<TObject*>(child));
+        }
+    }
+}
+
+void TForm::BindEvents(QObject* holder, TObject* target) {
+    for (const QByteArray& property : holder->dynamicPropertyNames()) {
+        const std::string_view event(property.constData(), property.size());
+        if (!event.starts_with(kEventPrefix)) continue;
+        const QByteArray handler = holder->property(property).toString().toUtf8();
+        const char* parameters = nullptr;
+        TMethod* slot = target != nullptr ? target->EventSlot(event, parameters) : nullptr;
+        if (slot == nullptr) {
+            throw std::logic_error(Describe(this) + ": " + Describe(holder) + " has no event " +
+                                   std::string(event));
+        }
+        const QByteArray signature =
+            QMetaObject::normalizedSignature(handler + "(" + parameters + ")");
+        const int index = metaObject()->indexOfMethod(signature.constData());
+        if (index < 0) {
+            throw std::logic_error(Describe(this) + ": " + Describe(holder) + "." +
+                                   std::string(event) + " names " + signature.toStdString() +
+                                   ", which " + metaObject()->className() + " does not have");
+        }
+        *slot = TMethod(this, index);
+    }
+}
+
+void TForm::EnableAutoScroll() {
+    const QVariant autoScroll = property("AutoScroll");
+    if ((autoScroll.isValid() && !autoScroll.toBool()) || centralWidget() == nullptr) return;
+    QWidget* client = takeCentralWidget();
+    // The scroll range covers the controls, as they were laid out.
+    const QRect controls = client->childrenRect();
+    client->setMinimumSize(controls.x() + controls.width(), controls.y() + controls.height());
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(client);
+    setCentralWidget(scroller);
+}
+
+void TForm::PlaceWindow() {
+    const int menuHeight = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
+    resize(IntProperty(this, "ClientWidth", width()),
+           IntProperty(this, "ClientHeight", height() - menuHeight) + menuHeight);
+    move(IntProperty(this, "Left", x()), IntProperty(this, "Top", y()));
+}
+
+QWidget* TForm::FirstTabStop() const {
+    for (QWidget* widget = nextInFocusChain(); widget != this;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(this) && isAncestorOf(widget)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && Application != nullptr && Application->MainForm() == this) {
+        QCoreApplication::quit();
+    }
+}

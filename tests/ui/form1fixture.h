@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+
+#include "Unit1.h"
+#include "messageboxrecorder.h"
+#include "tapplication.h"
+
+// The real main window, loaded from its layout as the program loads it, with its
+// message boxes answered. Controls are found by their names in the layout.
+class Form1Test : public testing::Test {
+protected:
+    Form1Test() { application.CreateForm(Form1); }
+
+    template <class Control>
+    Control& Find(const char* name) {
+        auto* control = Form1->findChild<Control*>(name);
+        if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+        return *control;
+    }
+
+    TApplication application;
+    MessageBoxRecorder boxes;
+};

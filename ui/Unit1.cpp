@@ -1,0 +1,72 @@
+#include "Unit1.h"
+
+#include <array>
+
+#include "canvassurface.h"
+#include "conversions.h"
+#include "keyfilter.h"
+#include "mapsweep.h"
+#include "messagebox.h"
+#include "potential.h"
+#include "progresssteps.h"
+#include "readinputs.h"
+#include "tapplication.h"
+
+// Two faults of the original layout are mended here on purpose: the caption left of the
+// drawing area (StaticText23) reads "V4" and the one right of it (StaticText25) reads
+// "V2", the plates that really are on those sides; and PaintBox1 keeps its map in an
+// image of its own, so the map survives the window being covered, minimised or resized.
+
+bool MapReady = false;
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) { setupUi(this); }
+
+std::string TForm1::FieldText(int fieldNumber) const {
+    const std::array<const TEdit*, 7> fields = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};
+    return fields.at(fieldNumber - 1)->Text();
+}
+
+std::int32_t GridPointCount(std::int32_t length, std::int32_t height) {
+    const std::uint32_t columns = static_cast<std::uint32_t>(length) + 1u;
+    const std::uint32_t rows = static_cast<std::uint32_t>(height) + 1u;
+    return static_cast<std::int32_t>(columns * rows);
+}
+
+void TForm1::FormCreate(TObject*) { MapReady = false; }
+
+void TForm1::Button1Click(TObject*) {
+    Application->ProcessMessages();
+    const auto input = ReadInputs([this](int field) { return FieldText(field); }, InputUse::Map,
+                                  [this](std::int32_t length, std::int32_t height) {
+                                      ProgressBar1->SetMax(GridPointCount(length, height));
+                                  });
+    if (!input) {
+        ShowMessage("Valores imcompletos");
+        return;
+    }
+    CanvasSurface surface(*PaintBox1->Canvas());
+    ProgressSteps progress(*ProgressBar1);
+    DrawMap(*input, surface, progress);
+    MapReady = true;
+}
+
+void TForm1::Button2Click(TObject*) {
+    PaintBox1->Refresh();
+    MapReady = false;
+    ProgressBar1->SetPosition(0);
+}
+
+void TForm1::Edit1KeyPress(TObject*, char32_t& Key) { Key = FilterFieldKey(Key); }
+
+void TForm1::Edit1Change(TObject*) { Button2->Click(); }
+
+void TForm1::PaintBox1MouseMove(TObject*, TShiftState, int X, int Y) {
+    if (!MapReady) return;
+    const auto input = ReadInputs([this](int field) { return FieldText(field); }, InputUse::Probe);
+    if (!input) return;
+    const long double potential = PotentialAt(*input, X, Y);
+    Label2->SetCaption(FloatToStr(potential));
+}
+
+void TForm1::About2Click(TObject*) {}
