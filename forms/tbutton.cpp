@@ -2,14 +2,18 @@
 
 #include <QKeyEvent>
 
+#include "tform.h"
+
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QAbstractButton::clicked, this, [this] {
+        SetFormsModalResult();
         TObject* sender = this;
         OnClick.Dispatch(sender);
     });
 }
 
 void TButton::Click() {
+    SetFormsModalResult();
     TObject* sender = this;
     OnClick.Call(sender);
 }
@@ -29,4 +33,14 @@ void TButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void TButton::SetFormsModalResult() {
+    if (modalResult_ == 0) return;
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* form = qobject_cast<TForm*>(widget)) {
+            form->SetModalResult(modalResult_);
+            return;
+        }
+    }
 }

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <stdexcept>
 #include <string>
@@ -125,8 +127,46 @@ QWidget* TForm::FirstTabStop() const {
     return nullptr;
 }
 
+int TForm::ShowModal() {
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    CentreOnFirstShow();
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (modalResult_ == mrNone) loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    if (Application != nullptr && Application->MainForm() != nullptr) {
+        Application->MainForm()->activateWindow();
+    }
+    return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+    modalResult_ = result;
+    if (result != mrNone && modalLoop_ != nullptr) modalLoop_->quit();
+}
+
+void TForm::Close() { close(); }
+
+void TForm::CentreOnFirstShow() {
+    if (shown_) return;
+    shown_ = true;
+    if (property("Position").toString() != "poScreenCenter") return;
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
 void TForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
+    if (event->isAccepted() && modalLoop_ != nullptr) SetModalResult(mrCancel);
     if (event->isAccepted() && Application != nullptr && Application->MainForm() == this) {
         QCoreApplication::quit();
     }

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 #include <string>
 
@@ -123,6 +125,35 @@ TEST_F(ApplicationTest, ASettingsChangeReadsTheDecimalSeparatorAgain) {
     ReadDecimalSeparator();
     EXPECT_EQ(reread, DecimalSeparator());
     EXPECT_NE(reread, '#');
+}
+
+TEST_F(ApplicationTest, ShowModalRunsUntilAButtonSetsTheResultOrTheFormCloses) {
+    TTestForm* dialog = nullptr;
+    application.CreateForm(dialog);
+    EXPECT_FALSE(dialog->isVisible()) << "later forms stay hidden";
+    dialog->setProperty("Position", "poScreenCenter");
+    dialog->Button->SetModalResult(mrOk);
+
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, dialog, [&] {
+        modalWhileShown = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+        dialog->Button->click();
+    });
+    // A test that fails here ends instead of waiting for a person.
+    QTimer::singleShot(5000, dialog, [&] { dialog->SetModalResult(-1); });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->senders.size(), 1u) << "the button's handler ran too";
+    // Within the frame the platform adds once the window is shown.
+    EXPECT_LE((dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center())
+                  .manhattanLength(),
+              4);
+
+    dialog->move(10, 20);
+    QTimer::singleShot(0, dialog, [&] { dialog->Close(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(dialog->pos(), QPoint(10, 20)) << "centred only the first time";
 }
 
 // A form whose layout names a handler it lacks must not come up half bound.

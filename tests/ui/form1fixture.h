@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <string>
 
 #include "Unit1.h"
 #include "messageboxrecorder.h"
 #include "tapplication.h"
+#include "tpaintbox.h"
 
 // The real main window, loaded from its layout as the program loads it, with its
 // message boxes answered. Controls are found by their names in the layout.
@@ -20,6 +23,15 @@ protected:
         auto* control = Form1->findChild<Control*>(name);
         if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
         return *control;
+    }
+
+    // A mouse move over the drawing area, in its own coordinates, no button held.
+    void MoveMouse(int x, int y) {
+        auto& box = Find<TPaintBox>("PaintBox1");
+        const QPoint place(x, y);
+        QMouseEvent move(QEvent::MouseMove, place, box.mapToGlobal(place), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&box, &move);
     }
 
     TApplication application;
