@@ -10,7 +10,7 @@ void TMethod::Invoke(void** argv) const {
     if (form_ != nullptr) form_->qt_metacall(QMetaObject::InvokeMetaMethod, methodIndex_, argv);
 }
 
-bool TMethod::DispatchSlots(void** argv) const noexcept {
+bool TMethod::DispatchArguments(void** argv) const noexcept {
     try {
         Invoke(argv);
         return true;

@@ -27,14 +27,14 @@ public:
     template <class... Args>
     bool Dispatch(Args&... arguments) const {
         void* argv[] = {nullptr, static_cast<void*>(&arguments)...};
-        return DispatchSlots(argv);
+        return DispatchArguments(argv);
     }
 
 private:
     // `argv` as moc lays out a call: [0] the (unused) result, then one pointer to each
     // argument, of exactly the handler's parameter type.
     void Invoke(void** argv) const;
-    bool DispatchSlots(void** argv) const noexcept;
+    bool DispatchArguments(void** argv) const noexcept;
 
     TForm* form_ = nullptr;
     int methodIndex_ = -1;

@@ -82,6 +82,13 @@ TEST_F(ControlsTest, TypedCharactersPassThroughOnKeyPressWhichCanReplaceOrDiscar
     EXPECT_EQ(form->keys.back(), U'\b');
 }
 
+TEST_F(ControlsTest, EnterAndSpacePressAFocusedButton) {
+    QTest::keyClick(form->Button, Qt::Key_Return);
+    QTest::keyClick(form->Button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form->Button, Qt::Key_Space);
+    EXPECT_EQ(form->senders.size(), 3u);
+}
+
 TEST_F(ControlsTest, OnChangeFollowsEveryChangeAfterLoading) {
     EXPECT_EQ(form->changes, 0);
     QTest::keyClick(form->Edit, Qt::Key_4);
