@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "Unit2.h"
 #include "floatfaults.h"
 #include "tapplication.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     TApplication application(argc, argv);
     Application->Initialize();
     Application->CreateForm(Form1);
+    Application->CreateForm(AboutBox);
     Application->Run();
     return 0;
 }

@@ -51,6 +51,12 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {}
 
+// The main form's icon, from its layout, is the program's icon in the taskbar.
+void TApplication::BecomeMainForm(TForm* form) {
+    mainForm_ = form;
+    if (!form->windowIcon().isNull()) QApplication::setWindowIcon(form->windowIcon());
+}
+
 void TApplication::Run() {
     if (mainForm_ == nullptr) return;
     mainForm_->show();

@@ -33,7 +33,7 @@ public:
     void CreateForm(TFormClass*& reference) {
         auto form = std::make_unique<TFormClass>();
         reference = form.get();
-        if (mainForm_ == nullptr) mainForm_ = form.get();
+        if (mainForm_ == nullptr) BecomeMainForm(form.get());
         forms_.push_back(std::move(form));
         reference->Loaded();
     }
@@ -62,6 +62,7 @@ protected:
 
 private:
     void Start();
+    void BecomeMainForm(TForm* form);
 
     std::unique_ptr<QApplication> ownApplication_;  // destroyed after the forms
     std::vector<std::unique_ptr<TForm>> forms_;

@@ -114,6 +114,12 @@ void TForm::PlaceWindow() {
     resize(IntProperty(this, "ClientWidth", width()),
            IntProperty(this, "ClientHeight", height() - menuHeight) + menuHeight);
     move(IntProperty(this, "Left", x()), IntProperty(this, "Top", y()));
+    if (property("BorderStyle").toString() == "bsDialog") {
+        // A fixed dialog frame: a close box only, no caption icon, not resizable.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        setFixedSize(size());
+    }
 }
 
 QWidget* TForm::FirstTabStop() const {
@@ -134,6 +140,7 @@ int TForm::ShowModal() {
     show();
     raise();
     activateWindow();
+    if (QWidget* first = FirstTabStop()) first->setFocus(Qt::ActiveWindowFocusReason);
     QEventLoop loop;
     modalLoop_ = &loop;
     if (modalResult_ == mrNone) loop.exec(QEventLoop::DialogExec);

@@ -19,8 +19,9 @@ inline constexpr int mrCancel = 2;
 //    form's handler for that event ("OnClick" = "Button1Click");
 //  - on the form, "Left"/"Top" (outer position), "ClientWidth"/"ClientHeight" (the area
 //    below the menu bar), "AutoScroll" (scroll bars when the window is made smaller
-//    than its controls; on unless false) and "Position" = "poScreenCenter" (centred on
-//    the screen the first time it is shown, where it was left afterwards).
+//    than its controls; on unless false), "Position" = "poScreenCenter" (centred on
+//    the screen the first time it is shown, where it was left afterwards) and
+//    "BorderStyle" = "bsDialog" (a fixed dialog frame with a close box only).
 class TForm : public QMainWindow, public TObject {
     Q_OBJECT
 

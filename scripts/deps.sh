@@ -6,7 +6,8 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config libpng-dev qt6-base-dev qt6-base-dev-tools
     libgl-dev fonts-liberation fonts-dejavu-core)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    imagemagick clang libclang-rt-14-dev valgrind desktop-file-utils appstream locales)
+    imagemagick clang libclang-rt-14-dev valgrind desktop-file-utils appstream locales
+    python3 python3-pyatspi at-spi2-core dbus)
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Unit2.h"
 #include "canvassurface.h"
 #include "conversions.h"
 #include "keyfilter.h"
@@ -69,4 +70,4 @@ void TForm1::PaintBox1MouseMove(TObject*, TShiftState, int X, int Y) {
     Label2->SetCaption(FloatToStr(potential));
 }
 
-void TForm1::About2Click(TObject*) {}
+void TForm1::About2Click(TObject*) { AboutBox->ShowModal(); }

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -205,9 +206,19 @@ TEST_F(Form1Test, TheMenuHasItsFourItemsAndOnlyAboutIsBound) {
     for (QAction* action : menu.actions()) items.push_back(action->text());
     EXPECT_EQ(items, (std::vector<QString>{"&Contents", "&Search for Help On...",
                                            "&How to Use Help", "&About..."}));
+    bool aboutShown = false;
     for (QAction* action : menu.actions()) {
         EXPECT_EQ(bool(TMenuItem::Of(action)->OnClick), action->objectName() == "About2");
+        // Only "&About..." opens a window: the About box, closed here as a person would.
+        QTimer::singleShot(0, AboutBox, [&] {
+            aboutShown = AboutBox->isVisible();
+            AboutBox->Close();
+        });
         action->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(aboutShown, action->objectName() == "About2")
+            << action->objectName().toStdString();
+        aboutShown = false;
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -8,15 +8,20 @@
 #include <string>
 
 #include "Unit1.h"
+#include "Unit2.h"
 #include "messageboxrecorder.h"
 #include "tapplication.h"
 #include "tpaintbox.h"
 
-// The real main window, loaded from its layout as the program loads it, with its
-// message boxes answered. Controls are found by their names in the layout.
+// The real main window and the hidden About box, loaded from their layouts as the
+// program loads them, with the message boxes answered. Controls are found by their
+// names in the layout.
 class Form1Test : public testing::Test {
 protected:
-    Form1Test() { application.CreateForm(Form1); }
+    Form1Test() {
+        application.CreateForm(Form1);
+        application.CreateForm(AboutBox);
+    }
 
     template <class Control>
     Control& Find(const char* name) {
