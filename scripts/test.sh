@@ -7,6 +7,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 
+# The randomized session again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_SANITIZE=ON \
+    -DQUAVELIN_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j"$(nproc)" --target random_session_test
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R RandomSession)
+
 # Short fuzz runs of the converters and the series (clang's libFuzzer, with ASan and UBSan).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUAVELIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
