@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 actions=${1:-400}
 seed=${2:-20261215}
 bash scripts/deps.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_WINDOWS=ON \
+    -DQUAVELIN_BUILD_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)" --target random_session_test
 QT_QPA_PLATFORM=offscreen QUAVELIN_SESSION_ACTIONS=$actions QUAVELIN_SESSION_SEED=$seed \
     valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \

@@ -3,11 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_TESTS=OFF \
-    -DQUAVELIN_BUILD_BENCHMARKS=OFF
-cmake --build build -j"$(nproc)"
-if [ -x build/quavelin ]; then
-    exec build/quavelin
-fi
-build/quavelin-map --png build/default-map.png
-echo "The default map is in build/default-map.png"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_WINDOWS=ON \
+    -DQUAVELIN_BUILD_TESTS=OFF -DQUAVELIN_BUILD_BENCHMARKS=OFF
+cmake --build build -j"$(nproc)" --target quavelin quavelin-map
+exec build/quavelin
