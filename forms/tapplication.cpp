@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "decimalseparator.h"
+#include "exceptions.h"
 #include "messagebox.h"
 
 TApplication* Application = nullptr;
@@ -75,7 +76,9 @@ std::string TApplication::TitleOf(const std::string& programFile) {
 
 void TApplication::ShowException(const std::exception& error) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    std::string text = error.what();
+    // The program's own errors carry their whole text, null characters included.
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    std::string text = own != nullptr ? own->Message() : error.what();
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     ShowMessageBox({title_, text, TMessageIcon::Stop});
 }

@@ -32,6 +32,10 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
     }
 }
 
+void TCanvas::Flush() {
+    if (!unpainted_.isNull()) owner_.repaint(unpainted_);
+}
+
 TColor TCanvas::Pixel(int x, int y) {
     FollowOwnerSize();
     if (!image_.rect().contains(x, y)) return clNone;

@@ -20,6 +20,9 @@ public:
     // The painted colour, or clNone where nothing was painted or outside the box.
     TColor Pixel(int x, int y);
 
+    // Shows at once what was written since the last paint.
+    void Flush();
+
     // Forgets every painted pixel.
     void Clear();
 

@@ -98,6 +98,31 @@ TEST_F(Form1Behaviour, TypingOneDigitClearsTheMapAtOnce) {
     ExpectCleared();
 }
 
+// Counts the paints of the drawing area that show the map's last pixel.
+class MapPaintCounter : public QObject {
+public:
+    explicit MapPaintCounter(TCanvas& canvas) : canvas_(canvas) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint && canvas_.Pixel(10, 5) != clNone;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    TCanvas& canvas_;
+};
+
+TEST_F(Form1Behaviour, TheMapIsOnTheScreenWhenIniciarReturns) {
+    Find<TEdit>("Edit5").SetText("10");
+    Find<TEdit>("Edit6").SetText("5");
+    Form1->show();
+    QApplication::processEvents();
+    MapPaintCounter counter(Canvas());
+    Find<TPaintBox>("PaintBox1").installEventFilter(&counter);
+    Click("Button1");  // a map that takes less than one flush interval
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST_F(Form1Behaviour, TenByFiveFillsTheBarExactly) {
     Find<TEdit>("Edit5").SetText("10");
     Find<TEdit>("Edit6").SetText("5");
