@@ -61,7 +61,7 @@ inline std::variant<double, Rejected, Overflow> Decimal(const std::string& text,
     if (m[8].length() > 0) c += "e" + m[7].str() + m[8].str();
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     const long double value = strtold_l(c.c_str(), nullptr, cLocale);
-    if (value > 1.0e4932L || value < -1.0e4932L) return Rejected{};  // infinite
+    if (std::isinf(value)) return Rejected{};  // beyond the range of extended
     const double stored = static_cast<double>(value);
     if (std::isinf(stored)) return Overflow{};
     return stored;

@@ -31,6 +31,13 @@ std::size_t DigitRun(const std::string& text, std::size_t from) {
     return end - from;
 }
 
+// The C conventions for numbers, whatever the process locale is (a window program runs
+// in the user's): the texts here use their own separator.
+locale_t CNumbers() {
+    static const locale_t numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return numbers;
+}
+
 [[noreturn]] void RejectInteger(const std::string& text) {
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
@@ -77,8 +84,8 @@ std::int32_t StrToInt(const std::string& text) {
 }
 
 // The text is checked here and rewritten in the C convention, so that strtold_l sees
-// nothing but digits, one "." and an exponent, whatever the process locale is. strtold
-// rounds correctly to extended precision; the store to double then rounds again.
+// nothing but digits, one "." and an exponent. strtold rounds correctly to extended
+// precision; the store to double then rounds again.
 double StrToFloat(const std::string& text, char decimalSeparator) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
@@ -114,9 +121,7 @@ double StrToFloat(const std::string& text, char decimalSeparator) {
     while (i < text.size() && text[i] == ' ') ++i;
     if (i != text.size()) RejectFloat(text);
 
-    static const locale_t cNumbers =
-        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const long double value = strtold_l(normal.c_str(), nullptr, cNumbers);
+    const long double value = strtold_l(normal.c_str(), nullptr, CNumbers());
     // The conversion's own flags (overflow to infinity, underflow) are no faults of the
     // caller's; beyond the range of extended the text is rejected, below it the value
     // becomes a subnormal or 0.
@@ -135,7 +140,9 @@ std::string FloatToStr(long double value, char decimalSeparator) {
     if (value == 0) return "0";
 
     char exact[64];
+    const locale_t callers = uselocale(CNumbers());
     std::snprintf(exact, sizeof exact, "%.*Le", kExactDigits - 1, std::fabs(value));
+    uselocale(callers);
     // exact is "d.ddddddddddddddddde<sign><digits>".
     std::string digits;
     digits += exact[0];

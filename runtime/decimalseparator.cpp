@@ -13,8 +13,8 @@ char DecimalSeparator() { return separator; }
 
 void SetDecimalSeparator(char newSeparator) { separator = newSeparator; }
 
-// The user's setting is read into a locale object of its own: the process locale stays
-// "C", so no other code (printf, strtod, Qt) changes its number format behind our back.
+// The user's setting is read into a locale object of its own, leaving the process locale
+// as it is.
 void ReadDecimalSeparator() {
     char read = '.';
     if (locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {

@@ -13,10 +13,10 @@
 #include "readinputs.h"
 #include "tapplication.h"
 
-// Two faults of the original layout are mended here on purpose: the caption left of the
-// drawing area (StaticText23) reads "V4" and the one right of it (StaticText25) reads
-// "V2", the plates that really are on those sides; and PaintBox1 keeps its map in an
-// image of its own, so the map survives the window being covered, minimised or resized.
+// The captions beside the drawing area name the plates that really are on those sides:
+// "V4" on the left (StaticText23) and "V2" on the right (StaticText25). PaintBox1 keeps
+// its map in an image of its own, so the map survives the window being covered,
+// minimised or resized.
 
 bool MapReady = false;
 TForm1* Form1 = nullptr;

@@ -164,8 +164,8 @@ def main():
             check(f"map point {point} shows {colour}", program.map_pixel(pixel, *point) == colour)
 
         program.move_over_map(10, 10)
-        wait_for("the probe at (10, 10)", lambda: "99.0276159455423" in program.label_texts())
-        check("the probe shows the potential at (10, 10)", True)
+        check("the probe shows the potential at (10, 10)",
+              wait_for("the probe at (10, 10)", lambda: "99.0276159455423" in program.label_texts()))
 
         # One typed digit in a field clears the map.
         program.click(program.v2_field)
@@ -173,14 +173,14 @@ def main():
         xdotool("type", "0")
         check("the digit reached the field",
               wait_for("the typed digit", lambda: field_text(program.v2_field) == "00"))
-        wait_for("the map to clear after typing", program.map_is_clear, timeout=10)
-        check("typing a digit clears the map", program.map_is_clear())
+        check("typing a digit clears the map",
+              wait_for("the map to clear after typing", program.map_is_clear, timeout=10))
 
         program.click(program.iniciar)
         wait_for("the map again", lambda: program.map_shows(DEFAULT_MAP_POINTS))
         program.click(program.limpar)
-        wait_for("the map to clear after Limpar", program.map_is_clear, timeout=10)
-        check("Limpar clears the map", program.map_is_clear())
+        check("Limpar clears the map",
+              wait_for("the map to clear after Limpar", program.map_is_clear, timeout=10))
 
         check("the program is still running", program.alive())
     finally:

@@ -25,7 +25,7 @@ struct Outcome {
 };
 
 class Recorder : public PotentialSink {
-  public:
+public:
     void Visit(std::int32_t x, std::int32_t y, double potential) override {
         outcome.visits.push_back({x, y, std::bit_cast<std::uint64_t>(potential)});
     }
@@ -145,7 +145,7 @@ TEST(FastSweep, TanksTooTallForItsTablesGoLiteral) {
 
 // The painting is the same too, with the colour scale at its edges.
 class Painting : public PixelSurface, public ProgressIndicator {
-  public:
+public:
     void SetPixel(std::int32_t x, std::int32_t y, ColorValue color) override {
         events.push_back({x, y, color});
     }

@@ -59,9 +59,9 @@ TEST(DrawMap, DefaultMapHasThePublishedColours) {
     DrawMap({150, 150, 100, 0, 0, 100, 100}, target, target);
     EXPECT_EQ(target.steps, 151 * 151);
     const std::map<std::pair<int, int>, ColorValue> expected = {
-        {{0, 0}, 0xFFFFFF},   {{10, 10}, 0x808000}, {{140, 20}, 0xFF0000},
+        {{0, 0}, 0xFFFFFF},    {{10, 10}, 0x808000},   {{140, 20}, 0xFF0000},
         {{50, 120}, 0xFFFF00}, {{120, 100}, 0x0000FF}, {{144, 120}, 0x008000},
-        {{75, 0}, 0xFFFFFF},  {{0, 75}, 0xFFFFFF}};
+        {{75, 0}, 0xFFFFFF},   {{0, 75}, 0xFFFFFF}};
     for (const auto& [point, color] : expected) {
         EXPECT_EQ(target.pixels.at(point), color) << point.first << ", " << point.second;
     }
@@ -70,9 +70,9 @@ TEST(DrawMap, DefaultMapHasThePublishedColours) {
 }
 
 TEST(DrawMap, NegativeSidesPaintNothing) {
-    for (const TTankInput& tank : {TTankInput{-1, 5, 100, 0, 0, 100, 100},
-                                   TTankInput{5, -1, 100, 0, 0, 100, 100},
-                                   TTankInput{-5, -5, 100, 0, 0, 100, 100}}) {
+    for (const TTankInput& tank :
+         {TTankInput{-1, 5, 100, 0, 0, 100, 100}, TTankInput{5, -1, 100, 0, 0, 100, 100},
+          TTankInput{-5, -5, 100, 0, 0, 100, 100}}) {
         RecordingTarget target(145, 121);
         DrawMap(tank, target, target);
         EXPECT_TRUE(target.events.empty());
@@ -84,6 +84,10 @@ struct StopCase {
     int stepsBeforeFault;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.input.Length << " x " << c.input.Height;
+}
+
 class StopsAtFault : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StopsAtFault, KeepsWhatWasPaintedAndVisitsNoMore) {
@@ -93,13 +97,12 @@ TEST_P(StopsAtFault, KeepsWhatWasPaintedAndVisitsNoMore) {
     EXPECT_EQ(target.pixels.size(), static_cast<size_t>(GetParam().stepsBeforeFault));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tanks, StopsAtFault,
-    testing::Values(StopCase{{0, 0, 100, 0, 0, 100, 100}, 0},
-                    StopCase{{0, 150, 100, 0, 0, 100, 100}, 0},
-                    StopCase{{150, 0, 100, 0, 0, 100, 100}, 0},
-                    StopCase{{723, 10, 100, 0, 0, 100, 100}, 0},
-                    StopCase{{10, 723, 100, 0, 0, 100, 100}, 0}));
+INSTANTIATE_TEST_SUITE_P(Tanks, StopsAtFault,
+                         testing::Values(StopCase{{0, 0, 100, 0, 0, 100, 100}, 0},
+                                         StopCase{{0, 150, 100, 0, 0, 100, 100}, 0},
+                                         StopCase{{150, 0, 100, 0, 0, 100, 100}, 0},
+                                         StopCase{{723, 10, 100, 0, 0, 100, 100}, 0},
+                                         StopCase{{10, 723, 100, 0, 0, 100, 100}, 0}));
 
 // A sink that faults part way, as a window's progress bar may refuse a step.
 class FaultingSink : public PotentialSink {

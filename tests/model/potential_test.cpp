@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "bandcolor.h"
 #include "exceptions.h"
 
 namespace {
@@ -14,11 +15,16 @@ namespace {
 TTankInput DefaultTank() { return {150, 150, 100, 0, 0, 100, 100}; }
 TTankInput FlatTopTank() { return {100, 50, 100, 0, 0, 0, 100}; }
 
+constexpr ColorValue kWhite = 0xFFFFFF, kTeal = 0x808000, kBlue = 0xFF0000, kAqua = 0xFFFF00,
+                     kRed = 0x0000FF, kGreen = 0x008000, kFuchsia = 0xFF00FF, kMaroon = 0x000080,
+                     kOlive = 0x008080, kBlack = 0x000000;
+
 struct WorkedValue {
     const char* tank;
     TTankInput input;
     int x, y;
     long double expected;  // to the seven decimals published with the tank
+    ColorValue color;      // its band with VMax = 100
 };
 
 void PrintTo(const WorkedValue& c, std::ostream* os) {
@@ -27,9 +33,10 @@ void PrintTo(const WorkedValue& c, std::ostream* os) {
 
 class WorkedValues : public testing::TestWithParam<WorkedValue> {};
 
-TEST_P(WorkedValues, MatchThePublishedPotential) {
+TEST_P(WorkedValues, MatchThePublishedPotentialAndBand) {
     const WorkedValue& c = GetParam();
     const long double v = PotentialAt(c.input, c.x, c.y);
+    EXPECT_EQ(BandColor(static_cast<double>(v), BandWidth(c.input.VMax)), c.color);
     if (c.expected == 0) {
         EXPECT_EQ(v, 0.0L);
     } else {
@@ -39,39 +46,37 @@ TEST_P(WorkedValues, MatchThePublishedPotential) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tanks, WorkedValues,
-    testing::Values(
-        WorkedValue{"default", DefaultTank(), 0, 0, 0},
-        WorkedValue{"default", DefaultTank(), 10, 10, 99.0276159L},
-        WorkedValue{"default", DefaultTank(), 30, 30, 91.2682264L},
-        WorkedValue{"default", DefaultTank(), 40, 20, 92.2083665L},
-        WorkedValue{"default", DefaultTank(), 5, 75, 96.0772454L},
-        WorkedValue{"default", DefaultTank(), 75, 5, 96.0772454L},
-        // The plate orientation: V4 = 100 is the left wall, V2 = 0 the right one.
-        WorkedValue{"default", DefaultTank(), 75, 0, 101.2727313L},
-        WorkedValue{"default", DefaultTank(), 0, 75, 101.2727313L},
-        WorkedValue{"default", DefaultTank(), 140, 20, 29.5078072L},
-        WorkedValue{"default", DefaultTank(), 20, 140, 29.5078072L},
-        WorkedValue{"default", DefaultTank(), 50, 120, 34.0466354L},
-        WorkedValue{"default", DefaultTank(), 120, 100, 14.5730990L},
-        WorkedValue{"default", DefaultTank(), 144, 120, 1.7536287L},
-        WorkedValue{"flat", FlatTopTank(), 0, 0, 0},
-        WorkedValue{"flat", FlatTopTank(), 0, 25, 0},
-        WorkedValue{"flat", FlatTopTank(), 50, 0, 101.2727313L},
-        WorkedValue{"flat", FlatTopTank(), 50, 5, 88.2306336L},
-        WorkedValue{"flat", FlatTopTank(), 25, 5, 84.7431401L},
-        WorkedValue{"flat", FlatTopTank(), 50, 10, 76.6555472L},
-        WorkedValue{"flat", FlatTopTank(), 80, 10, 66.1496525L},
-        WorkedValue{"flat", FlatTopTank(), 10, 10, 47.8119054L},
-        WorkedValue{"flat", FlatTopTank(), 50, 25, 44.5115100L},
-        WorkedValue{"flat", FlatTopTank(), 20, 20, 41.2682264L},
-        WorkedValue{"flat", FlatTopTank(), 50, 45, 8.3701158L},
-        WorkedValue{"flat", FlatTopTank(), 90, 40, 6.1791555L}));
+    testing::Values(WorkedValue{"default", DefaultTank(), 0, 0, 0, kWhite},
+                    WorkedValue{"default", DefaultTank(), 10, 10, 99.0276159L, kTeal},
+                    WorkedValue{"default", DefaultTank(), 30, 30, 91.2682264L, kTeal},
+                    WorkedValue{"default", DefaultTank(), 40, 20, 92.2083665L, kTeal},
+                    WorkedValue{"default", DefaultTank(), 5, 75, 96.0772454L, kTeal},
+                    WorkedValue{"default", DefaultTank(), 75, 5, 96.0772454L, kTeal},
+                    // The plate orientation: V4 = 100 is the left wall, V2 = 0 the right one.
+                    WorkedValue{"default", DefaultTank(), 75, 0, 101.2727313L, kWhite},
+                    WorkedValue{"default", DefaultTank(), 0, 75, 101.2727313L, kWhite},
+                    WorkedValue{"default", DefaultTank(), 140, 20, 29.5078072L, kBlue},
+                    WorkedValue{"default", DefaultTank(), 20, 140, 29.5078072L, kBlue},
+                    WorkedValue{"default", DefaultTank(), 50, 120, 34.0466354L, kAqua},
+                    WorkedValue{"default", DefaultTank(), 120, 100, 14.5730990L, kRed},
+                    WorkedValue{"default", DefaultTank(), 144, 120, 1.7536287L, kGreen},
+                    WorkedValue{"flat", FlatTopTank(), 0, 0, 0, kWhite},
+                    WorkedValue{"flat", FlatTopTank(), 0, 25, 0, kWhite},
+                    WorkedValue{"flat", FlatTopTank(), 50, 0, 101.2727313L, kWhite},
+                    WorkedValue{"flat", FlatTopTank(), 50, 5, 88.2306336L, kFuchsia},
+                    WorkedValue{"flat", FlatTopTank(), 25, 5, 84.7431401L, kFuchsia},
+                    WorkedValue{"flat", FlatTopTank(), 50, 10, 76.6555472L, kMaroon},
+                    WorkedValue{"flat", FlatTopTank(), 80, 10, 66.1496525L, kOlive},
+                    WorkedValue{"flat", FlatTopTank(), 10, 10, 47.8119054L, kBlack},
+                    WorkedValue{"flat", FlatTopTank(), 50, 25, 44.5115100L, kBlack},
+                    WorkedValue{"flat", FlatTopTank(), 20, 20, 41.2682264L, kBlack},
+                    WorkedValue{"flat", FlatTopTank(), 50, 45, 8.3701158L, kGreen},
+                    WorkedValue{"flat", FlatTopTank(), 90, 40, 6.1791555L, kGreen}));
 
 TEST(PotentialAt, ProbeValuesToFifteenDigits) {
     // The numbers the window's probe shows for the default tank.
     EXPECT_EQ(static_cast<double>(PotentialAt(DefaultTank(), 10, 10)), 99.0276159455423);
-    EXPECT_NEAR(static_cast<double>(PotentialAt(DefaultTank(), 144, 120)), 1.75362873974745,
-                1e-14);
+    EXPECT_NEAR(static_cast<double>(PotentialAt(DefaultTank(), 144, 120)), 1.75362873974745, 1e-14);
 }
 
 TEST(PotentialAt, PiIsTheStoredExtendedConstant) {
@@ -88,6 +93,10 @@ struct FaultCase {
     int x, y;
     std::string message;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.input.Length << " x " << c.input.Height << " at (" << c.x << ", " << c.y << ")";
+}
 
 class Faults : public testing::TestWithParam<FaultCase> {};
 
@@ -126,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{{150, 150, 100, 0, 0, 100, 100}, 10, 1000000, kOverflow}));
 
 TEST(PotentialAt, LargestWorkingRatioStaysFinite) {
-    for (const TTankInput& tank : {TTankInput{506, 7, 100, 0, 0, 100, 100},
-                                   TTankInput{7, 506, 100, 0, 0, 100, 100}}) {
+    for (const TTankInput& tank :
+         {TTankInput{506, 7, 100, 0, 0, 100, 100}, TTankInput{7, 506, 100, 0, 0, 100, 100}}) {
         for (int x : {0, 3, tank.Length}) {
             const long double v = PotentialAt(tank, x, tank.Height / 2);
             EXPECT_TRUE(std::isfinite(v)) << tank.Length << " x " << tank.Height;

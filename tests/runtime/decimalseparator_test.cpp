@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // test's own and found through LOCPATH, so the test neither needs nor touches the
 // machine's generated locales.
 class UserLocale : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/quavelin-locales-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -76,7 +76,7 @@ class UserLocale : public testing::Test {
         return DecimalSeparator();
     }
 
-  private:
+private:
     static constexpr const char* kVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"};
     static inline fs::path* localeDir_ = nullptr;
     std::map<std::string, std::optional<std::string>> saved_;
@@ -114,6 +114,19 @@ TEST_F(UserLocale, DotWithoutASetting) {
 TEST_F(UserLocale, DotWhenTheLocaleCannotBeOpened) {
     SetDecimalSeparator(',');
     EXPECT_EQ(SeparatorWith("LANG", "xx_NOWHERE.UTF-8"), '.');
+}
+
+// A window program runs in the user's locale; the conversions keep their own conventions.
+TEST_F(UserLocale, ConversionsIgnoreTheProcessLocale) {
+    setenv("LC_ALL", Generate("pt_BR").c_str(), 1);
+    const std::string before = setlocale(LC_ALL, nullptr);
+    ASSERT_NE(setlocale(LC_ALL, ""), nullptr);
+    ASSERT_EQ(localeconv()->decimal_point, std::string(","));
+    EXPECT_EQ(FloatToStr(1.5L, '.'), "1.5");
+    EXPECT_EQ(FloatToStr(-1.5e20L, ','), "-1,5E20");
+    EXPECT_EQ(StrToFloat("2.5", '.'), 2.5);
+    EXPECT_EQ(StrToFloat("2,5", ','), 2.5);
+    setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(UserLocale, LeavesTheProcessLocaleAlone) {
