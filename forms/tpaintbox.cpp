@@ -35,3 +35,15 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
     int y = static_cast<int>(std::floor(position.y()));
     OnMouseMove.Dispatch(sender, shift, x, y);
 }
+
+// Qt's own capture after a press is invisible to QWidget::mouseGrabber(), which is what
+// the error dialog releases.
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+    if (QWidget::mouseGrabber() != this) grabMouse();
+    QWidget::mousePressEvent(event);
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) releaseMouse();
+    QWidget::mouseReleaseEvent(event);
+}

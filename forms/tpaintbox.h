@@ -9,7 +9,8 @@
 
 // A passive drawing area. Its pixels are kept in its canvas; where none is painted the
 // controls beneath it show. Reports every mouse move, with or without a button held,
-// and still while the mouse is held captured outside it.
+// and still while the mouse is held captured outside it. A button press captures the
+// mouse explicitly, so that the error dialog can cancel the capture.
 class TPaintBox : public QWidget, public TObject {
     Q_OBJECT
 
@@ -28,6 +29,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     TCanvas canvas_;

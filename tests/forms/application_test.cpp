@@ -95,6 +95,35 @@ TEST_F(ApplicationTest, TheErrorDialogReleasesTheMouseCapture) {
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+// A probe that faults while the mouse is held down and dragged far outside the box:
+// the capture the press took is what the error dialog has to cancel.
+TEST_F(ApplicationTest, APressInAPaintBoxCapturesTheMouseUntilReleasedOrAnErrorIsShown) {
+    form->show();
+    QTest::mousePress(form->Box, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QWidget::mouseGrabber(), form->Box);
+    QTest::mouseMove(form->Box, QPoint(-40, 60));
+    QTest::mouseRelease(form->Box, Qt::LeftButton, {}, QPoint(-40, 60));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ASSERT_FALSE(form->moves.empty());
+    EXPECT_EQ(form->moves.back().X, -40);
+    EXPECT_EQ(form->moves.back().Shift, ssLeft) << "moves are reported while captured";
+
+    QTest::mousePress(form->Box, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(QWidget::mouseGrabber(), form->Box);
+    form->moveError = std::make_exception_ptr(EOverflow());
+    QTest::mouseMove(form->Box, QPoint(-5000, 60));
+    form->moveError = nullptr;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].Text, "Floating point overflow.");
+    EXPECT_EQ(form->moves.back().X, -5000);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the error dialog cancelled the capture";
+    QTest::mouseMove(form->Box, QPoint(-30, 60));
+    EXPECT_EQ(form->moves.back().X, -30) << "the held mouse is still reported";
+    QTest::mouseRelease(form->Box, Qt::LeftButton, {}, QPoint(-30, 60));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 TEST_F(ApplicationTest, ClickFromCodeLeavesTheErrorToItsCaller) {
     form->error = std::make_exception_ptr(EZeroDivide());
     EXPECT_THROW(form->Button->Click(), EZeroDivide);

@@ -56,6 +56,7 @@ public:
     Q_INVOKABLE void EditChange(TObject*) { ++changes; }
     Q_INVOKABLE void BoxMouseMove(TObject*, TShiftState Shift, int X, int Y) {
         moves.push_back({X, Y, Shift});
+        if (moveError) std::rethrow_exception(moveError);
     }
 
     TButton* Button;
@@ -68,6 +69,7 @@ public:
     std::vector<char32_t> keys;
     std::vector<Move> moves;
     std::exception_ptr error;
+    std::exception_ptr moveError;
     char32_t (*replaceKey)(char32_t) = nullptr;
 };
 
