@@ -37,53 +37,65 @@ void TEdit::Loaded() {
     setPalette(colors);
 }
 
-std::optional<char32_t> TEdit::TypedCharacter(const QKeyEvent& event) {
+std::u32string TEdit::TypedCharacters(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
     switch (event.key()) {
         case Qt::Key_Backspace:
-            return control ? U'\x7F' : U'\b';
+            return control ? U"\x7F" : U"\b";
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return U'\r';
+            return U"\r";
         case Qt::Key_Escape:
-            return U'\x1B';
+            return U"\x1B";
         case Qt::Key_Delete:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            return std::nullopt;
+            return {};
         default:
             break;
     }
     if (control && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
-        return static_cast<char32_t>(event.key() - Qt::Key_A + 1);
+        return std::u32string(1, static_cast<char32_t>(event.key() - Qt::Key_A + 1));
     }
-    const QList<uint> text = event.text().toUcs4();
-    if (text.size() != 1 || text.front() < 0x20 || text.front() == 0x7F) return std::nullopt;
-    return static_cast<char32_t>(text.front());
+    std::u32string typed;
+    for (const uint character : event.text().toUcs4()) {
+        if (character >= 0x20 && character != 0x7F) typed += static_cast<char32_t>(character);
+    }
+    return typed;
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
-    const std::optional<char32_t> typed = TypedCharacter(*event);
-    if (!typed || !OnKeyPress) {
+    const std::u32string typed = TypedCharacters(*event);
+    if (typed.empty() || !OnKeyPress) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    char32_t key = *typed;
+    event->accept();
     TObject* sender = this;
-    // A handler that ends with an error drops the character.
-    if (!OnKeyPress.Dispatch(sender, key) || key == 0) {
-        event->accept();
+    if (event->text().toUcs4().size() <= 1) {
+        char32_t key = typed.front();
+        // A handler that ends with an error drops the character.
+        if (!OnKeyPress.Dispatch(sender, key) || key == 0) return;
+        // Unchanged, the key keeps what Qt does with it (Enter, the clipboard shortcuts).
+        if (key == typed.front()) {
+            QLineEdit::keyPressEvent(event);
+        } else {
+            Type(key);
+        }
         return;
     }
-    if (key == *typed) {
-        QLineEdit::keyPressEvent(event);
-        return;
+    for (char32_t key : typed) {
+        // One error dialog for one key: an error drops its character and the rest.
+        if (!OnKeyPress.Dispatch(sender, key)) return;
+        Type(key);
     }
+}
+
+void TEdit::Type(char32_t key) {
     if (key == U'\b') {
         backspace();
     } else if (key >= 0x20 && key != 0x7F) {
         insert(QString::fromUcs4(&key, 1));
     }
-    event->accept();
 }

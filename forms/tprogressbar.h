@@ -5,6 +5,9 @@
 #include "tobject.h"
 
 // A horizontal, smooth progress bar. Min 0, Max 100, Position 0 and Step 1 at start.
+// Position is always exact. Qt's bar is updated at once when a property is set from
+// code, but StepIt updates it only when the fill would grow or shrink by a pixel, since
+// Qt's own update costs far more than a step of a long map; Flush shows the rest.
 class TProgressBar : public QProgressBar, public TObject {
     Q_OBJECT
 
@@ -25,12 +28,16 @@ public:
     void SetStep(int step);
     // Advances by Step; past Max the bar stays full.
     void StepIt();
+    // Shows the exact position, after a run of steps.
+    void Flush();
 
 private:
     void Show();
+    bool FillWouldChange() const;
 
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
     int step_ = 1;
+    int shown_ = 0;  // the position Qt's bar last got
 };

@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
-#include <optional>
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "exceptions.h"
@@ -25,38 +27,42 @@ struct KeyCase {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
-    std::optional<char32_t> typed;
+    std::u32string typed;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class TypedCharacter : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(TypedCharacter, IsWhatAWindowsEditGetsAsACharacter) {
     const KeyCase& c = GetParam();
     const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
-    EXPECT_EQ(TEdit::TypedCharacter(event), c.typed);
+    EXPECT_EQ(TEdit::TypedCharacters(event), c.typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedCharacter,
-    testing::Values(KeyCase{"Digit", Qt::Key_5, Qt::NoModifier, "5", U'5'},
-                    KeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, "7", U'7'},
-                    KeyCase{"Blank", Qt::Key_Space, Qt::NoModifier, " ", U' '},
-                    KeyCase{"Minus", Qt::Key_Minus, Qt::NoModifier, "-", U'-'},
-                    KeyCase{"NonAscii", Qt::Key_Eacute, Qt::NoModifier, "é", U'é'},
-                    KeyCase{"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", U'\b'},
-                    KeyCase{"CtrlBackspace", Qt::Key_Backspace, Qt::ControlModifier, "", U'\x7F'},
-                    KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, "\r", U'\r'},
-                    KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", U'\r'},
-                    KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", U'\x1B'},
-                    KeyCase{"CtrlV", Qt::Key_V, Qt::ControlModifier, "\x16", U'\x16'},
-                    KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, "\x01", U'\x01'},
-                    KeyCase{"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", std::nullopt},
-                    KeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", std::nullopt},
-                    KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, "", std::nullopt},
-                    KeyCase{"Home", Qt::Key_Home, Qt::NoModifier, "", std::nullopt},
-                    KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, "", std::nullopt},
-                    KeyCase{"ShiftInsertPaste", Qt::Key_Insert, Qt::ShiftModifier, "",
-                            std::nullopt}),
+    testing::Values(KeyCase{"Digit", Qt::Key_5, Qt::NoModifier, "5", U"5"},
+                    KeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, "7", U"7"},
+                    KeyCase{"Blank", Qt::Key_Space, Qt::NoModifier, " ", U" "},
+                    KeyCase{"Minus", Qt::Key_Minus, Qt::NoModifier, "-", U"-"},
+                    KeyCase{"NonAscii", Qt::Key_Eacute, Qt::NoModifier, "é", U"é"},
+                    KeyCase{"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", U"\b"},
+                    KeyCase{"CtrlBackspace", Qt::Key_Backspace, Qt::ControlModifier, "", U"\x7F"},
+                    KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, "\r", U"\r"},
+                    KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", U"\r"},
+                    KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", U"\x1B"},
+                    KeyCase{"CtrlV", Qt::Key_V, Qt::ControlModifier, "\x16", U"\x16"},
+                    KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, "\x01", U"\x01"},
+                    KeyCase{"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", U""},
+                    KeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", U""},
+                    KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, "", U""},
+                    KeyCase{"Home", Qt::Key_Home, Qt::NoModifier, "", U""},
+                    KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, "", U""},
+                    KeyCase{"Compressed", Qt::Key_Minus, Qt::NoModifier, "-a2", U"-a2"},
+                    KeyCase{"ControlsAmongThem", Qt::Key_unknown, Qt::NoModifier, "5\x01\x7fz",
+                            U"5z"},
+                    KeyCase{"ShiftInsertPaste", Qt::Key_Insert, Qt::ShiftModifier, "", U""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using ControlsTest = TestFormTest;
@@ -80,6 +86,37 @@ TEST_F(ControlsTest, TypedCharactersPassThroughOnKeyPressWhichCanReplaceOrDiscar
     QTest::keyClick(&edit, Qt::Key_Delete);
     EXPECT_EQ(edit.Text(), "2x") << "Delete is no typed character";
     EXPECT_EQ(form->keys.back(), U'\b');
+}
+
+// Key compression, some layouts and input methods hand over several characters in one
+// key event; each is a typed character of its own.
+TEST_F(ControlsTest, EachCharacterOfAMultiCharacterKeyPassesOnKeyPressInTurn) {
+    TEdit& edit = *form->Edit;
+    const auto type = [&edit](const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(&edit, &press);
+    };
+    form->replaceKey = [](char32_t key) { return key >= U'0' && key <= U'9' ? key : U'\0'; };
+    edit.end(false);
+    type("-a2");
+    EXPECT_EQ(edit.Text(), "12");
+    EXPECT_EQ(std::u32string(form->keys.begin(), form->keys.end()), U"-a2");
+    type("345");
+    EXPECT_EQ(edit.Text(), "123") << "the field's limit holds";
+
+    form->replaceKey = [](char32_t key) { return key == U'a' ? U'x' : key; };
+    edit.SetText("");
+    type("9a");
+    EXPECT_EQ(edit.Text(), "9x");
+
+    form->replaceKey = [](char32_t key) -> char32_t {
+        if (key == U'b') throw EConvertError("no");
+        return key;
+    };
+    edit.SetText("");
+    type("5b6");
+    EXPECT_EQ(edit.Text(), "5") << "an error drops its character and the rest of the key";
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(ControlsTest, EnterAndSpacePressAFocusedButton) {
@@ -137,6 +174,35 @@ TEST(ProgressBar, SteppingPastTheMaximumKeepsTheBarFull) {
     EXPECT_EQ(bar.value(), bar.maximum());
     bar.SetMax(10);
     EXPECT_EQ(bar.Position(), 10);
+}
+
+// Pushing every step to Qt costs it text, locale and font work each time; a long map
+// would spend most of its time there.
+TEST(ProgressBar, StepsReachTheWidgetWheneverItsFillWouldChangeAndNoMoreOften) {
+    TProgressBar bar;
+    bar.resize(200, 20);
+    bar.SetMax(1'000'000);
+    int pushes = 0;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&pushes] { ++pushes; });
+    std::int64_t widestLag = 0;
+    for (int i = 0; i < 999'999; ++i) {
+        bar.StepIt();
+        widestLag = std::max<std::int64_t>(widestLag, std::int64_t{bar.Position()} - bar.value());
+    }
+    EXPECT_EQ(bar.Position(), 999'999);
+    EXPECT_LT(widestLag * bar.width(), bar.Max()) << "the shown fill lags by under a pixel";
+    EXPECT_LE(pushes, bar.width() + 1);
+    bar.Flush();
+    EXPECT_EQ(bar.value(), 999'999);
+
+    bar.StepIt();
+    EXPECT_EQ(bar.value(), 1'000'000) << "a full bar is shown at once";
+    bar.SetPosition(3);
+    EXPECT_EQ(bar.value(), 3) << "a position set from code is shown at once";
+    bar.StepIt();
+    bar.SetMax(2'000'000);
+    EXPECT_EQ(bar.value(), 4);
+    EXPECT_EQ(bar.maximum(), 2'000'000);
 }
 
 TEST_F(ControlsTest, PaintBoxKeepsItsPixelsClippedAndForgetsThemOnRefresh) {
