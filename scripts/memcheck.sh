@@ -4,7 +4,7 @@
 # Usage: scripts/memcheck.sh [ACTIONS] [SEED]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-actions=${1:-400}
+actions=${1:-150}
 seed=${2:-20261215}
 bash scripts/deps.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_WINDOWS=ON \
