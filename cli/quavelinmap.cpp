@@ -25,7 +25,7 @@ constexpr char kProgram[] = "quavelin-map: ";
 
 // A floating-point fault with the grid or probe point where it arose.
 class PointFault : public std::runtime_error {
-  public:
+public:
     PointFault(const EMathError& fault, std::int64_t x, std::int64_t y)
         : std::runtime_error(fault.Message() + " at (" + std::to_string(x) + ", " +
                              std::to_string(y) + ")") {}
@@ -45,7 +45,7 @@ Grid GridOf(const TTankInput& input) {
 
 // Takes every point of one sweep to the outputs that want it, classifying it once.
 class MapRecorder : public PotentialSink {
-  public:
+public:
     MapRecorder(double bandWidth, CsvWriter* csv, RgbImage* image)
         : bandWidth_(bandWidth), csv_(csv), image_(image) {}
 
@@ -60,7 +60,7 @@ class MapRecorder : public PotentialSink {
     std::int64_t Visited() const { return visited_; }
     const BandTally& Tally() const { return tally_; }
 
-  private:
+private:
     double bandWidth_;
     CsvWriter* csv_;
     RgbImage* image_;
@@ -113,7 +113,6 @@ void WriteMapFiles(const MapOptions& options) {
         image->WritePng(*pngFile);
         pngFile->Close();
     }
-    if (csvFile) csvFile->Close();
     if (csvFile) csvFile->Commit();
     if (pngFile) pngFile->Commit();
 }

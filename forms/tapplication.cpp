@@ -14,8 +14,8 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The layouts name the fonts of the platform they were made on; these are the nearest
-// families Debian installs (fonts-liberation, fonts-dejavu-core).
+// The layouts name fonts Debian lacks; these are the nearest families it installs
+// (fonts-liberation, fonts-dejavu-core).
 void SubstituteFonts() {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});

@@ -33,7 +33,7 @@ constexpr std::array<std::pair<std::string_view, TColor>, 22> kNamedColors = {{
 }};
 
 // The scheme's colours, mapped to the palette roles that play their part under Qt.
-// Inactive caption text has no role of its own; in the classic scheme it is the 3D face.
+// Inactive caption text has no role of its own here; it is drawn as the button face.
 QPalette::ColorRole SchemeRole(TColor color) {
     switch (color) {
         case clWindowText:

@@ -7,10 +7,9 @@
 #include "tmethod.h"
 #include "tobject.h"
 
-// A single-line edit field. Every typed character (what a Windows edit receives as a
-// character: printable characters, Backspace 8, Enter 13, Escape 27, Ctrl+letter
-// control codes) goes first to OnKeyPress, which may replace it or discard it with 0.
-// The Delete key, cursor movement and the context menu's paste are not typed
+// A single-line edit field. Every typed character (printable characters, Backspace 8,
+// Enter 13, Escape 27, Ctrl+letter control codes) goes first to OnKeyPress, which may replace it or
+// discard it with 0. The Delete key, cursor movement and the context menu's paste are not typed
 // characters. A key event that carries several characters (key compression, some
 // layouts) types each of them in turn. The layout may store "Color" = a colour name
 // ("clInactiveCaptionText") for the field's background.

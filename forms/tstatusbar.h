@@ -8,9 +8,8 @@
 class QLabel;
 
 // A status bar with one panel that stretches across it, its text centred in a sunken
-// cell, and a size grip. It takes the form's font, which on the platform the layouts
-// were made on is also the system's status font; the desktop fonts of Linux are larger
-// and would cut the text. The layout stores the panel's text
+// cell, and a size grip. It takes the form's font, so that its text fits the panel (the
+// desktop's status font is larger and would cut it). The layout stores the panel's text
 // as "PanelText".
 class TStatusBar : public QStatusBar, public TObject {
     Q_OBJECT

@@ -1,12 +1,16 @@
 #include "bandcolor.h"
 
-double BandWidth(double vmax) { return static_cast<double>(static_cast<long double>(vmax) / 10.0L); }
+double BandWidth(double vmax) {
+    return static_cast<double>(static_cast<long double>(vmax) / 10.0L);
+}
 
+// Band k's lower bound (k - 1) N is the upper bound that failed for band k - 1, so only
+// the upper bounds need testing once m > 0. With N <= 0 no upper bound exceeds m.
 ColorValue BandColor(double m, double N) {
+    if (!(m > 0)) return kOutOfRangeColor;
     const long double n = N;
-    if (m > 0 && m < n) return kBandColors[0];
-    for (int band = 2; band <= 10; ++band) {
-        if ((band - 1) * n <= m && band * n > m) return kBandColors[band - 1];
+    for (int band = 1; band <= 10; ++band) {
+        if (m < band * n) return kBandColors[band - 1];
     }
     return kOutOfRangeColor;
 }

@@ -83,8 +83,9 @@ long double PotentialAt(const TTankInput& input, std::int32_t x, std::int32_t y)
     double SA = 0, SB = 0, SC = 0, SD = 0;
     for (int k = 1; k <= 50; ++k) {
         const long double K = Mul(k, pi);
-        // Each term forms its span argument first, so that a zero side is met there:
-        // q = K L / H for the plates V2 and V4, s = K H / L for V1 and V3.
+        // Each term forms its own arguments, as the written series does (this is the
+        // reference: nothing is shared), and its span argument first, so that a zero
+        // side is met there: q = K L / H for V2 and V4, s = K H / L for V1 and V3.
         {
             const long double q = Argument(K, L, H), p = Argument(K, x, H), u = Argument(K, y, H);
             SA = AddToSum(RisingTerm(K, input.V2, u, p, q), SA);

@@ -14,14 +14,16 @@
 #include "tapplication.h"
 
 // The captions beside the drawing area name the plates that really are on those sides:
-// "V4" on the left (StaticText23) and "V2" on the right (StaticText25). PaintBox1 keeps
-// its map in an image of its own, so the map survives the window being covered,
-// minimised or resized.
+// "V4" on the left (StaticText23) and "V2" on the right (StaticText25).
 
 bool MapReady = false;
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) { setupUi(this); }
+
+FieldTextReader TForm1::FieldReader() const {
+    return [this](int fieldNumber) { return FieldText(fieldNumber); };
+}
 
 std::string TForm1::FieldText(int fieldNumber) const {
     const std::array<const TEdit*, 7> fields = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};
@@ -38,10 +40,10 @@ void TForm1::FormCreate(TObject*) { MapReady = false; }
 
 void TForm1::Button1Click(TObject*) {
     Application->ProcessMessages();
-    const auto input = ReadInputs([this](int field) { return FieldText(field); }, InputUse::Map,
-                                  [this](std::int32_t length, std::int32_t height) {
-                                      ProgressBar1->SetMax(GridPointCount(length, height));
-                                  });
+    const auto input =
+        ReadInputs(FieldReader(), InputUse::Map, [this](std::int32_t length, std::int32_t height) {
+            ProgressBar1->SetMax(GridPointCount(length, height));
+        });
     if (!input) {
         ShowMessage("Valores imcompletos");
         return;
@@ -64,7 +66,7 @@ void TForm1::Edit1Change(TObject*) { Button2->Click(); }
 
 void TForm1::PaintBox1MouseMove(TObject*, TShiftState, int X, int Y) {
     if (!MapReady) return;
-    const auto input = ReadInputs([this](int field) { return FieldText(field); }, InputUse::Probe);
+    const auto input = ReadInputs(FieldReader(), InputUse::Probe);
     if (!input) return;
     const long double potential = PotentialAt(*input, X, Y);
     Label2->SetCaption(FloatToStr(potential));

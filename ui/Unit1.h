@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readinputs.h"
 #include "tform.h"
 #include "tobject.h"
 #include "tshiftstate.h"
@@ -30,8 +31,9 @@ public:
     Q_INVOKABLE void About2Click(TObject* Sender);
 
 private:
-    // The text of field 1 ... 7 (Edit1 ... Edit7).
+    // The text of field 1 ... 7 (Edit1 ... Edit7), and a reader of them for ReadInputs.
     std::string FieldText(int fieldNumber) const;
+    FieldTextReader FieldReader() const;
 };
 
 extern TForm1* Form1;

@@ -34,7 +34,7 @@ void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class TypedCharacter : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(TypedCharacter, IsWhatAWindowsEditGetsAsACharacter) {
+TEST_P(TypedCharacter, IsTheCharacterTheFieldTypes) {
     const KeyCase& c = GetParam();
     const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
     EXPECT_EQ(TEdit::TypedCharacters(event), c.typed);
