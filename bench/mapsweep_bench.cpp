@@ -10,7 +10,7 @@
 namespace {
 
 class DiscardingSink : public PotentialSink {
-  public:
+public:
     void Visit(std::int32_t, std::int32_t, double potential) override {
         benchmark::DoNotOptimize(potential);
     }

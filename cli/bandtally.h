@@ -7,14 +7,13 @@
 
 // Counts the points of a map by colour: the ten bands, then white (outside 0 to 10 N).
 class BandTally {
-  public:
+public:
     static constexpr std::size_t kOutside = kBandColors.size();
 
     void Add(ColorValue color);
     // Band 0 to 9, or kOutside.
     std::int64_t Count(std::size_t band) const { return counts_[band]; }
-    std::int64_t Total() const;
 
-  private:
+private:
     std::array<std::int64_t, kBandColors.size() + 1> counts_{};
 };

@@ -8,10 +8,10 @@
 // Writes the map as the rows "x,y,potential,colour" under that header: the potential in
 // the shortest text that reads back to the same double, the colour as #RRGGBB.
 class CsvWriter {
-  public:
+public:
     explicit CsvWriter(OutputFile& file);
     void Row(std::int32_t x, std::int32_t y, double potential, ColorValue color);
 
-  private:
+private:
     OutputFile& file_;
 };

@@ -4,6 +4,6 @@
 
 // An output file that could not be written in full.
 class OutputError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };

@@ -10,13 +10,12 @@
 // A device or pipe (/dev/null, /dev/stdout) cannot be replaced and is written straight
 // through. Every failure raises OutputError naming the file and the reason.
 class OutputFile {
-  public:
+public:
     explicit OutputFile(std::string path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    const std::string& Path() const { return path_; }
     std::FILE* Stream() const { return stream_; }
 
     // Writes all of `size` bytes.
@@ -29,7 +28,7 @@ class OutputFile {
     [[noreturn]] void Fail(int error) const;
     [[noreturn]] void Fail(const std::string& reason) const;
 
-  private:
+private:
     std::string path_;
     std::string targetPath_;  // the file that path_ names, through a symbolic link
     std::string tempPath_;    // empty when written straight through

@@ -8,12 +8,9 @@
 
 // A picture held as one buffer of 8-bit RGB triples, row by row.
 class RgbImage {
-  public:
+public:
     // Raises std::length_error for a size that no PNG can have.
     RgbImage(std::uint32_t width, std::uint32_t height);
-
-    std::uint32_t Width() const { return width_; }
-    std::uint32_t Height() const { return height_; }
 
     void SetPixel(std::uint32_t x, std::uint32_t y, ColorValue color);
     // Writes the picture as a PNG to the file's stream.
@@ -22,7 +19,7 @@ class RgbImage {
     // The largest width a PNG row of RGB triples can have for the image writer.
     static constexpr std::uint32_t kMaxWidth = 0x7FFFFFFF / 3;
 
-  private:
+private:
     std::uint32_t width_;
     std::uint32_t height_;
     std::vector<std::uint8_t> rgb_;

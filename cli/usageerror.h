@@ -4,6 +4,6 @@
 
 // A command line that cannot be run; the text names the culprit.
 class UsageError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };

@@ -3,11 +3,11 @@
 // reads back to the value rounded to 15 digits.
 #include <locale.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -25,8 +25,8 @@ bool ExtendedFrom(const std::uint8_t* data, std::size_t size, long double& value
     std::memcpy(&signAndExponent, data + 8, 2);
     const unsigned exponent = signAndExponent & 0x7FFF;
     if (exponent == 0x7FFF) return false;  // infinities and NaNs never reach it
-    mantissa = exponent == 0 ? mantissa & ~(std::uint64_t{1} << 63)
-                             : mantissa | (std::uint64_t{1} << 63);
+    mantissa =
+        exponent == 0 ? mantissa & ~(std::uint64_t{1} << 63) : mantissa | (std::uint64_t{1} << 63);
     unsigned char bytes[16] = {};
     std::memcpy(bytes, &mantissa, 8);
     std::memcpy(bytes + 8, &signAndExponent, 2);

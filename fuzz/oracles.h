@@ -27,7 +27,8 @@ inline std::optional<std::int32_t> Integer(const std::string& text) {
         std::string digits = m[2].str();
         digits.erase(0, digits.find_first_not_of('0'));
         if (digits.size() > 8) return std::nullopt;
-        const auto pattern = static_cast<std::uint32_t>(std::stoul(digits.empty() ? "0" : digits, nullptr, 16));
+        const auto pattern =
+            static_cast<std::uint32_t>(std::stoul(digits.empty() ? "0" : digits, nullptr, 16));
         return static_cast<std::int32_t>(pattern);
     }
     if (std::regex_match(text, m, decimal)) {

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& text : fields) anyEmpty = anyEmpty || text.empty();
 
     try {
-        const auto input = ReadInputs(reader, use, [&](std::int32_t, std::int32_t) { ++hookCalls; });
+        const auto input =
+            ReadInputs(reader, use, [&](std::int32_t, std::int32_t) { ++hookCalls; });
         if (anyEmpty != !input.has_value()) std::abort();
         if (input && !ExpectedFailure(fields, use).empty()) std::abort();
         if (input && hookCalls != (use == InputUse::Map ? 1 : 0)) std::abort();

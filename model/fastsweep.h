@@ -50,7 +50,7 @@
 // ratios 506 x 7 and 7 x 506, and the faulting sizes) is bit-identical to the literal
 // sweep, with the same fault after the same points.
 class FastSweep {
-  public:
+public:
     static constexpr std::int32_t kMaxFastRows = 1 << 14;
 
     explicit FastSweep(const TTankInput& input);
@@ -61,7 +61,7 @@ class FastSweep {
     // Visits the grid points in sweep order. Requires Usable().
     void Run(PotentialSink& sink);
 
-  private:
+private:
     static constexpr int kTerms = 50;
     static constexpr int kBlock = 16;  // rows evaluated together
 

@@ -11,7 +11,7 @@
 
 // A fresh empty folder, removed with everything in it at the end of the test.
 class ScratchFolder {
-  public:
+public:
     ScratchFolder();
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -21,7 +21,7 @@ class ScratchFolder {
     // The names of everything in the folder, hidden files included, sorted.
     std::vector<std::string> Entries() const;
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -76,7 +76,7 @@ int HexByte(const std::string& text, std::size_t at) {
 }
 
 class QuavelinMap : public testing::Test {
-  protected:
+protected:
     void SetUp() override { InitFloatingPointUnit(); }
     ScratchFolder folder_;
 };
@@ -112,7 +112,7 @@ TEST_F(QuavelinMap, AFaultingProbeIsReportedWithItsPointAndTheOthersStillPrint) 
 // A small map with every plate at a different voltage, so that a swapped axis or colour
 // channel shows.
 class SmallMap : public QuavelinMap {
-  protected:
+protected:
     TTankInput input_{12, 7, 100, 30, -20, 80, 90};
     std::vector<std::string> args_{"--length", "12",   "--height", "7",    "--v1", "100",    "--v2",
                                    "30",       "--v3", "-20",      "--v4", "80",   "--vmax", "90"};
@@ -223,7 +223,7 @@ struct FaultCase {
 void PrintTo(const FaultCase& fault, std::ostream* os) { *os << fault.name; }
 
 class MapFault : public testing::TestWithParam<FaultCase> {
-  protected:
+protected:
     void SetUp() override { InitFloatingPointUnit(); }
     ScratchFolder folder_;
 };

@@ -18,7 +18,7 @@ using testing::ThrowsMessage;
 
 // Seven field texts, and the log of every read and every call of the hook, in order.
 class Fields : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         savedSeparator_ = DecimalSeparator();
         SetDecimalSeparator('.');
@@ -40,7 +40,7 @@ class Fields : public testing::Test {
     std::array<std::string, 7> text{"100", "0", "0", "100", "150", "150", "100"};
     std::vector<std::string> log;
 
-  private:
+private:
     char savedSeparator_ = '.';
 };
 
