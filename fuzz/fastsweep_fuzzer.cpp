@@ -1,0 +1,67 @@
+// The fast sweep against the literal one on arbitrary small tanks and any finite
+// voltages: the same double bits at every point, and the same fault after the same
+// points.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+#include "mapsweep.h"
+
+namespace {
+
+struct Visit {
+    std::int32_t x, y;
+    std::uint64_t bits;
+    bool operator==(const Visit&) const = default;
+};
+
+class Recorder : public PotentialSink {
+public:
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        std::uint64_t bits;
+        std::memcpy(&bits, &potential, sizeof bits);
+        visits.push_back({x, y, bits});
+    }
+    std::vector<::Visit> visits;
+};
+
+struct Outcome {
+    std::vector<Visit> visits;
+    std::string fault;
+};
+
+Outcome Sweep(const TTankInput& input, SweepEngine engine) {
+    Recorder recorder;
+    Outcome outcome;
+    try {
+        SweepPotentials(input, recorder, engine);
+    } catch (const EMathError& e) {
+        outcome.fault = e.Message();
+    }
+    outcome.visits = std::move(recorder.visits);
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2 + 4 * sizeof(double)) return 0;
+    TTankInput input;
+    // Small sides keep the literal sweep quick; -2 and 0 reach the empty and faulting tanks.
+    input.Length = static_cast<std::int32_t>(data[0] % 16) - 2;
+    input.Height = static_cast<std::int32_t>(data[1] % 16) - 2;
+    const std::uint8_t* rest = data + 2;
+    for (double* v : {&input.V1, &input.V2, &input.V3, &input.V4}) {
+        std::memcpy(v, rest, sizeof *v);
+        rest += sizeof *v;
+        if (!std::isfinite(*v)) return 0;  // the fields cannot hold these
+    }
+    const Outcome fast = Sweep(input, SweepEngine::Fast);
+    const Outcome literal = Sweep(input, SweepEngine::Literal);
+    if (!(fast.visits == literal.visits) || fast.fault != literal.fault) std::abort();
+    return 0;
+}
