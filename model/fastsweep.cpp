@@ -49,8 +49,8 @@ bool AllFinite(std::initializer_list<long double> values) {
 }  // namespace
 
 FastSweep::FastSweep(const TTankInput& input) : input_(input) {
-    usable_ = AllFinite({input.V1, input.V2, input.V3, input.V4}) && PrepareHarmonics() &&
-              input.Height <= kMaxFastRows;
+    usable_ = input.Height <= kMaxFastRows && AllFinite({input.V1, input.V2, input.V3, input.V4}) &&
+              PrepareHarmonics();
 }
 
 bool FastSweep::PrepareHarmonics() {

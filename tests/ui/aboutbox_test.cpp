@@ -18,9 +18,7 @@ class AboutBoxTest : public Form1Test {
 protected:
     template <class Control>
     Control& InBox(const char* name) {
-        auto* control = AboutBox->findChild<Control*>(name);
-        if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
-        return *control;
+        return Find<Control>(name, AboutBox);
     }
 
     // Opens the box from the menu as a person does, runs `act` once it is up, and returns

@@ -29,7 +29,6 @@ protected:
         edit.paste();
     }
 
-    std::string Probe() { return Find<TLabel>("Label2").Caption(); }
     TProgressBar& Bar() { return Find<TProgressBar>("ProgressBar1"); }
     TCanvas& Canvas() { return *Find<TPaintBox>("PaintBox1").Canvas(); }
 

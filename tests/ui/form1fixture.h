@@ -11,6 +11,7 @@
 #include "Unit2.h"
 #include "messageboxrecorder.h"
 #include "tapplication.h"
+#include "tlabel.h"
 #include "tpaintbox.h"
 
 // The real main window and the hidden About box, loaded from their layouts as the
@@ -24,11 +25,14 @@ protected:
     }
 
     template <class Control>
-    Control& Find(const char* name) {
-        auto* control = Form1->findChild<Control*>(name);
+    Control& Find(const char* name, QWidget* form = nullptr) {
+        auto* control = (form != nullptr ? form : Form1)->findChild<Control*>(name);
         if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
         return *control;
     }
+
+    // What the point-value label shows.
+    std::string Probe() { return Find<TLabel>("Label2").Caption(); }
 
     // A mouse move over the drawing area, in its own coordinates, no button held.
     void MoveMouse(int x, int y) {

@@ -58,8 +58,6 @@ protected:
         return texts;
     }
 
-    std::string Probe() { return Find<TLabel>("Label2").Caption(); }
-
     // Characters a person might type, non-ASCII included.
     QString AnyCharacter() {
         static const char16_t pool[] = u"0123456789 -+.,eE$xXaZ\u00e7\u20ac";
