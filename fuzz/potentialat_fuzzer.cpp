@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exceptions.h"
+#include "floatfaults.h"
 #include "potential.h"
 
 namespace {
@@ -43,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EOverflow& e) {
         if (e.Message() != "Floating point overflow") std::abort();
     }
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) std::abort();
+    if (std::fetestexcept(kFaultFlags)) std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "conversions.h"
 #include "exceptions.h"
+#include "floatfaults.h"
 #include "oracles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!std::holds_alternative<oracle::Rejected>(expected)) std::abort();
         if (e.Message() != "'" + text + "' is not a valid floating point value") std::abort();
     }
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) std::abort();
+    if (std::fetestexcept(kFaultFlags)) std::abort();
     return 0;
 }

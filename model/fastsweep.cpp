@@ -178,8 +178,8 @@ void FastSweep::BlockValues(const LineFactors* column, const LineFactors* const 
 
 void FastSweep::ComputeColumn(std::int32_t x, Column& column) const {
     const std::size_t rowCount = rowUsable_.size(), stride = stored_.size();
-    std::vector<LineFactors> factors(stride);
-    if (!ComputeColumnFactors(x, factors.data())) {
+    const LineFactors* factors = column.factors.data();
+    if (!ComputeColumnFactors(x, column.factors.data())) {
         column.literal.assign(rowCount, 1);
         return;
     }
@@ -193,7 +193,7 @@ void FastSweep::ComputeColumn(std::int32_t x, Column& column) const {
         for (std::size_t b = 0; b < kBlock; ++b) {
             rows[b] = rows_.data() + std::min(y + b, rowCount - 1) * stride;
         }
-        BlockValues(factors.data(), rows, values);
+        BlockValues(factors, rows, values);
         for (std::size_t b = 0; b < kBlock && y + b < rowCount; ++b)
             column.value[y + b] = values[b];
     }
@@ -204,7 +204,7 @@ void FastSweep::ComputeColumn(std::int32_t x, Column& column) const {
         double values[kBlock];
         for (auto& row : rows) row = rows_.data() + y * stride;
         ClearFloatFaults();
-        BlockValues(factors.data(), rows, values);
+        BlockValues(factors, rows, values);
         column.value[y] = values[0];
         column.literal[y] = RaisedFlags(kRecheckFlags) != 0;
     }
@@ -222,7 +222,7 @@ void FastSweep::Deliver(std::int32_t x, const Column& column, PotentialSink& sin
 void FastSweep::Run(PotentialSink& sink) {
     if (input_.Length < 0 || input_.Height < 0) return;
     PrepareRows();
-    Column column{std::vector<double>(rowUsable_.size()),
+    Column column{std::vector<LineFactors>(stored_.size()), std::vector<double>(rowUsable_.size()),
                   std::vector<unsigned char>(rowUsable_.size())};
     for (std::int64_t x = 0; x <= input_.Length; ++x) {
         const auto px = static_cast<std::int32_t>(x);

@@ -79,8 +79,10 @@ private:
         unsigned char index[kTerms] = {};
         void Add(int i) { index[count++] = static_cast<unsigned char>(i); }
     };
-    // One column's potentials, and which of them must be evaluated literally.
+    // One column's factors and potentials, and which of them must be evaluated literally;
+    // kept across columns so that a sweep allocates them once.
     struct Column {
+        std::vector<LineFactors> factors;
         std::vector<double> value;
         std::vector<unsigned char> literal;
     };
