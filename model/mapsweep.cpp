@@ -4,8 +4,8 @@
 #include "floatfaults.h"
 #include "potential.h"
 
-void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine) {
-    if (engine == SweepEngine::Fast) {
+void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
+    if (engine == SweepEngine::Fast && terms == kDefaultTerms) {
         FastSweep fast(input);
         if (fast.Usable()) {
             fast.Run(sink);
@@ -15,7 +15,7 @@ void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine e
     for (std::int64_t x = 0; x <= input.Length; ++x) {
         for (std::int64_t y = 0; y <= input.Height; ++y) {
             const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
-            sink.Visit(px, py, CheckedToDouble(PotentialAt(input, px, py)));
+            sink.Visit(px, py, CheckedToDouble(PotentialAt(input, px, py, terms)));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bandcolor.h"
+#include "potential.h"
 #include "tankinput.h"
 
 // Where a map's pixels go. Writes outside the surface are clipped away by it.
@@ -33,9 +34,10 @@ enum class SweepEngine { Literal, Fast };
 // Visits the grid points (x, y), 0 <= x <= Length, 0 <= y <= Height, column by column
 // (x outer, y inner, both ascending) and hands each potential to the sink. Nothing is
 // visited when either side is negative. A floating-point fault ends the sweep at the
-// point where it arises; the points before it have been visited.
+// point where it arises; the points before it have been visited. The series sums the
+// given number of harmonics.
 void SweepPotentials(const TTankInput& input, PotentialSink& sink,
-                     SweepEngine engine = SweepEngine::Fast);
+                     SweepEngine engine = SweepEngine::Fast, int terms = kDefaultTerms);
 
 // Paints the map: for every grid point in sweep order, one progress step and then the
 // pixel in its band colour (N = VMax / 10).
