@@ -137,10 +137,28 @@ TEST(FastSweep, MidMapFaultComesAfterSomePoints) {
     EXPECT_GT(fast.visits.size(), 11u);
 }
 
-TEST(FastSweep, TanksTooTallForItsTablesGoLiteral) {
-    EXPECT_TRUE(FastSweep({300, FastSweep::kMaxFastRows, 100, 0, 0, 100, 100}).Usable());
-    EXPECT_FALSE(FastSweep({300, FastSweep::kMaxFastRows + 1, 100, 0, 0, 100, 100}).Usable());
-    EXPECT_FALSE(FastSweep({kMaxInt, kMaxInt, 100, 0, 0, 100, 100}).Usable());
+// The tables' bytes grow with the rows and the harmonics in use; past the budget the
+// sweep goes literal.
+TEST(FastSweep, TablesStayWithinTheirBudget) {
+    for (const int terms : {1, 50, 1000}) {
+        const auto sweep = [terms](std::int32_t height) {
+            return FastSweep({height, height, 100, 0, 0, 100, 100}, terms);
+        };
+        std::int32_t usable = 1, unusable = 1 << 22;
+        while (unusable - usable > 1) {
+            const std::int32_t mid = usable + (unusable - usable) / 2;
+            (sweep(mid).Usable() ? usable : unusable) = mid;
+        }
+        EXPECT_LE(sweep(usable).TableBytes(), FastSweep::kMaxTableBytes) << terms;
+        EXPECT_GT(sweep(unusable).TableBytes(), FastSweep::kMaxTableBytes) << terms;
+        // Every odd harmonic is in use here, each with its row factors.
+        const std::size_t rowFactors =
+            (usable + std::size_t{1}) * ((terms + 1) / 2) * sizeof(LineFactors);
+        EXPECT_LE(rowFactors, FastSweep::kMaxTableBytes) << terms;
+        // A 1000 x 1000 map stays fast whatever the harmonics.
+        EXPECT_GE(usable, 1000) << terms;
+    }
+    EXPECT_FALSE(FastSweep({kMaxInt, kMaxInt, 100, 0, 0, 100, 100}, 50).Usable());
 }
 
 // The painting is the same too, with the colour scale at its edges.
