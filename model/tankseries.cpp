@@ -37,8 +37,8 @@ FieldGradient TankSeries::Gradient(long double x, long double y) const {
     std::vector<LineSlopes> slopes(2 * count);
     const LineFactors *column = factors.data(), *row = column + count;
     const LineSlopes *columnSlope = slopes.data(), *rowSlope = columnSlope + count;
-    const bool clean = factors_.Column(x, factors.data(), slopes.data()) &
-                       factors_.Row(y, factors.data() + count, slopes.data() + count);
+    const bool columnClean = factors_.Column(x, factors.data(), slopes.data());
+    const bool rowClean = factors_.Row(y, factors.data() + count, slopes.data() + count);
 
     ClearFloatFaults();
     FieldGradient sum;
@@ -56,7 +56,7 @@ FieldGradient TankSeries::Gradient(long double x, long double y) const {
         sum.dVdy = sum.dVdy + ((alongA + alongB) + (acrossC + acrossD));
     }
     const int faults = RaisedFlags(kFaultFlags);
-    if (!clean || faults) {
+    if (!columnClean || !rowClean || faults) {
         // The series' own fault at this point comes first.
         PotentialAtPoint(input_, x, y, terms_);
         if (faults) RaiseFloatFault(faults);
