@@ -43,8 +43,9 @@ struct SeriesCase {
 void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
 
 // Integer points across and around the tank, real points spread over it and beyond its
-// walls, points just off the walls, and points far enough out to overflow.
-std::vector<std::pair<long double, long double>> ProbePoints(const TTankInput& tank) {
+// walls, points just off the walls, points far enough out to overflow, and points where
+// only the last harmonic's e^z overflows or its 0.25 / h does, or just does not.
+std::vector<std::pair<long double, long double>> ProbePoints(const TTankInput& tank, int terms) {
     const long double L = tank.Length, H = tank.Height;
     std::vector<std::pair<long double, long double>> points;
     for (const long double fx : {0.0L, 0.25L, 0.5L, 1.0L})
@@ -69,6 +70,11 @@ std::vector<std::pair<long double, long double>> ProbePoints(const TTankInput& t
     points.emplace_back(-1e6L, H / 2);
     points.emplace_back(L / 2, 1e6L);
     points.emplace_back(L / 2, -1e6L);
+    for (const long double z : {11356.4L, 11356.6L, -11356.4L, -11360.0L}) {
+        const long double reach = z / (terms * 3.14159265358979323846L);
+        points.emplace_back(reach * H, H / 2);
+        points.emplace_back(L / 2, reach * L);
+    }
     return points;
 }
 
@@ -77,7 +83,7 @@ class TankSeriesAgreement : public testing::TestWithParam<SeriesCase> {};
 TEST_P(TankSeriesAgreement, PotentialGivesTheLiteralBitsAndFaults) {
     const SeriesCase& c = GetParam();
     const TankSeries series(c.tank, c.terms);
-    for (const auto& [x, y] : ProbePoints(c.tank)) {
+    for (const auto& [x, y] : ProbePoints(c.tank, c.terms)) {
         const std::string literal =
             Outcome([&] { return PotentialAtPoint(c.tank, x, y, c.terms); });
         EXPECT_EQ(Outcome([&] { return series.Potential(x, y); }), literal)
@@ -199,6 +205,8 @@ TEST(TankSeries, GradientFaultsAsTheSeriesDoes) {
     const TankSeries series({150, 150, 100, 0, 0, 100, 100});
     EXPECT_THROW(series.Gradient(1e6L, 10), EOverflow);
     EXPECT_THROW(series.Gradient(-1e6L, 10), EMathError);
+    // Only the fiftieth harmonic reaches e^11356.6 there.
+    EXPECT_THROW(series.Gradient(11356.6L / (50 * 3.14159265358979323846L) * 150, 10), EOverflow);
     EXPECT_NO_THROW(series.Gradient(75, 75));
 }
 
