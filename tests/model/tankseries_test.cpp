@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,30 @@ INSTANTIATE_TEST_SUITE_P(
         SeriesCase{"Zero0x0", {0, 0, 100, 0, 0, 100, 100}, 50},
         SeriesCase{"Overflow47x13At1000", {47, 13, 100, 0, 0, 100, 100}, 1000}),
     [](const testing::TestParamInfo<SeriesCase>& info) { return info.param.name; });
+
+// Calls along a line reuse its factors; calls that alternate between series, or between
+// -0 and +0, or run on another thread at once, must not take another's.
+TEST(TankSeries, LinesSharedBetweenCallsKeepEachSeriesOwnBits) {
+    const TTankInput square{150, 150, 100, 0, 0, 100, 100},
+        allPlates{30, 20, -50, 75, -12.5, 100, 100};
+    const TankSeries first(square), second(allPlates, 257);
+    const auto check = [](const TankSeries& series, long double x, long double y) {
+        return Outcome([&] { return series.Potential(x, y); }) ==
+               Outcome([&] { return PotentialAtPoint(series.Input(), x, y, series.Terms()); });
+    };
+    std::thread other([&] {
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(check(second, 3 + i * 0.37L, -0.0L)) << i;
+    });
+    for (int i = 0; i < 20; ++i) {
+        const long double x = 3 + i * 0.37L;
+        EXPECT_TRUE(check(first, x, 7.5L)) << i;
+        EXPECT_TRUE(check(second, x, 7.5L)) << i;
+        EXPECT_TRUE(check(second, x, -0.0L)) << i;
+        EXPECT_TRUE(check(second, x, 0.0L)) << i;
+        EXPECT_TRUE(check(TankSeries(square, 3), x, 7.5L)) << i;
+    }
+    other.join();
+}
 
 TEST(TankSeries, RealPointsLieBetweenTheirGridNeighbours) {
     const TankSeries series({150, 150, 100, 0, 0, 100, 100});
