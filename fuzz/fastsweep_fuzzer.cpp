@@ -1,14 +1,16 @@
-// The fast sweep against the literal one on arbitrary small tanks, any finite voltages
-// and any number of harmonics from 1 to 1000: the same double bits at every point, and the
-// same fault after the same points.
+// The fast sweep against the literal one on arbitrary small tanks, any finite voltages,
+// any number of harmonics from 1 to 1000 and row tables of any size: the same double bits
+// at every point, and the same fault after the same points.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "exceptions.h"
+#include "fastsweep.h"
 #include "mapsweep.h"
 #include "potential.h"
 
@@ -35,11 +37,11 @@ struct Outcome {
     std::string fault;
 };
 
-Outcome Sweep(const TTankInput& input, SweepEngine engine, int terms) {
+Outcome Sweep(const std::function<void(PotentialSink&)>& sweep) {
     Recorder recorder;
     Outcome outcome;
     try {
-        SweepPotentials(input, recorder, engine, terms);
+        sweep(recorder);
     } catch (const EMathError& e) {
         outcome.fault = e.Message();
     }
@@ -50,7 +52,8 @@ Outcome Sweep(const TTankInput& input, SweepEngine engine, int terms) {
 }  // namespace
 
 // Input: the two sides, the four voltages, then optionally two bytes for the number of
-// harmonics (50 without them).
+// harmonics (50 without them) and one for the rows that the fast sweep's table may hold
+// (all without it).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kVoltsEnd = 2 + 4 * sizeof(double);
     if (size < kVoltsEnd) return 0;
@@ -58,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= kVoltsEnd + 2) {
         terms = 1 + (data[kVoltsEnd] | (data[kVoltsEnd + 1] << 8)) % kMaxTerms;
     }
+    const bool smallTable = size >= kVoltsEnd + 3;
+    const std::size_t tableBytes =
+        smallTable ? data[kVoltsEnd + 2] % 20 * (((terms + 1) / 2) * sizeof(LineFactors) + 1) : 0;
     // Small sides keep the literal sweep quick, smaller as the harmonics grow; -2 and 0
     // reach the empty and faulting tanks.
     const int sides = terms <= 60 ? 16 : terms <= 300 ? 9 : 6;
@@ -70,8 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest += sizeof *v;
         if (!std::isfinite(*v)) return 0;  // the fields cannot hold these
     }
-    const Outcome fast = Sweep(input, SweepEngine::Fast, terms);
-    const Outcome literal = Sweep(input, SweepEngine::Literal, terms);
+    const Outcome literal = Sweep(
+        [&](PotentialSink& sink) { SweepPotentials(input, sink, SweepEngine::Literal, terms); });
+    const Outcome fast = Sweep([&](PotentialSink& sink) {
+        if (!smallTable) return SweepPotentials(input, sink, SweepEngine::Fast, terms);
+        FastSweep sweep(input, terms, tableBytes);
+        if (!sweep.Usable()) return SweepPotentials(input, sink, SweepEngine::Literal, terms);
+        sweep.Run(sink);
+    });
     if (!(fast.visits == literal.visits) || fast.fault != literal.fault) std::abort();
     return 0;
 }
