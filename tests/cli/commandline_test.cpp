@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                             o.input.Height = INT32_MAX;
                             o.input.V3 = -1e308;
                         }},
+                    GoodLine{"LeadingZerosAreDecimalNotOctal",
+                             {"--length", "010", "--height=-0008"},
+                             [](MapOptions& o) {
+                                 o.input.Length = 10;
+                                 o.input.Height = -8;
+                             }},
                     GoodLine{"ProbesInOrder",
                              {"--probe", "10,10", "--probe", "-3,2147483647", "--probe", "0,0"},
                              [](MapOptions& o) {
@@ -171,8 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "--engine: 'turbo' is neither literal nor fast"},
         BadLine{"EmptyFileName", {"--png="}, "--png: the file name is empty"},
         BadLine{"HelpWithValue", {"--help=yes"}, "option '--help' takes no value"},
+        BadLine{"VersionWithValue", {"--version=1"}, "option '--version' takes no value"},
+        BadLine{"StrayArgumentAfterTheEndOfOptions",
+                {"--probe", "1,1", "--", "x"},
+                "unexpected argument 'x'"},
         BadLine{"OneFileForBoth",
                 {"--png", "map", "--csv", "map"},
+                "--png and --csv name the same file 'map'"},
+        BadLine{"OneFileUnderTwoNames",
+                {"--csv", "map", "--png", "./map"},
                 "--png and --csv name the same file 'map'"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 

@@ -50,8 +50,9 @@ TEST(Program, UsageErrorsExitWithTwo) {
     const ProgramRun run = RunProgram({"--probe", "10;10"});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("quavelin-map: --probe: '10;10' is not X,Y\nusage: "))
-        << run.err;
+    EXPECT_EQ(run.err,
+              "quavelin-map: --probe: '10;10' is not X,Y\n"
+              "Try 'quavelin-map --help' for more information.\n");
 }
 
 TEST(Program, HelpAndVersionGoToStandardOutput) {

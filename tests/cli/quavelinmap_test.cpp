@@ -351,14 +351,14 @@ TEST_F(QuavelinMap, APngBeyondTheMachinesMemoryIsRefusedAtOnce) {
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
-TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenShowsTheUsage) {
+TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenPointsToTheHelp) {
     const Outcome run = RunMap({"--length", "12x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "quavelin-map: --length: '12x' is not a decimal integer");
-    EXPECT_TRUE(lines[1].starts_with("usage: quavelin-map [--length N]")) << lines[1];
+    EXPECT_EQ(lines[1], "Try 'quavelin-map --help' for more information.");
 }
 
 }  // namespace
