@@ -46,6 +46,14 @@ TEST(Program, AFaultExitsWithOneAndLeavesNoFile) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 
+TEST(Program, AFaultingProbeLeavesNoFile) {
+    const ScratchFolder folder;
+    const ProgramRun run = RunProgram({"--png", folder.File("m.png"), "--probe", "100000,0"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 0)\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
 TEST(Program, UsageErrorsExitWithTwo) {
     const ProgramRun run = RunProgram({"--probe", "10;10"});
     EXPECT_EQ(run.exitStatus, 2);

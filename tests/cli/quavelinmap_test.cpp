@@ -109,6 +109,23 @@ TEST_F(QuavelinMap, AFaultingProbeIsReportedWithItsPointAndTheOthersStillPrint) 
     EXPECT_EQ(flat.err, "quavelin-map: Floating point division by zero at (7, -3)\n");
 }
 
+TEST_F(QuavelinMap, AFaultingProbeLeavesNoNewFileAndAnEarlierOneAsItWas) {
+    const std::string png = folder_.File("m.png"), csv = folder_.File("m.csv");
+    std::ofstream(csv) << "earlier map\n";
+    const Outcome run = RunMap({"--length", "4", "--height", "4", "--png", png, "--csv", csv,
+                                "--probe", "1,1", "--probe", "100000,0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.starts_with("1,1: ")) << run.out;
+    EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 0)\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"m.csv"});
+    EXPECT_EQ(ReadWholeFile(csv), "earlier map\n");
+
+    const Outcome good = RunMap({"--length", "4", "--height", "4", "--png", png, "--probe", "1,1"});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, run.out);
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"m.csv", "m.png"}));
+}
+
 // A small map with every plate at a different voltage, so that a swapped axis or colour
 // channel shows.
 class SmallMap : public QuavelinMap {
