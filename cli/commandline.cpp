@@ -129,9 +129,16 @@ CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string&
 }
 
 CLI::Option* AddInteger(CLI::App& app, const std::string& name, std::int32_t& target,
-                        const std::string& help) {
+                        const std::string& help, std::int32_t least = INT32_MIN,
+                        std::int32_t most = INT32_MAX) {
     return AddValue(app, name, "N", help,
-                    [&target](const std::string& text) { target = ReadInteger(text); })
+                    [&target, least, most](const std::string& text) {
+                        const std::int32_t value = ReadInteger(text);
+                        if (value < least || value > most)
+                            throw BadValue(Quoted(text) + " is not from " + std::to_string(least) +
+                                           " to " + std::to_string(most));
+                        target = value;
+                    })
         ->default_str(std::to_string(target));
 }
 
@@ -223,14 +230,25 @@ void DeclareOptions(CLI::App& app, MapOptions& options, OutputFiles& outputs) {
              [&options](const std::string& text) { options.probes.push_back(ReadProbe(text)); })
         ->group(results);
 
-    const std::string other = "Other options";
+    const std::string series = "The series";
+    AddInteger(app, "--terms", options.terms,
+               "the harmonics k = 1 to N that the series sums, from 1 to 1000; the\n"
+               "window sums 50. More show how the truncated series converges, and\n"
+               "how it rings near a corner whose plates differ. The series\n"
+               "overflows (exit 1) once the longer side of the tank is more than\n"
+               "11356.52 / (N pi) times the shorter: 72.3 for 50, 9.04 for 400,\n"
+               "3.61 for 1000",
+               1, kMaxTerms)
+        ->group(series);
     AddValue(app, "--engine", "fast|literal",
              "the fast engine computes the map (the default); --engine literal\n"
              "computes every point with the reference evaluation of the\n"
              "series, term by term, so that anyone can check that both\n"
              "engines agree to the last bit and compare their speed",
              [&options](const std::string& text) { options.engine = ReadEngine(text); })
-        ->group(other);
+        ->group(series);
+
+    const std::string other = "Other options";
     app.add_flag_callback(
            "--help", [] { throw CLI::CallForHelp(); }, "show this help")
         ->disable_flag_override()

@@ -23,7 +23,7 @@ void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
 // locates in the column-by-column order.
 void SweepMap(const MapOptions& options, MapRecorder& recorder) {
     try {
-        SweepPotentials(options.input, recorder, options.engine);
+        SweepPotentials(options.input, recorder, options.engine, options.terms);
     } catch (const EMathError& fault) {
         const std::int64_t rows = GridOf(options.input).rows;
         throw PointFault(fault, std::to_string(recorder.Visited() / rows),
