@@ -261,6 +261,13 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         ->group(series);
 
     const std::string other = "Other options";
+    app.add_flag("--quiet", options.quiet,
+                 "no progress line: on a terminal, a map that runs for more than\n"
+                 "half a second shows its percent, points per second and time\n"
+                 "left on stderr, erased when it is done")
+        ->disable_flag_override()
+        ->trigger_on_parse()
+        ->group(other);
     app.add_flag_callback(
            "--help", [] { throw CLI::CallForHelp(); }, "show this help")
         ->disable_flag_override()
