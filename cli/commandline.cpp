@@ -174,12 +174,15 @@ private:
     // Also "map.png" and "./map.png", or two links to one file.
     static bool SameFile(const std::string& a, const std::string& b) {
         if (a == b) return true;
+        // A name that cannot be resolved (a folder we may not search) is only itself.
         const auto resolved = [](const std::string& path) {
-            std::error_code ignored;
-            return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored),
-                                                     ignored);
+            std::error_code error;
+            std::filesystem::path full = std::filesystem::absolute(path, error);
+            if (!error) full = std::filesystem::weakly_canonical(full, error);
+            return error ? std::filesystem::path() : full;
         };
-        return resolved(a) == resolved(b);
+        const std::filesystem::path first = resolved(a);
+        return !first.empty() && first == resolved(b);
     }
 
     std::vector<Named> inputs_, outputs_;
