@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "conversions.h"
@@ -47,8 +48,8 @@ ProbePoint ReadProbe(const std::string& text) {
     return {ReadInteger(text.substr(0, comma)), ReadInteger(text.substr(comma + 1))};
 }
 
-// A decimal number above 0, read in extended precision so that a scale such as 2.54
-// keeps more digits than the coordinates it multiplies.
+// A decimal number above 0, read in extended precision as the measurements' coordinates
+// are, so that their product lands on a whole pixel where it should.
 long double ReadScale(const std::string& text) {
     if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
     const std::optional<long double> scale = DecimalValue<long double>(text, '.');
