@@ -1,6 +1,7 @@
 // The built program itself, as a shell or a script runs it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -46,12 +47,31 @@ TEST(Program, AFaultExitsWithOneAndLeavesNoFile) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 
+TEST(Program, AFaultingProbeLeavesNoFile) {
+    const ScratchFolder folder;
+    const ProgramRun run = RunProgram({"--png", folder.File("m.png"), "--probe", "100000,0"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 0)\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST(Program, OutputsInAFolderItMayNotSearchAreNotTakenForOneFile) {
+    const ScratchFolder folder;  // 0700: closed to anyone but its owner
+    const std::string png = folder.File("a.png"), csv = folder.File("b.csv");
+    const ProgramRun run = RunProgram({"--png", png, "--csv", csv}, [] {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(126);  // root searches anything
+    });
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "quavelin-map: cannot write '" + csv + "': Permission denied\n");
+}
+
 TEST(Program, UsageErrorsExitWithTwo) {
     const ProgramRun run = RunProgram({"--probe", "10;10"});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("quavelin-map: --probe: '10;10' is not X,Y\nusage: "))
-        << run.err;
+    EXPECT_EQ(run.err,
+              "quavelin-map: --probe: '10;10' is not X,Y\n"
+              "Try 'quavelin-map --help' for more information.\n");
 }
 
 TEST(Program, HelpAndVersionGoToStandardOutput) {
