@@ -1,10 +1,11 @@
 #include "classicstyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyleFactory>
-#include <QStyleOptionProgressBar>
+#include <QStyleOption>
 
 #include "tcolor.h"
 
@@ -16,6 +17,19 @@ void TClassicStyle::polish(QWidget* widget) {
         qobject_cast<QProgressBar*>(widget) != nullptr) {
         UsePlatformColours(*widget);
     }
+}
+
+void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget) const {
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (element != PE_FrameLineEdit || frame == nullptr) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // The sunken edge's inner light line would otherwise take the window's colour.
+    QStyleOptionFrame edges(*frame);
+    edges.palette = QApplication::palette(widget);
+    QProxyStyle::drawPrimitive(element, &edges, painter, widget);
 }
 
 void TClassicStyle::drawControl(ControlElement element, const QStyleOption* option,

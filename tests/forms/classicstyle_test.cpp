@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "messagebox.h"
 #include "tapplication.h"
 #include "tbutton.h"
+#include "tedit.h"
 #include "tprogressbar.h"
 
 namespace {
@@ -77,6 +79,24 @@ TEST(ClassicStyle, ButtonsKeepThePlatformsColours) {
     const QImage image = button.grab().toImage();
     EXPECT_EQ(image.pixelColor(6, image.height() / 2),
               QApplication::palette().color(QPalette::Button));
+}
+
+TEST(ClassicStyle, EditsHaveASunkenEdgeInThePlatformsColours) {
+    TApplication application;
+    SkyBlueWindow window;
+    TEdit edit(&window);
+    edit.setGeometry(40, 24, 81, 21);
+    const QImage image = edit.grab().toImage();
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    for (int ring = 0; ring < 2; ++ring) {
+        SCOPED_TRACE(ring);
+        const QColor top = image.pixelColor(40, ring), left = image.pixelColor(ring, 10);
+        const QColor lower = image.pixelColor(40, bottom - ring);
+        const QColor rightEdge = image.pixelColor(right - ring, 10);
+        EXPECT_LT(std::max(top.lightness(), left.lightness()),
+                  std::min(lower.lightness(), rightEdge.lightness()));
+        for (const QColor& edge : {top, left, lower, rightEdge}) EXPECT_NE(edge, kSkyBlue);
+    }
 }
 
 }  // namespace
