@@ -30,6 +30,15 @@ public:
     }
 };
 
+// A control's picture as it shows in a sky-blue window.
+template <class Control>
+QImage InSkyBlueWindow(const QRect& bounds) {
+    SkyBlueWindow window;
+    Control control(&window);
+    control.setGeometry(bounds);
+    return control.grab().toImage();
+}
+
 TEST(ClassicStyle, ServesEveryWindowOfTheProgramMessageBoxesIncluded) {
     TApplication application;
     EXPECT_NE(dynamic_cast<TClassicStyle*>(QApplication::style()), nullptr);
@@ -73,20 +82,14 @@ TEST(ClassicStyle, TheProgressBarIsOneSmoothBarInThePlatformsColours) {
 
 TEST(ClassicStyle, ButtonsKeepThePlatformsColours) {
     TApplication application;
-    SkyBlueWindow window;
-    TButton button(&window);
-    button.setGeometry(16, 20, 81, 25);
-    const QImage image = button.grab().toImage();
+    const QImage image = InSkyBlueWindow<TButton>({16, 20, 81, 25});
     EXPECT_EQ(image.pixelColor(6, image.height() / 2),
               QApplication::palette().color(QPalette::Button));
 }
 
 TEST(ClassicStyle, EditsHaveASunkenEdgeInThePlatformsColours) {
     TApplication application;
-    SkyBlueWindow window;
-    TEdit edit(&window);
-    edit.setGeometry(40, 24, 81, 21);
-    const QImage image = edit.grab().toImage();
+    const QImage image = InSkyBlueWindow<TEdit>({40, 24, 81, 21});
     const int right = image.width() - 1, bottom = image.height() - 1;
     for (int ring = 0; ring < 2; ++ring) {
         SCOPED_TRACE(ring);
