@@ -107,12 +107,12 @@ QFont Substitute(const QFont& layoutFont, int height, int sampleWidth) {
     return font;
 }
 
-}  // namespace
-
 QString LayoutFacesFolder() {
     const QString folder = qEnvironmentVariable(kFolderVariable);
     return folder.isEmpty() ? QString::fromLatin1(kFontsWineFolder) : folder;
 }
+
+}  // namespace
 
 void LoadLayoutFaces() {
     SubstituteFonts();

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
 
 class QWidget;
 
 // The layouts were drawn with "MS Sans Serif" (a bitmap face) and "Tahoma" at sizes in
 // pixels. Debian's fonts-wine re-creates both with the same metrics; they are read from
 // QUAVELIN_FONTS_DIR when it is set, else from fonts-wine's own folder.
-
-// The folder the faces are read from.
-QString LayoutFacesFolder();
 
 // Registers the faces for this program alone, leaving the system's font settings as they
 // are. Needs the QApplication; must run before any form loads. A face that is missing or
