@@ -3,29 +3,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFont>
 #include <QWidget>
 
+#include "classicstyle.h"
 #include "decimalseparator.h"
 #include "exceptions.h"
+#include "layoutfonts.h"
 #include "messagebox.h"
 
 TApplication* Application = nullptr;
-
-namespace {
-
-// The layouts name fonts Debian lacks; these are the nearest families it installs
-// (fonts-liberation, fonts-dejavu-core).
-void SubstituteFonts() {
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("Arial Black", {"DejaVu Sans", "Liberation Sans"});
-    QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono"});
-    QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "DejaVu Serif"});
-    QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", "Liberation Sans"});
-}
-
-}  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : ownApplication_(std::make_unique<QApplication>(argc, argv)) {
@@ -37,7 +23,8 @@ TApplication::TApplication() { Start(); }
 void TApplication::Start() {
     Application = this;
     title_ = TitleOf(QCoreApplication::applicationFilePath().toStdString());
-    SubstituteFonts();
+    QApplication::setStyle(new TClassicStyle);
+    LoadLayoutFaces();
     ReadDecimalSeparator();
     // The main form's closing ends the loop, even while other forms are hidden.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 #include <array>
 #include <utility>
 
@@ -66,4 +67,10 @@ std::optional<TColor> ColorByName(std::string_view name) {
         if (known == name) return color;
     }
     return std::nullopt;
+}
+
+void UsePlatformColours(QWidget& control) {
+    QPalette palette = QApplication::palette(&control);
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    control.setPalette(palette);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+class QWidget;
+
 // A colour as the program writes it: 0x00BBGGRR, or a colour of the user's scheme
 // (0x80000000 plus the scheme's index), resolved when it is used.
 using TColor = std::uint32_t;
@@ -41,3 +43,6 @@ TColor FromQColor(const QColor& color);
 
 // "clSkyBlue", "clInactiveCaptionText", ...: the names a layout may store.
 std::optional<TColor> ColorByName(std::string_view name);
+
+// The control keeps the colours of the user's scheme, whatever its window's colours.
+void UsePlatformColours(QWidget& control);

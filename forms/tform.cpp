@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "layoutfonts.h"
 #include "tapplication.h"
+#include "tcolor.h"
 #include "tmenuitem.h"
 
 namespace {
@@ -24,9 +26,7 @@ std::string Describe(const QObject* object) {
 
 // Menus keep the colours and font of the user's scheme, not the form's.
 void UseSchemeLook(QWidget* widget) {
-    QPalette palette = QApplication::palette(widget);
-    palette.setResolveMask(~QPalette::ResolveMask(0));
-    widget->setPalette(palette);
+    UsePlatformColours(*widget);
     const QFont scheme = QApplication::font(widget);
     widget->setFont(QFont(scheme.family(), scheme.pointSize()));
 }
@@ -50,6 +50,8 @@ TMethod* TForm::EventSlot(std::string_view name, const char*& parameters) {
 
 void TForm::Loaded() {
     BindEvents();
+    // Before the captions size themselves to their text.
+    UseScreenFonts(*this);
     for (QObject* child : findChildren<QObject*>()) {
         if (auto* object = dynamic_cast<TObject*>(child)) object->Loaded();
     }
@@ -110,9 +112,14 @@ void TForm::EnableAutoScroll() {
 }
 
 void TForm::PlaceWindow() {
-    const int menuHeight = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
-    resize(IntProperty(this, "ClientWidth", width()),
-           IntProperty(this, "ClientHeight", height() - menuHeight) + menuHeight);
+    const int clientWidth = IntProperty(this, "ClientWidth", width());
+    int menuHeight = 0;
+    if (QWidget* menu = menuWidget()) {
+        // As the window's layout will size it.
+        menuHeight = menu->heightForWidth(clientWidth);
+        if (menuHeight <= 0) menuHeight = menu->sizeHint().height();
+    }
+    resize(clientWidth, IntProperty(this, "ClientHeight", height() - menuHeight) + menuHeight);
     move(IntProperty(this, "Left", x()), IntProperty(this, "Top", y()));
     if (property("BorderStyle").toString() == "bsDialog") {
         // A fixed dialog frame: a close box only, no caption icon, not resizable.

@@ -20,6 +20,9 @@ RED = (255, 0, 0)
 WHITE = (255, 255, 255)
 SKY_BLUE = (166, 202, 240)
 
+GROUP_BOXES = ["Tensões nas placas", "Dimensões da cuba", "Tensão Máxima", "Made by",
+               "Índice de cores"]
+
 # Points of the default map and the band colours they must show.
 DEFAULT_MAP_POINTS = {(10, 10): TEAL, (140, 20): BLUE, (120, 100): RED, (0, 0): WHITE}
 
@@ -96,9 +99,11 @@ class Program:
                          lambda: pyatspi.findDescendant(self.app, matches, breadth_first=True))
         return found
 
+    def all_with_role(self, role):
+        return pyatspi.findAllDescendants(self.app, lambda n: n.getRole() == role)
+
     def label_texts(self):
-        found = pyatspi.findAllDescendants(self.app, lambda n: n.getRole() == pyatspi.ROLE_LABEL)
-        return {node.name for node in found}
+        return {node.name for node in self.all_with_role(pyatspi.ROLE_LABEL)}
 
     @staticmethod
     def extents(node):
@@ -139,6 +144,69 @@ class Program:
         self.bus.wait(10)
 
 
+def luminance(colour):
+    r, g, b = colour
+    return 0.299 * r + 0.587 * g + 0.114 * b
+
+
+def overlap(a, b):
+    """How far two (x, y, w, h) boxes run into each other: the smaller side of their
+    intersection, 0 when they do not meet."""
+    width = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+    height = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    return max(0, min(width, height))
+
+
+def check_captions_clear_of_fields(program):
+    labels = [(n.name, program.extents(n)) for n in program.all_with_role(pyatspi.ROLE_LABEL)]
+    fields = [(n.name, program.extents(n))
+              for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON)
+              for n in program.all_with_role(role)]
+    check(f"{len(labels)} captions and {len(fields)} fields and buttons found",
+          len(labels) >= 20 and len(fields) == 9)
+    worst = max((overlap(box, field), name, field_name)
+                for name, box in labels for field_name, field in fields)
+    check(f"no caption runs more than 1 px into a field or button (worst: {worst})",
+          worst[0] <= 1)
+
+
+def check_group_box_frames(program, pixel):
+    """Each group box's etched frame line (dark over light) starts within 8 px of the
+    box's top, on the line of its caption, which stands at x = 8."""
+    for title in GROUP_BOXES:
+        x, y, w, h = program.extents(program.control(None, title))
+        background = pixel(x + 4, y)
+        column = x + 4
+        frame = next((row for row in range(y, y + h // 2) if pixel(column, row) != background),
+                     None)
+        check(f"{title!r}: a frame line at column {column}", frame is not None)
+        dark, light = luminance(pixel(column, frame)), luminance(pixel(column, frame + 1))
+        check(f"{title!r}: the frame is etched (dark {dark:.0f} over light {light:.0f})",
+              dark < luminance(background) < light)
+        ink = [row for row in range(y, y + 16)
+               for col in range(x + 8, x + 30) if luminance(pixel(col, row)) < 90]
+        check(f"{title!r}: caption ink from x = 8",
+              bool(ink) and all(luminance(pixel(x + 7, row)) >= 90 for row in ink))
+        check(f"{title!r}: the frame at {frame - y} px below the top, within the caption's "
+              f"rows {min(ink) - y} to {max(ink) - y}",
+              frame - y <= 8 and min(ink) <= frame <= max(ink))
+
+
+def check_sunken_edits(program, pixel):
+    edits = [(edit.name, program.extents(edit)) for edit in program.all_with_role(pyatspi.ROLE_TEXT)]
+    for name, (x, y, w, h) in edits:
+        # The layout puts "V2"'s field over the last row of "V1"'s.
+        def covered(col, row):
+            return any(other != name and ox <= col < ox + ow and oy <= row < oy + oh
+                       for other, (ox, oy, ow, oh) in edits)
+        last_row = max(row for row in range(y, y + h) if not covered(x + w // 2, row))
+        top, left = pixel(x + w // 2, y), pixel(x, y + h // 2)
+        bottom, right = pixel(x + w // 2, last_row), pixel(x + w - 1, y + h // 2)
+        check(f"edit {name!r} is sunken: top {top} and left {left} darker than "
+              f"bottom {bottom} and right {right}",
+              max(luminance(top), luminance(left)) < min(luminance(bottom), luminance(right)))
+
+
 def field_text(node):
     return node.queryText().getText(0, -1)
 
@@ -156,6 +224,15 @@ def main():
     program = Program(program_path, workdir)
     try:
         check("the map area starts empty", program.map_is_clear())
+
+        # The classic look in the layout's own faces.
+        comprimento = program.extents(program.control(pyatspi.ROLE_LABEL, "Comprimento"))
+        check(f"'Comprimento' is 65 x 17 ({comprimento[2]} x {comprimento[3]})",
+              comprimento[2:] == (65, 17))
+        check_captions_clear_of_fields(program)
+        pixel = program.screen.grab()
+        check_group_box_frames(program, pixel)
+        check_sunken_edits(program, pixel)
 
         program.click(program.iniciar)
         wait_for("the default map", lambda: program.map_shows(DEFAULT_MAP_POINTS))

@@ -78,6 +78,32 @@ TEST_F(Form1Behaviour, TheProbeShowsTheExtendedPotentialWithTheRegionalSeparator
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Wherever the pointer rests, on a scaled screen too, the probe evaluates the point whose
+// map pixel is under it: the value falls in the band whose colour the pointer covers.
+TEST_F(Form1Behaviour, TheProbeEvaluatesThePointWhoseMapPixelIsUnderThePointer) {
+    Click("Button1");
+    const QImage shown = Find<TPaintBox>("PaintBox1").grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const double n = BandWidth(100);
+    auto expectProbeMatches = [&](int column, int row) {
+        MoveMouse(QPointF(column / ratio, row / ratio));
+        const ColorValue under = FromQColor(shown.pixelColor(column, row));
+        return BandColor(std::stod(Probe()), n) == under;
+    };
+    for (int quarter = 1; quarter < 4; ++quarter) {
+        const int row = shown.height() * quarter / 4;
+        for (int column = 0; column < shown.width(); ++column) {
+            ASSERT_TRUE(expectProbeMatches(column, row))
+                << "device pixel " << column << ", " << row;
+        }
+        const int column = shown.width() * quarter / 4;
+        for (int row = 0; row < shown.height(); ++row) {
+            ASSERT_TRUE(expectProbeMatches(column, row))
+                << "device pixel " << column << ", " << row;
+        }
+    }
+}
+
 TEST_F(Form1Behaviour, LimparClearsTheMapAndSwitchesTheProbeOffButTheLabelKeepsItsNumber) {
     Click("Button1");
     MoveMouse(10, 10);

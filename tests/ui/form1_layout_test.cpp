@@ -1,13 +1,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,83 @@
 #include "tstatusbar.h"
 
 namespace {
+
+// The bounds, in device pixels, of the pixels that differ clearly from `background`.
+QRect Ink(const QImage& image, const QColor& background) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int difference = std::abs(pixel.red() - background.red()) +
+                                   std::abs(pixel.green() - background.green()) +
+                                   std::abs(pixel.blue() - background.blue());
+            if (difference < 96) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Where a caption's text is painted, in its window's logical coordinates.
+QRect PaintedText(QLabel& label, const QWidget& window) {
+    const QImage image = label.grab().toImage();
+    const QRect ink = Ink(image, label.palette().color(QPalette::Window));
+    if (ink.isEmpty()) return ink;
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint topLeft(int(std::floor(ink.left() / ratio)), int(std::floor(ink.top() / ratio)));
+    const QPoint bottomRight(int(std::ceil((ink.right() + 1) / ratio)) - 1,
+                             int(std::ceil((ink.bottom() + 1) / ratio)) - 1);
+    return QRect(label.mapTo(&window, topLeft), label.mapTo(&window, bottomRight));
+}
+
+// The width of the text's ink when nothing cuts it, in device pixels.
+int UncutInkWidth(const QLabel& label) {
+    const QFontMetrics metrics(label.font());
+    const qreal ratio = label.devicePixelRatioF();
+    const int margin = metrics.height();
+    QImage image(QSize(metrics.horizontalAdvance(label.text()) + 2 * margin, 3 * margin) * ratio,
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(margin, margin + metrics.ascent()), label.text());
+    painter.end();
+    return Ink(image, Qt::white).width();
+}
+
+// No caption's painted text runs more than a pixel into an edit or a button of its
+// window, and none is cut by its own bounds.
+void ExpectCaptionsFit(QWidget& window) {
+    window.show();
+    QApplication::processEvents();
+    std::vector<std::pair<QString, QRect>> fields;
+    for (QWidget* field : window.findChildren<QWidget*>()) {
+        if (!field->isVisible() || (qobject_cast<QLineEdit*>(field) == nullptr &&
+                                    qobject_cast<QAbstractButton*>(field) == nullptr)) {
+            continue;
+        }
+        fields.emplace_back(field->objectName(),
+                            QRect(field->mapTo(&window, QPoint(0, 0)), field->size()));
+    }
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible()) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect text = PaintedText(*label, window);
+        ASSERT_FALSE(text.isEmpty());
+        for (const auto& [name, bounds] : fields) {
+            const QRect overlap = text & bounds;
+            EXPECT_LE(std::min(overlap.width(), overlap.height()), 1)
+                << "runs into " << name.toStdString();
+        }
+        const qreal ratio = label->devicePixelRatioF();
+        EXPECT_GE(text.width() * ratio + 2 * ratio, UncutInkWidth(*label)) << "cut";
+    }
+}
 
 struct ControlCase {
     const char* name;
@@ -139,22 +222,109 @@ TEST_F(Form1Test, ScrollBarsAppearWhenTheWindowIsSmallerThanItsControls) {
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 }
 
-TEST_F(Form1Test, FontsAreTheLayoutsFamiliesOnInstalledFaces) {
-    const std::pair<const char*, QString> families[] = {
-        {"Label2", "MS Sans Serif"},      {"Label1", "Arial Black"},
-        {"Button1", "Courier New"},       {"Button2", "Courier New"},
-        {"StaticText22", "Tahoma"},       {"StaticText7", "Times New Roman"},
-        {"StaticText21", "MS Sans Serif"}};
-    for (const auto& [name, family] : families) {
-        SCOPED_TRACE(name);
-        const QFont font = Find<QWidget>(name).font();
-        EXPECT_EQ(font.family(), family);
-        EXPECT_NE(QFontInfo(font).family(), family) << "mapped to an installed family";
+TEST_F(Form1Test, FontsAreTheLayoutsFacesAtTheLayoutsPixelHeights) {
+    struct FontCase {
+        const char* control;
+        QString layoutFamily;
+        QString shownFamily;
+        int pixelSize;
+    };
+    // fonts-wine's faces where the layout names them, metric-compatible substitutes
+    // elsewhere; "MS Sans Serif" at height 11 is its 13 px strike.
+    const FontCase cases[] = {
+        {"Label2", "MS Sans Serif", "MS Sans Serif", 13},
+        {"StaticText21", "MS Sans Serif", "MS Sans Serif", 13},
+        {"StaticText22", "Tahoma", "Tahoma", 9},
+        {"Label1", "Arial Black", "DejaVu Sans", 16},
+        {"Button1", "Courier New", "Liberation Mono", 11},
+        {"Button2", "Courier New", "Liberation Mono", 11},
+        {"StaticText7", "Times New Roman", "Liberation Serif", 9},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QFont font = Find<QWidget>(c.control).font();
+        EXPECT_EQ(font.family(), c.layoutFamily);
+        const QFontInfo shown(font);
+        EXPECT_EQ(shown.family(), c.shownFamily);
+        EXPECT_EQ(shown.pixelSize(), c.pixelSize);
     }
-    EXPECT_EQ(QFontInfo(Find<QWidget>("Button1").font()).family(), "Liberation Mono");
-    EXPECT_EQ(QFontInfo(Find<QWidget>("Label2").font()).family(), "Liberation Sans");
-    EXPECT_EQ(QFontInfo(Find<QWidget>("StaticText7").font()).family(), "Liberation Serif");
+    EXPECT_EQ(QFontInfo(Find<QWidget>("Version", AboutBox).font()).family(), "MS Sans Serif");
     EXPECT_EQ(Find<QWidget>("Label1").palette().color(QPalette::WindowText), QColor(0, 0, 128));
+}
+
+// In the layout's own faces the captions have the sizes the layout gives them: a label
+// its text's extent, a static text that extent plus 4 pixels each way.
+TEST_F(Form1Test, CaptionsInTheFormFontTakeTheirLaidOutSize) {
+    int checked = 0;
+    for (const ControlCase& c : kControls) {
+        auto* label = qobject_cast<QLabel*>(&Find<QWidget>(c.name));
+        if (label == nullptr || QFontInfo(label->font()).family() != "MS Sans Serif") continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(label->size(), c.bounds.size());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 18) << "Label2, StaticText1 to 6, 11 to 21";
+    EXPECT_EQ(Find<QWidget>("StaticText1").size(), QSize(65, 17)) << "Comprimento";
+    EXPECT_EQ(Find<QWidget>("Version", AboutBox).size(), QSize(118, 13));
+}
+
+TEST_F(Form1Test, NoCaptionRunsIntoAFieldOrAButtonOrIsCut) {
+    ExpectCaptionsFit(*Form1);
+    ExpectCaptionsFit(*AboutBox);
+}
+
+// Qt draws a bitmap face only at its one strike, unscaled.
+TEST_F(Form1Test, BitmapFacesAreShownOnlyWhereTheirStrikeFitsTheScale) {
+    const qreal ratio = Form1->devicePixelRatioF();
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(AboutBox)}) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            const QFontInfo shown(label->font());
+            if (QFontDatabase::isSmoothlyScalable(shown.family())) continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_LE(std::abs(shown.pixelSize() * ratio - shown.pixelSize()), 1.0)
+                << shown.family().toStdString() << " at " << ratio;
+        }
+    }
+}
+
+// The program pointed at a fonts folder without the faces, for the life of one test.
+class EmptyFontsFolder {
+protected:
+    EmptyFontsFolder() : saved_(qgetenv("QUAVELIN_FONTS_DIR")) {
+        qputenv("QUAVELIN_FONTS_DIR", folder_.path().toUtf8());
+    }
+    ~EmptyFontsFolder() {
+        if (saved_.isEmpty()) {
+            qunsetenv("QUAVELIN_FONTS_DIR");
+        } else {
+            qputenv("QUAVELIN_FONTS_DIR", saved_);
+        }
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray saved_;
+};
+
+class Form1WithoutFacesTest : public EmptyFontsFolder, public Form1Test {};
+
+TEST_F(Form1WithoutFacesTest, CaptionsFallBackToOutlineFacesNoWiderThanTheLayoutsAndFit) {
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(AboutBox)}) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QString shown = QFontInfo(label->font()).family();
+            EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(shown)) << shown.toStdString();
+            EXPECT_NE(shown, "MS Sans Serif");
+            EXPECT_NE(shown, "Tahoma");
+        }
+    }
+    // The substitute's size follows the face's widths, not its height.
+    const QFontInfo formFont(Find<QWidget>("StaticText1").font());
+    EXPECT_EQ(formFont.family(), "Liberation Sans");
+    EXPECT_LT(formFont.pixelSize(), 11);
+    EXPECT_LE(Find<QWidget>("StaticText1").width(), 65) << "Comprimento";
+    ExpectCaptionsFit(*Form1);
+    ExpectCaptionsFit(*AboutBox);
 }
 
 TEST_F(Form1Test, EditsHoldThreeCharactersOnTheSchemesInactiveCaptionTextColour) {

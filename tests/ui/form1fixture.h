@@ -35,9 +35,10 @@ protected:
     std::string Probe() { return Find<TLabel>("Label2").Caption(); }
 
     // A mouse move over the drawing area, in its own coordinates, no button held.
-    void MoveMouse(int x, int y) {
+    void MoveMouse(int x, int y) { MoveMouse(QPointF(x, y)); }
+    // On a scaled screen the pointer rests between logical pixels.
+    void MoveMouse(QPointF place) {
         auto& box = Find<TPaintBox>("PaintBox1");
-        const QPoint place(x, y);
         QMouseEvent move(QEvent::MouseMove, place, box.mapToGlobal(place), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&box, &move);
