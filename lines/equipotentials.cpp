@@ -136,9 +136,12 @@ private:
             bestOffset = std::fabs(endValue);
             best = {double(endX), double(endY)};
         }
-        // A bracket of 1e-10 px holds the level within 1e-7 V even where the truncated
-        // series is steepest, beside a corner between plates at different voltages.
-        const auto narrowEnough = [](double a, double b) { return b - a <= 1e-10; };
+        // Done once a point lies within 1e-8 V of the level, well under the 1e-6 V that a
+        // vertex must keep; a bracket of 1e-10 px would hold it within 1e-7 V even where
+        // the truncated series is steepest, beside a corner between plates that differ.
+        const auto narrowEnough = [&bestOffset](double a, double b) {
+            return bestOffset <= 1e-8 || b - a <= 1e-10;
+        };
         boost::uintmax_t iterations = 100;
         boost::math::tools::toms748_solve(offset, from, from + 1, startValue, endValue,
                                           narrowEnough, iterations);

@@ -17,7 +17,7 @@ std::vector<double> DefaultLevels(const TTankInput& input);
 // Method: marching squares over the grid's cells, a grid point counting as above the level
 // when its value is at least the level. Each vertex is the root of the series on a cell
 // edge whose ends lie on either side, found by TOMS 748 on TankSeries::Potential itself,
-// so it lies on its level within about 1e-9 V; consecutive vertices share a cell (at most
+// so it lies on its level within 1e-8 V; consecutive vertices share a cell (at most
 // sqrt 2 px apart) and all lie in the tank. A cell whose four edges are crossed is split
 // by the series at its centre, so the two branches through a saddle come out as separate
 // lines. A line runs with its higher side on its left as seen on the screen; an open line
