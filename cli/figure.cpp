@@ -376,11 +376,6 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
     }
 }
 
-void RequireGrid(const FigureContent& content) {
-    if (content.grid.Length() < 0 || content.grid.Height() < 0)
-        throw std::runtime_error("the map has no points and a figure cannot be empty");
-}
-
 void Render(cairo_surface_t* surface, StreamTarget& target, const FigureLayout& layout,
             const FigureContent& content) {
     cairo_t* cr = cairo_create(surface);
@@ -397,7 +392,6 @@ void Render(cairo_surface_t* surface, StreamTarget& target, const FigureLayout& 
 }  // namespace
 
 void WriteFigureSvg(OutputFile& file, const FigureContent& content) {
-    RequireGrid(content);
     const double longer = std::max(content.input.Length, content.input.Height);
     const double font = 9 * std::max(1.0, longer / 400);
     const FigureLayout layout =
@@ -410,7 +404,6 @@ void WriteFigureSvg(OutputFile& file, const FigureContent& content) {
 }
 
 void WriteFigurePdf(OutputFile& file, const FigureContent& content) {
-    RequireGrid(content);
     constexpr double kA4Width = 595.276, kA4Height = 841.89, kMargin = 36, kFont = 9;
     // The labels keep their size, so the tank gets what room they leave.
     const Margins margins = MeasureMargins(content, kFont);

@@ -7,7 +7,8 @@
 #include "tankinput.h"
 #include "tankline.h"
 
-// What a figure shows: the tank's map from its swept grid and the lines computed on it.
+// What a figure shows: the tank's map from its swept grid, which has points, and the lines
+// computed on it.
 struct FigureContent {
     const TTankInput& input;
     const PotentialGrid& grid;

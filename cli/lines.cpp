@@ -2,52 +2,55 @@
 
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 
 #include "equipotentials.h"
 #include "exceptions.h"
 #include "fieldlines.h"
 #include "figure.h"
+#include "pointfault.h"
 #include "potentialgrid.h"
 #include "tankseries.h"
 
-namespace {
-
-// The sweep goes column by column, so the count of points it delivered locates a fault.
-void SweepGrid(const TTankInput& input, int terms, SweepEngine engine, PotentialGrid& grid) {
-    try {
-        SweepPotentials(input, grid, engine, terms);
-    } catch (const EMathError& fault) {
-        const std::int64_t rows = std::int64_t{grid.Height()} + 1;
-        throw std::runtime_error(fault.Message() + " at (" + std::to_string(grid.Visited() / rows) +
-                                 ", " + std::to_string(grid.Visited() % rows) + ")");
-    }
+LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
+                     const LineOutputs& outputs)
+    : input_(input), terms_(terms), engine_(engine), outputs_(outputs) {
+    for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath})
+        if (!figure->empty() && (input.Length < 0 || input.Height < 0))
+            throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
+                                     *figure + "' not written");
+    if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath);
+    if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath);
+    if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);
 }
 
-}  // namespace
-
-void WriteLineOutputs(const TTankInput& input, int terms, SweepEngine engine,
-                      const LineOutputs& outputs) {
-    std::optional<OutputFile> linesFile, svgFile, pdfFile;
-    if (!outputs.linesPath.empty()) linesFile.emplace(outputs.linesPath);
-    if (!outputs.svgPath.empty()) svgFile.emplace(outputs.svgPath);
-    if (!outputs.pdfPath.empty()) pdfFile.emplace(outputs.pdfPath);
-
-    PotentialGrid grid(input);
-    SweepGrid(input, terms, engine, grid);
-    const TankSeries series(input, terms);
+void LineFiles::Write() {
+    PotentialGrid grid(input_);
+    try {
+        SweepPotentials(input_, grid, engine_, terms_);
+    } catch (const EMathError& fault) {
+        // The sweep goes column by column, so the points it delivered locate the fault.
+        const std::int64_t rows = std::int64_t{grid.Height()} + 1;
+        throw PointFault(fault, std::to_string(grid.Visited() / rows),
+                         std::to_string(grid.Visited() % rows));
+    }
+    const TankSeries series(input_, terms_);
     std::vector<TankLine> lines = TraceEquipotentials(
-        series, grid, outputs.levelsGiven ? outputs.levels : DefaultLevels(input));
+        series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_));
     for (TankLine& line :
-         TraceFieldLines(series, outputs.fieldLines, static_cast<int>(lines.size()) + 1))
+         TraceFieldLines(series, outputs_.fieldLines, static_cast<int>(lines.size()) + 1))
         lines.push_back(std::move(line));
 
-    if (linesFile) WriteLinesCsv(*linesFile, lines);
-    const FigureContent figure{input, grid, lines, terms};
-    if (svgFile) WriteFigureSvg(*svgFile, figure);
-    if (pdfFile) WriteFigurePdf(*pdfFile, figure);
-    for (std::optional<OutputFile>* file : {&linesFile, &svgFile, &pdfFile})
+    if (linesFile_) WriteLinesCsv(*linesFile_, lines);
+    const FigureContent figure{input_, grid, lines, terms_};
+    if (svgFile_) WriteFigureSvg(*svgFile_, figure);
+    if (pdfFile_) WriteFigurePdf(*pdfFile_, figure);
+    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})
+        if (*file) (*file)->Close();
+}
+
+void LineFiles::Commit() {
+    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})
         if (*file) (*file)->Commit();
 }
 

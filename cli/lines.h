@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,24 @@ struct LineOutputs {
     bool Any() const { return !linesPath.empty() || !svgPath.empty() || !pdfPath.empty(); }
 };
 
-// Sweeps the tank, traces its lines and writes every file asked for, all opened before the
-// work starts and each appearing only once complete. A fault of the series is raised with
-// the grid point where it arose; no file then appears.
-void WriteLineOutputs(const TTankInput& input, int terms, SweepEngine engine,
-                      const LineOutputs& outputs);
+// The files built on the tank's lines: opened at once, so that an unwritable folder shows
+// before the work; filled by Write, which sweeps the tank, traces its lines and draws them
+// (a fault of the series is raised as a PointFault naming the grid point); given their
+// names only by Commit, so that a run that fails later leaves no file.
+class LineFiles {
+public:
+    LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs);
+
+    void Write();
+    void Commit();
+
+private:
+    TTankInput input_;
+    int terms_;
+    SweepEngine engine_;
+    const LineOutputs& outputs_;
+    std::optional<OutputFile> linesFile_, svgFile_, pdfFile_;
+};
 
 // Writes the lines as the rows "kind,value,line,x,y" under that header, one row per
 // vertex, each line's rows together and in order along it: kind "equipotential" or

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lines.h"
 #include "mapsweep.h"
 #include "tankinput.h"
 
@@ -24,4 +25,5 @@ struct MapOptions {
     std::string csvPath;        // empty: no CSV
     std::vector<ProbePoint> probes;
     SweepEngine engine = SweepEngine::Fast;
+    LineOutputs lines;  // the lines and the figure
 };

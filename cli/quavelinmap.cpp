@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "commandline.h"
+#include "lines.h"
 #include "mapfiles.h"
 #include "mapsummary.h"
 #include "probes.h"
@@ -26,14 +27,19 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
             break;
     }
     std::optional<MapFiles> files;
-    if (!options.pngPath.empty() || !options.csvPath.empty()) {
-        files.emplace(options);
-        files->Sweep();
-    } else if (options.probes.empty()) {
-        PrintMapSummary(options, out);
-    }
+    std::optional<LineFiles> lineFiles;
+    const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
+    if (mapFiles) files.emplace(options);
+    if (options.lines.Any())
+        lineFiles.emplace(options.input, options.terms, options.engine, options.lines);
+    if (files) files->Sweep();
+    if (lineFiles) lineFiles->Write();
+    if (!mapFiles && !lineFiles && options.probes.empty()) PrintMapSummary(options, out);
     const std::vector<ProbeResult> probes = EvaluateProbes(options);
-    if (files && !AnyFaulted(probes)) files->Commit();
+    if (!AnyFaulted(probes)) {
+        if (files) files->Commit();
+        if (lineFiles) lineFiles->Commit();
+    }
     PrintProbes(probes, out, err);
     return AnyFaulted(probes) ? 1 : 0;
 }
