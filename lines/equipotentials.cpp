@@ -108,20 +108,76 @@ private:
         return points;
     }
 
+    // The values less the level along an edge's line as the polynomial through the grid
+    // points around the edge interpolates them, t = 0 and t = 1 being the edge's ends: the
+    // quintic through three points on either side where the tank has them, else the cubic
+    // through two, else the straight line through the edge's ends.
+    class EdgeInterpolant {
+    public:
+        EdgeInterpolant(const LevelTracer& tracer, CellEdge edge) {
+            const std::int32_t at = edge.vertical ? edge.y : edge.x;
+            const std::int32_t last = edge.vertical ? tracer.grid_.Height() : tracer.grid_.Length();
+            int side = 3;
+            while (side > 1 && (at - (side - 1) < 0 || at + side > last)) --side;
+            for (int step = 1 - side; step <= side; ++step) {
+                nodes_.push_back(step);
+                values_.push_back((edge.vertical ? tracer.grid_.At(edge.x, edge.y + step)
+                                                 : tracer.grid_.At(edge.x + step, edge.y)) -
+                                  tracer.level_);
+            }
+        }
+
+        double At(double t) const {
+            double sum = 0;
+            for (std::size_t i = 0; i < nodes_.size(); ++i) {
+                double basis = values_[i];
+                for (std::size_t j = 0; j < nodes_.size(); ++j)
+                    if (j != i) basis *= (t - nodes_[j]) / (nodes_[i] - nodes_[j]);
+                sum += basis;
+            }
+            return sum;
+        }
+
+        double Slope(double t) const {
+            constexpr double h = 1e-4;
+            return (At(t + h) - At(t - h)) / (2 * h);
+        }
+
+        // From the secant's root, a few Newton steps, kept on the edge.
+        double Root() const {
+            const std::size_t start = nodes_.size() / 2 - 1;
+            const double atStart = values_[start], atEnd = values_[start + 1];
+            double t = atStart / (atStart - atEnd);
+            for (int step = 0; nodes_.size() > 2 && step < 4; ++step) {
+                const double slope = Slope(t);
+                if (slope == 0) break;
+                t = std::clamp(t - At(t) / slope, 0.0, 1.0);
+            }
+            return t;
+        }
+
+    private:
+        std::vector<double> nodes_, values_;
+    };
+
     // The root of the series on the edge, between its two grid points. A grid point exactly
     // on the level is its own root.
     LinePoint Crossing(CellEdge edge) const {
+        // Done once a point lies within 1e-8 V of the level, well under the 1e-6 V that a
+        // vertex must keep. A grid point that close (its value is the series' own, rounded
+        // to double) is its own root.
+        constexpr double kClose = 1e-8;
         const std::int32_t endX = edge.vertical ? edge.x : edge.x + 1;
         const std::int32_t endY = edge.vertical ? edge.y + 1 : edge.y;
         const double startValue = grid_.At(edge.x, edge.y) - level_;
         const double endValue = grid_.At(endX, endY) - level_;
-        if (startValue == 0) return {double(edge.x), double(edge.y)};
-        if (endValue == 0) return {double(endX), double(endY)};
+        if (std::fabs(startValue) <= kClose) return {double(edge.x), double(edge.y)};
+        if (std::fabs(endValue) <= kClose) return {double(endX), double(endY)};
 
         const double fixed = edge.vertical ? edge.x : edge.y;
         const double from = edge.vertical ? edge.y : edge.x;
-        LinePoint best{double(edge.x), double(edge.y)};
-        double bestOffset = std::fabs(startValue);
+        LinePoint best{};
+        double bestOffset = INFINITY;
         const auto offset = [&](double along) {
             const LinePoint point =
                 edge.vertical ? LinePoint{fixed, along} : LinePoint{along, fixed};
@@ -132,19 +188,44 @@ private:
             }
             return value;
         };
-        if (std::fabs(endValue) < bestOffset) {
-            bestOffset = std::fabs(endValue);
-            best = {double(endX), double(endY)};
-        }
-        // Done once a point lies within 1e-8 V of the level, well under the 1e-6 V that a
-        // vertex must keep; a bracket of 1e-10 px would hold it within 1e-7 V even where
-        // the truncated series is steepest, beside a corner between plates that differ.
+        // A bracket of 1e-12 px is as far as doubles along the edge resolve it.
         const auto narrowEnough = [&bestOffset](double a, double b) {
-            return bestOffset <= 1e-8 || b - a <= 1e-10;
+            return bestOffset <= kClose || b - a <= 1e-12;
         };
+
+        // Away from the plates the quintic through the grid's values puts the root within
+        // about 1e-10 V, so that one evaluation of the series there mostly does; else one
+        // Newton step with the quintic's slope from the series' value there mostly lands
+        // within kClose. Whatever those leave undone, TOMS 748 finishes in the bracket they
+        // narrowed.
+        const EdgeInterpolant guide(*this, edge);
+        double low = from, high = from + 1, lowValue = startValue, highValue = endValue;
+        const auto narrow = [&](double along, double value) {
+            if ((value > 0) == (lowValue > 0)) {
+                low = along;
+                lowValue = value;
+            } else {
+                high = along;
+                highValue = value;
+            }
+        };
+        double along = from + guide.Root();
+        double value = offset(along);
+        if (bestOffset <= kClose) {
+            return best;
+        }
+        narrow(along, value);
+        const double newton = along - value / guide.Slope(along - from);
+        if (newton > low && newton < high) {
+            value = offset(newton);
+            if (bestOffset <= kClose) {
+                return best;
+            }
+            narrow(newton, value);
+        }
         boost::uintmax_t iterations = 100;
-        boost::math::tools::toms748_solve(offset, from, from + 1, startValue, endValue,
-                                          narrowEnough, iterations);
+        boost::math::tools::toms748_solve(offset, low, high, lowValue, highValue, narrowEnough,
+                                          iterations);
         return best;
     }
 

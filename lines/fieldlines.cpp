@@ -141,7 +141,7 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
         dpds = {static_cast<double>(-gradient.dVdx / norm),
                 static_cast<double>(-gradient.dVdy / norm)};
     };
-    auto stepper = odeint::make_dense_output(1e-6, 0.0, odeint::runge_kutta_dopri5<State>());
+    auto stepper = odeint::make_dense_output(1e-5, 0.0, odeint::runge_kutta_dopri5<State>());
     stepper.initialize(State{seed.x, seed.y}, 0.0, 0.25);
     const auto pointAt = [&stepper](double s) {
         State state;

@@ -14,7 +14,7 @@ std::vector<LinePoint> FieldLineSeeds(const TankSeries& series, int count);
 // The field line from `seed` along E = -grad V, the series' term-by-term gradient.
 //
 // Method: the unit-speed flow dp/ds = E / |E| integrated by Boost.Odeint's dense-output
-// Dormand-Prince 5(4) stepper (absolute tolerance 1e-6 px). Vertices are taken from its
+// Dormand-Prince 5(4) stepper (absolute tolerance 1e-5 px). Vertices are taken from its
 // dense output at most 1 px apart, closer where the line bends, so that a chord turns less
 // than 2 degrees against its neighbouring half-chords and so stays within 3 degrees of the
 // field. The potential falls strictly from vertex to vertex.

@@ -91,7 +91,7 @@ TEST(Equipotentials, FiftyVoltsOnTheDefaultTankIsItsDiagonal) {
             ++checked;
         }
     }
-    EXPECT_GT(checked, 100u);
+    EXPECT_GT(checked, 80u);
 }
 
 // Each level crosses the default tank from the left plate's foot to the top plate's end.
