@@ -7,7 +7,6 @@
 
 #include "equipotentials.h"
 #include "fieldlines.h"
-#include "floatfaults.h"
 #include "potentialgrid.h"
 
 namespace {
@@ -58,12 +57,3 @@ BENCHMARK_CAPTURE(Equipotentials, 999x999, kLargestTank)
 BENCHMARK_CAPTURE(FieldLines, 999x999, kLargestTank)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    InitFloatingPointUnit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
