@@ -15,9 +15,10 @@ public:
     }
 };
 
-void SweepMap(benchmark::State& state, SweepEngine engine, TTankInput input) {
+void SweepMap(benchmark::State& state, SweepEngine engine, TTankInput input,
+              int terms = kDefaultTerms) {
     DiscardingSink sink;
-    for (auto _ : state) SweepPotentials(input, sink, engine);
+    for (auto _ : state) SweepPotentials(input, sink, engine, terms);
     const double points = (input.Length + 1.0) * (input.Height + 1.0);
     state.counters["per_point"] = benchmark::Counter(
         points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -30,6 +31,8 @@ const TTankInput kLargestTankAllPlates{1000, 1000, 100, -30, 55, 100, 100};
 BENCHMARK_CAPTURE(SweepMap, LiteralDefault, SweepEngine::Literal, kDefaultTank)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepMap, FastDefault, SweepEngine::Fast, kDefaultTank)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SweepMap, FastDefault1000Harmonics, SweepEngine::Fast, kDefaultTank, kMaxTerms)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepMap, Fast1000x1000, SweepEngine::Fast, kLargestTank)
     ->Unit(benchmark::kMillisecond);

@@ -49,6 +49,12 @@ void SeriesPotential(benchmark::State& state) {
     PerCall(state, [&series](long double x, long double y) { return series.Potential(x, y); });
 }
 
+// Root-finding along a grid edge: y stays on a row while x moves.
+void SeriesPotentialAlongARow(benchmark::State& state) {
+    const TankSeries series(kDefaultTank, static_cast<int>(state.range(0)));
+    PerCall(state, [&series](long double x, long double) { return series.Potential(x, 40); });
+}
+
 void SeriesGradient(benchmark::State& state) {
     const TankSeries series(kDefaultTank, static_cast<int>(state.range(0)));
     PerCall(state, [&series](long double x, long double y) { return series.Gradient(x, y); });
@@ -56,6 +62,7 @@ void SeriesGradient(benchmark::State& state) {
 
 BENCHMARK(LiteralPotential)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SeriesPotential)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SeriesPotentialAlongARow)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SeriesGradient)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

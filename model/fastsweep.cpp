@@ -5,90 +5,105 @@
 #include "floatfaults.h"
 #include "potential.h"
 
-FastSweep::FastSweep(const TTankInput& input, int terms)
-    : input_(input), terms_(terms), factors_(input, terms) {
-    usable_ = factors_.Usable() && TableBytes() <= kMaxTableBytes;
+FastSweep::FastSweep(const TTankInput& input, int terms, std::size_t tableBytes)
+    : input_(input),
+      terms_(terms),
+      factors_(input, terms),
+      rowCount_(input.Height < 0 ? 0 : static_cast<std::size_t>(input.Height) + 1) {
+    const std::size_t bytesPerRow = factors_.HarmonicsInUse() * sizeof(LineFactors) + 1;
+    tableRows_ = std::min(rowCount_, tableBytes / bytesPerRow);
 }
 
 std::size_t FastSweep::TableBytes() const {
-    const std::size_t rows = input_.Height < 0 ? 0 : static_cast<std::size_t>(input_.Height) + 1;
-    const std::size_t line = factors_.HarmonicsInUse() * sizeof(LineFactors);
-    return rows * (line + sizeof(double) + 2) + line;
+    return tableRows_ * (factors_.HarmonicsInUse() * sizeof(LineFactors) + 1);
 }
 
 void FastSweep::PrepareRows() {
-    const std::size_t rowCount = static_cast<std::size_t>(input_.Height) + 1;
     const std::size_t stride = factors_.HarmonicsInUse();
-    rows_.resize(rowCount * stride);
-    rowUsable_.resize(rowCount);
-    for (std::size_t y = 0; y < rowCount; ++y) {
-        LineFactors* row = rows_.data() + y * stride;
-        rowUsable_[y] = factors_.Row(static_cast<long double>(y), row);
-        // An unusable row is evaluated literally; zeros keep it from raising flags in the
-        // blocks it shares with other rows.
-        if (!rowUsable_[y]) std::fill(row, row + stride, LineFactors{});
+    rows_.resize(tableRows_ * stride);
+    rowUsable_.resize(tableRows_);
+    for (std::size_t y = 0; y < tableRows_; ++y) {
+        rowUsable_[y] = factors_.Row(static_cast<long double>(y), rows_.data() + y * stride);
     }
 }
 
-// The potentials rounded to double, as the literal sweep stores them.
-void FastSweep::BlockValues(const LineFactors* column, const LineFactors* const rows[kBlock],
-                            double values[kBlock]) const {
-    long double totals[kBlock];
-    factors_.Potentials<kBlock>(column, rows, totals);
-    for (int b = 0; b < kBlock; ++b) values[b] = static_cast<double>(totals[b]);
-}
-
-void FastSweep::ComputeColumn(std::int32_t x, Column& column) const {
-    const std::size_t rowCount = rowUsable_.size(), stride = factors_.HarmonicsInUse();
-    const LineFactors* factors = column.factors.data();
-    if (!factors_.Column(x, column.factors.data())) {
-        column.literal.assign(rowCount, 1);
-        return;
-    }
-    for (std::size_t y = 0; y < rowCount; ++y) column.literal[y] = !rowUsable_[y];
-    // One flag test for the whole column; only a column that raised one is redone point
-    // by point to find its points.
-    ClearFloatFaults();
-    for (std::size_t y = 0; y < rowCount; y += kBlock) {
-        const LineFactors* rows[kBlock];
-        double values[kBlock];
-        for (std::size_t b = 0; b < kBlock; ++b) {
-            rows[b] = rows_.data() + std::min(y + b, rowCount - 1) * stride;
+// The rows from firstRow on; past the last row, the block repeats it.
+void FastSweep::FetchRows(std::size_t firstRow, Block& block) const {
+    const std::size_t stride = factors_.HarmonicsInUse();
+    for (std::size_t b = 0; b < kBlock; ++b) {
+        const std::size_t y = std::min(firstRow + b, rowCount_ - 1);
+        if (y < tableRows_) {
+            block.rows[b] = rows_.data() + y * stride;
+            block.rowUsable[b] = rowUsable_[y];
+        } else if (firstRow + b < rowCount_ || b == 0) {
+            LineFactors* row = block.computed.data() + b * stride;
+            block.rowUsable[b] = factors_.Row(static_cast<long double>(y), row);
+            block.rows[b] = row;
+        } else {
+            block.rows[b] = block.rows[b - 1];
+            block.rowUsable[b] = block.rowUsable[b - 1];
         }
-        BlockValues(factors, rows, values);
-        for (std::size_t b = 0; b < kBlock && y + b < rowCount; ++b)
-            column.value[y + b] = values[b];
-    }
-    if (!RaisedFlags(kRecheckFlags)) return;
-    for (std::size_t y = 0; y < rowCount; ++y) {
-        if (!rowUsable_[y]) continue;
-        const LineFactors* row[1] = {rows_.data() + y * stride};
-        long double total[1];
-        ClearFloatFaults();
-        factors_.Potentials<1>(factors, row, total);
-        column.value[y] = static_cast<double>(total[0]);
-        column.literal[y] = RaisedFlags(kRecheckFlags) != 0;
     }
 }
 
-void FastSweep::Deliver(std::int32_t x, const Column& column, PotentialSink& sink) const {
-    for (std::size_t y = 0; y < column.value.size(); ++y) {
-        const auto py = static_cast<std::int32_t>(y);
-        sink.Visit(x, py,
-                   column.literal[y] ? CheckedToDouble(PotentialAt(input_, x, py, terms_))
-                                     : column.value[y]);
+// Computes the block's potentials and hands them to the sink, evaluating literally the
+// points whose factors or arithmetic raised a flag. One flag test serves the whole block;
+// only a block that raised one is redone point by point to find its points.
+void FastSweep::SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,
+                           bool columnUsable, Block& block, PotentialSink& sink) const {
+    bool literal[kBlock];
+    double values[kBlock];
+    std::fill(literal, literal + kBlock, true);
+    if (columnUsable) {
+        // An unusable row's factors may be anything; a usable one stands in for it so that
+        // it raises no flag for the others.
+        const LineFactors* usableRow = nullptr;
+        for (int b = 0; b < kBlock && !usableRow; ++b) {
+            if (block.rowUsable[b]) usableRow = block.rows[b];
+        }
+        if (usableRow) {
+            const LineFactors* rows[kBlock];
+            for (int b = 0; b < kBlock; ++b) {
+                rows[b] = block.rowUsable[b] ? block.rows[b] : usableRow;
+                literal[b] = !block.rowUsable[b];
+            }
+            long double totals[kBlock];
+            ClearFloatFaults();
+            factors_.Potentials<kBlock>(column, rows, totals);
+            for (int b = 0; b < kBlock; ++b) values[b] = static_cast<double>(totals[b]);
+            if (RaisedFlags(kRecheckFlags)) {
+                for (int b = 0; b < kBlock; ++b) {
+                    if (literal[b]) continue;
+                    const LineFactors* row[1] = {rows[b]};
+                    long double total[1];
+                    ClearFloatFaults();
+                    factors_.Potentials<1>(column, row, total);
+                    values[b] = static_cast<double>(total[0]);
+                    literal[b] = RaisedFlags(kRecheckFlags) != 0;
+                }
+            }
+        }
+    }
+    for (std::size_t b = 0; b < kBlock && firstRow + b < rowCount_; ++b) {
+        const auto y = static_cast<std::int32_t>(firstRow + b);
+        sink.Visit(x, y,
+                   literal[b] ? CheckedToDouble(PotentialAt(input_, x, y, terms_)) : values[b]);
     }
 }
 
 void FastSweep::Run(PotentialSink& sink) {
     if (input_.Length < 0 || input_.Height < 0) return;
     PrepareRows();
-    Column column{std::vector<LineFactors>(factors_.HarmonicsInUse()),
-                  std::vector<double>(rowUsable_.size()),
-                  std::vector<unsigned char>(rowUsable_.size())};
+    const std::size_t stride = factors_.HarmonicsInUse();
+    std::vector<LineFactors> column(stride);
+    Block block;
+    if (tableRows_ < rowCount_) block.computed.resize(kBlock * stride);
     for (std::int64_t x = 0; x <= input_.Length; ++x) {
         const auto px = static_cast<std::int32_t>(x);
-        ComputeColumn(px, column);
-        Deliver(px, column, sink);
+        const bool columnUsable = factors_.Column(px, column.data());
+        for (std::size_t y = 0; y < rowCount_; y += kBlock) {
+            FetchRows(y, block);
+            SweepBlock(px, y, column.data(), columnUsable, block, sink);
+        }
     }
 }

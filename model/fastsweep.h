@@ -12,9 +12,10 @@
 // CheckedToDouble(PotentialAt(input, x, y, terms)), bit for bit, and the same fault at the
 // same point, without evaluating the series afresh at every point.
 //
-// Method: the series' factors (seriesfactors.h): the tank factors once per map, the row
-// factors once per row, the column factors once per column; a point costs one
-// multiplication and one rounded addition per term in use.
+// Method: the series' factors (seriesfactors.h): the tank factors once per map, the
+// column factors once per column, the row factors once per map for the rows that the
+// table holds and once per column for the others; a point costs one multiplication and
+// one rounded addition per term in use.
 //
 // Faults and the other special cases all go back to PotentialAt, which raises the fault
 // or gives the value:
@@ -25,29 +26,29 @@
 // - a fault in a column's or row's factors: that column's or row's points;
 // - invalid, division by zero, overflow or underflow raised by a point's own arithmetic:
 //   that point.
-// Potentials are computed a column ahead and handed to the sink in sweep order, on the
-// calling thread; a literal point is evaluated when its turn comes, so the points visited
-// before a fault are the same.
+// Potentials are computed a block of rows ahead and handed to the sink in sweep order, on
+// the calling thread; a literal point is evaluated when its turn comes, so the points
+// visited before a fault are the same.
 //
-// Memory: TableBytes(), at most kMaxTableBytes: each row's factors of the harmonics in
-// use (48 bytes a harmonic, up to 500 of them) and a double and two flags per row. Taller
-// tanks are swept literally.
+// Memory: the row table takes at most its budget of bytes (48 bytes per harmonic in use,
+// up to 500 of them, and a flag per row); rows beyond it cost their factors at every
+// column. Besides it, one column's and one block's factors.
 //
 // Agreement: every point of the tanks in tests/model/fastsweep_test.cpp (the defaults,
 // tiny, flat, tall and one-wide tanks, mixed and extreme voltages, the largest working
-// ratios for 1 to 1000 harmonics, and the faulting sizes) is bit-identical to the literal
-// sweep, with the same fault after the same points.
+// ratios for 1 to 1000 harmonics, rows beyond the table, and the faulting sizes) is
+// bit-identical to the literal sweep, with the same fault after the same points.
 class FastSweep {
 public:
     static constexpr std::size_t kMaxTableBytes = std::size_t{32} << 20;
 
     // Requires SeriesFactors::Supports(terms).
-    FastSweep(const TTankInput& input, int terms);
+    FastSweep(const TTankInput& input, int terms, std::size_t tableBytes = kMaxTableBytes);
 
     // False when the literal sweep must run instead (see above).
-    bool Usable() const { return usable_; }
+    bool Usable() const { return factors_.Usable(); }
 
-    // The bytes that the sweep's tables take for this tank.
+    // The bytes that the row table takes for this tank, within the budget.
     std::size_t TableBytes() const;
 
     // Visits the grid points in sweep order. Requires Usable().
@@ -56,24 +57,24 @@ public:
 private:
     static constexpr int kBlock = 16;  // rows evaluated together
 
-    // One column's factors and potentials, and which of them must be evaluated literally;
-    // kept across columns so that a sweep allocates them once.
-    struct Column {
-        std::vector<LineFactors> factors;
-        std::vector<double> value;
-        std::vector<unsigned char> literal;
+    // The factors of a block's rows and which of them are usable, from the table or
+    // computed for the block.
+    struct Block {
+        const LineFactors* rows[kBlock];
+        bool rowUsable[kBlock];
+        std::vector<LineFactors> computed;  // kBlock x factors_.HarmonicsInUse()
     };
 
     void PrepareRows();
-    void BlockValues(const LineFactors* column, const LineFactors* const rows[kBlock],
-                     double values[kBlock]) const;
-    void ComputeColumn(std::int32_t x, Column& column) const;
-    void Deliver(std::int32_t x, const Column& column, PotentialSink& sink) const;
+    void FetchRows(std::size_t firstRow, Block& block) const;
+    void SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,
+                    bool columnUsable, Block& block, PotentialSink& sink) const;
 
     TTankInput input_;
     int terms_;
     SeriesFactors factors_;
-    bool usable_ = false;
-    std::vector<LineFactors> rows_;  // (Height + 1) x factors_.HarmonicsInUse()
+    std::size_t rowCount_;           // Height + 1, or 0 for a negative height
+    std::size_t tableRows_;          // the first rows, whose factors the table holds
+    std::vector<LineFactors> rows_;  // tableRows_ x factors_.HarmonicsInUse()
     std::vector<unsigned char> rowUsable_;
 };

@@ -83,27 +83,30 @@ void SeriesFactors::PrepareHarmonics(const TTankInput& input) {
     }
 }
 
-// Computes a line's factors for every k, storing those of the harmonics in use.
+// Computes a line's factors for the harmonics in use, and for the last harmonic, which
+// stands for the others in the checks (see the header).
 template <typename FactorsOf>
 bool SeriesFactors::ComputeLine(FactorsOf factorsOf, LineFactors* factors,
                                 LineSlopes* slopes) const {
     ClearFloatFaults();
     bool finite = true;
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < harmonics_.size(); ++i) {
-        LineSlopes slope;
-        const LineFactors f = factorsOf(harmonics_[i], slopes ? &slope : nullptr);
+    const auto compute = [&](const Harmonic& harmonic, LineFactors& f, LineSlopes* slope) {
+        f = factorsOf(harmonic, slope);
         Settle(f);
         finite = finite && AllFinite({f.sine, f.profile1, f.profile2});
-        if (slopes) {
-            Settle(slope);
-            finite = finite && AllFinite({slope.cosine, slope.slope1, slope.slope2});
+        if (slope) {
+            Settle(*slope);
+            finite = finite && AllFinite({slope->cosine, slope->slope1, slope->slope2});
         }
-        if (j < inUse_.size() && inUse_[j] == static_cast<int>(i)) {
-            factors[j] = f;
-            if (slopes) slopes[j] = slope;
-            ++j;
-        }
+    };
+    for (std::size_t j = 0; j < inUse_.size(); ++j) {
+        compute(harmonics_[inUse_[j]], factors[j], slopes ? &slopes[j] : nullptr);
+    }
+    if (!harmonics_.empty() &&
+        (inUse_.empty() || inUse_.back() != static_cast<int>(harmonics_.size()) - 1)) {
+        LineFactors last;
+        LineSlopes lastSlope;
+        compute(harmonics_.back(), last, slopes ? &lastSlope : nullptr);
     }
     return !RaisedFlags(kFaultFlags) && finite;
 }

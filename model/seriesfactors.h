@@ -28,10 +28,16 @@
 // when a nonzero sum underflows to zero on its rounding to double, which raises the
 // underflow flag (kRecheckFlags): such points must be evaluated literally.
 //
-// Faults: the factors of every k, skipped ones included, are computed and checked, so
-// every operation that PotentialAt performs at a point is either checked here, checked by
-// the caller on the point's own arithmetic, or cannot fault. Wherever a check fails, the
-// caller evaluates literally, which raises the fault in PotentialAt's order.
+// Faults: every operation that PotentialAt performs at a point is either checked here,
+// checked by the caller on the point's own arithmetic, or cannot fault; wherever a check
+// fails, the caller evaluates literally, which raises the fault in PotentialAt's order.
+// The tank factors of every k are checked. The line factors are computed and checked for
+// the harmonics in use and for the last one, which stands for the others: of their
+// operations, those that can fault (the arguments, e^z, 0.25 / h and the difference in
+// the falling shapes; their products with a zero weight cannot) grow in magnitude with k,
+// and near the limits by a factor of at least e^11 from one harmonic to the next (|z| can
+// pass 11356 within 1000 harmonics only when each harmonic adds more than 11 to it). A
+// coordinate that is not finite makes every harmonic's factors non-finite.
 
 // The factors of one harmonic on a line of the grid. A row y holds sin u (of A and B) and
 // its profiles of C and D; a column x holds sin w (of C and D) and its profiles of A and B.
@@ -73,8 +79,8 @@ public:
     // for these only.
     std::size_t HarmonicsInUse() const { return inUse_.size(); }
 
-    // The factors of row y or column x for every harmonic in use. They are computed and
-    // checked for every k; false when any of them faults or is not finite. With slopes,
+    // The factors of row y or column x for every harmonic in use; false when they, or the
+    // checks that stand for the other harmonics, fault or are not finite. With slopes,
     // their derivatives are stored too.
     bool Row(long double y, LineFactors* factors, LineSlopes* slopes = nullptr) const;
     bool Column(long double x, LineFactors* factors, LineSlopes* slopes = nullptr) const;

@@ -1,22 +1,58 @@
 #include "tankseries.h"
 
+#include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "floatfaults.h"
 
+namespace {
+
+std::atomic<std::uint64_t> lastSeriesId{0};
+
+// The factors of the last row and the last column that Potential computed on this thread,
+// for the calls that share a coordinate (root-finding along a grid edge).
+struct LineCache {
+    std::uint64_t seriesId = 0;  // 0: none yet
+    long double coordinate = 0;
+    bool clean = false;
+    std::vector<LineFactors> factors;
+};
+
+thread_local LineCache rowCache, columnCache;
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// The cached factors of the line, computed now unless the cache holds this series' line.
+template <typename Compute>
+const LineCache& CachedLine(LineCache& cache, std::uint64_t seriesId, long double coordinate,
+                            std::size_t count, Compute compute) {
+    if (cache.seriesId != seriesId || !SameBits(cache.coordinate, coordinate)) {
+        cache.factors.resize(count);
+        cache.seriesId = seriesId;
+        cache.coordinate = coordinate;
+        cache.clean = compute(cache.factors.data());
+    }
+    return cache;
+}
+
+}  // namespace
+
 TankSeries::TankSeries(const TTankInput& input, int terms)
-    : input_(input), terms_(terms), factors_(input, terms) {}
+    : input_(input), terms_(terms), factors_(input, terms), id_(++lastSeriesId) {}
 
 long double TankSeries::Potential(long double x, long double y) const {
     if (factors_.Usable()) {
         const std::size_t count = factors_.HarmonicsInUse();
-        std::vector<LineFactors> lines(2 * count);
-        LineFactors *column = lines.data(), *row = column + count;
-        if (factors_.Column(x, column) && factors_.Row(y, row)) {
-            const LineFactors* rows[1] = {row};
+        const LineCache& column = CachedLine(columnCache, id_, x, count,
+                                             [&](LineFactors* f) { return factors_.Column(x, f); });
+        const LineCache& row =
+            CachedLine(rowCache, id_, y, count, [&](LineFactors* f) { return factors_.Row(y, f); });
+        if (column.clean && row.clean) {
+            const LineFactors* rows[1] = {row.factors.data()};
             long double total[1];
             ClearFloatFaults();
-            factors_.Potentials<1>(column, rows, total);
+            factors_.Potentials<1>(column.factors.data(), rows, total);
             if (!RaisedFlags(kRecheckFlags)) return total[0];
         }
     }
@@ -37,8 +73,8 @@ FieldGradient TankSeries::Gradient(long double x, long double y) const {
     std::vector<LineSlopes> slopes(2 * count);
     const LineFactors *column = factors.data(), *row = column + count;
     const LineSlopes *columnSlope = slopes.data(), *rowSlope = columnSlope + count;
-    const bool clean = factors_.Column(x, factors.data(), slopes.data()) &
-                       factors_.Row(y, factors.data() + count, slopes.data() + count);
+    const bool columnClean = factors_.Column(x, factors.data(), slopes.data());
+    const bool rowClean = factors_.Row(y, factors.data() + count, slopes.data() + count);
 
     ClearFloatFaults();
     FieldGradient sum;
@@ -56,7 +92,7 @@ FieldGradient TankSeries::Gradient(long double x, long double y) const {
         sum.dVdy = sum.dVdy + ((alongA + alongB) + (acrossC + acrossD));
     }
     const int faults = RaisedFlags(kFaultFlags);
-    if (!clean || faults) {
+    if (!columnClean || !rowClean || faults) {
         // The series' own fault at this point comes first.
         PotentialAtPoint(input_, x, y, terms_);
         if (faults) RaiseFloatFault(faults);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "potential.h"
 #include "seriesfactors.h"
 #include "tankinput.h"
@@ -15,9 +17,10 @@ struct FieldGradient {
 // integration, measured points).
 //
 // Method: the series' factors (seriesfactors.h). The tank factors are computed once here;
-// a call computes the column factors of x and the row factors of y for every k, then sums
-// the terms in use. That is four transcendental evaluations per k where PotentialAt makes
-// twenty-four.
+// a call computes the column factors of x and the row factors of y, then sums the terms in
+// use: four transcendental evaluations per odd k where PotentialAt makes twenty-four per k.
+// Potential keeps the last column's and row's factors per thread, so that calls along a
+// line of constant x or y compute only the other line's.
 //
 // Potential(x, y) gives exactly PotentialAtPoint's bits, at integer and real points alike,
 // and its faults at the same operation: wherever a factor or the point's own arithmetic
@@ -27,8 +30,10 @@ struct FieldGradient {
 // precision: for each harmonic, the terms with their sine or their profile replaced by its
 // derivative times K / side, summed in order of k, x and y each as
 //   ((A' + B') + (C' + D')) added to the running sum.
-// Where the series faults at the point, it raises the series' fault; it raises its own
-// fault where only the derivative's arithmetic faults.
+// Where the series' factors fault at the point it raises the series' fault there, and its
+// own where only the derivative's arithmetic faults. Far outside the tank, where the
+// potential's partial sums pass the range of a double, its derivatives, summed in extended
+// precision, may still come out.
 //
 // Requires 0 <= terms <= kMaxTerms (std::out_of_range otherwise). The object is immutable
 // once built; calls from several threads at once are safe.
@@ -46,4 +51,5 @@ private:
     TTankInput input_;
     int terms_;
     SeriesFactors factors_;
+    std::uint64_t id_;  // names this series' factors in the per-thread cache of lines
 };

@@ -214,29 +214,59 @@ TEST(FastSweep, MidMapFaultComesAfterSomePoints) {
     EXPECT_GT(fast.visits.size(), 11u);
 }
 
-// The tables' bytes grow with the rows and the harmonics in use; past the budget the
-// sweep goes literal.
-TEST(FastSweep, TablesStayWithinTheirBudget) {
+// The row table stays within its budget whatever the height and the harmonics, and the
+// sweep stays fast beyond it.
+TEST(FastSweep, RowTableStaysWithinItsBudget) {
     for (const int terms : {1, 50, 1000}) {
-        const auto sweep = [terms](std::int32_t height) {
-            return FastSweep({height, height, 100, 0, 0, 100, 100}, terms);
-        };
-        std::int32_t usable = 1, unusable = 1 << 22;
-        while (unusable - usable > 1) {
-            const std::int32_t mid = usable + (unusable - usable) / 2;
-            (sweep(mid).Usable() ? usable : unusable) = mid;
+        for (const std::int32_t height : {1, 1000, 1 << 20, kMaxInt - 1}) {
+            const FastSweep sweep({height, height, 100, 0, 0, 100, 100}, terms);
+            EXPECT_TRUE(sweep.Usable()) << terms << ", " << height;
+            EXPECT_LE(sweep.TableBytes(), FastSweep::kMaxTableBytes) << terms << ", " << height;
         }
-        EXPECT_LE(sweep(usable).TableBytes(), FastSweep::kMaxTableBytes) << terms;
-        EXPECT_GT(sweep(unusable).TableBytes(), FastSweep::kMaxTableBytes) << terms;
-        // Every odd harmonic is in use here, each with its row factors.
-        const std::size_t rowFactors =
-            (usable + std::size_t{1}) * ((terms + 1) / 2) * sizeof(LineFactors);
-        EXPECT_LE(rowFactors, FastSweep::kMaxTableBytes) << terms;
-        // A 1000 x 1000 map stays fast whatever the harmonics.
-        EXPECT_GE(usable, 1000) << terms;
+        // A 1000 x 1000 map keeps all its rows in the table.
+        const FastSweep square({1000, 1000, 100, 0, 0, 100, 100}, terms);
+        EXPECT_GE(square.TableBytes(), 1001 * ((terms + 1) / 2) * sizeof(LineFactors)) << terms;
     }
-    EXPECT_FALSE(FastSweep({kMaxInt, kMaxInt, 100, 0, 0, 100, 100}, 50).Usable());
 }
+
+struct BudgetCase {
+    const char* name;
+    TTankInput input;
+    int terms;
+    std::size_t tableRows;  // the rows whose factors the table may hold
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+class RowsBeyondTheTable : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(RowsBeyondTheTable, GiveTheSameBitsAndFaults) {
+    const BudgetCase& c = GetParam();
+    FastSweep sweep(c.input, c.terms,
+                    c.tableRows * (((c.terms + 1) / 2) * sizeof(LineFactors) + 1));
+    ASSERT_TRUE(sweep.Usable());
+    EXPECT_LT(sweep.TableBytes(),
+              (c.tableRows + 1) * (((c.terms + 1) / 2) * sizeof(LineFactors) + 1));
+    Recorder recorder;
+    try {
+        sweep.Run(recorder);
+    } catch (const EMathError& e) {
+        recorder.outcome.fault = e.Message();
+    }
+    EXPECT_TRUE(SameOutcome(Sweep(c.input, SweepEngine::Literal, c.terms), recorder.outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, RowsBeyondTheTable,
+    testing::Values(
+        BudgetCase{"Defaults5Rows", {150, 150, 100, 0, 0, 100, 100}, 50, 5},
+        BudgetCase{"Tallest7x506NoTable", {7, 506, 100, 0, 0, 100, 100}, 50, 0},
+        BudgetCase{"MixedSigns257OneRow", {12, 9, -50, 75, -12.5, 100, 100}, 257, 1},
+        BudgetCase{"AllPlates1000NoTable", {5, 7, 100, -40, 30, 70, 100}, 1000, 0},
+        BudgetCase{"SubnormalVolts3Rows", {10, 10, -5e-324, -5e-324, -5e-324, -5e-324, 100}, 50, 3},
+        BudgetCase{
+            "OverflowingSums17Rows", {10, 40, 1.5e308, -1.5e308, 1.5e308, 1.2e308, 100}, 50, 17}),
+    [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 // The painting is the same too, with the colour scale at its edges.
 class Painting : public PixelSurface, public ProgressIndicator {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,9 @@ struct SeriesCase {
 void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
 
 // Integer points across and around the tank, real points spread over it and beyond its
-// walls, points just off the walls, and points far enough out to overflow.
-std::vector<std::pair<long double, long double>> ProbePoints(const TTankInput& tank) {
+// walls, points just off the walls, points far enough out to overflow, and points where
+// only the last harmonic's e^z overflows or its 0.25 / h does, or just does not.
+std::vector<std::pair<long double, long double>> ProbePoints(const TTankInput& tank, int terms) {
     const long double L = tank.Length, H = tank.Height;
     std::vector<std::pair<long double, long double>> points;
     for (const long double fx : {0.0L, 0.25L, 0.5L, 1.0L})
@@ -69,6 +71,11 @@ std::vector<std::pair<long double, long double>> ProbePoints(const TTankInput& t
     points.emplace_back(-1e6L, H / 2);
     points.emplace_back(L / 2, 1e6L);
     points.emplace_back(L / 2, -1e6L);
+    for (const long double z : {11356.4L, 11356.6L, -11356.4L, -11360.0L}) {
+        const long double reach = z / (terms * 3.14159265358979323846L);
+        points.emplace_back(reach * H, H / 2);
+        points.emplace_back(L / 2, reach * L);
+    }
     return points;
 }
 
@@ -77,7 +84,7 @@ class TankSeriesAgreement : public testing::TestWithParam<SeriesCase> {};
 TEST_P(TankSeriesAgreement, PotentialGivesTheLiteralBitsAndFaults) {
     const SeriesCase& c = GetParam();
     const TankSeries series(c.tank, c.terms);
-    for (const auto& [x, y] : ProbePoints(c.tank)) {
+    for (const auto& [x, y] : ProbePoints(c.tank, c.terms)) {
         const std::string literal =
             Outcome([&] { return PotentialAtPoint(c.tank, x, y, c.terms); });
         EXPECT_EQ(Outcome([&] { return series.Potential(x, y); }), literal)
@@ -113,6 +120,30 @@ INSTANTIATE_TEST_SUITE_P(
         SeriesCase{"Zero0x0", {0, 0, 100, 0, 0, 100, 100}, 50},
         SeriesCase{"Overflow47x13At1000", {47, 13, 100, 0, 0, 100, 100}, 1000}),
     [](const testing::TestParamInfo<SeriesCase>& info) { return info.param.name; });
+
+// Calls along a line reuse its factors; calls that alternate between series, or between
+// -0 and +0, or run on another thread at once, must not take another's.
+TEST(TankSeries, LinesSharedBetweenCallsKeepEachSeriesOwnBits) {
+    const TTankInput square{150, 150, 100, 0, 0, 100, 100},
+        allPlates{30, 20, -50, 75, -12.5, 100, 100};
+    const TankSeries first(square), second(allPlates, 257);
+    const auto check = [](const TankSeries& series, long double x, long double y) {
+        return Outcome([&] { return series.Potential(x, y); }) ==
+               Outcome([&] { return PotentialAtPoint(series.Input(), x, y, series.Terms()); });
+    };
+    std::thread other([&] {
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(check(second, 3 + i * 0.37L, -0.0L)) << i;
+    });
+    for (int i = 0; i < 20; ++i) {
+        const long double x = 3 + i * 0.37L;
+        EXPECT_TRUE(check(first, x, 7.5L)) << i;
+        EXPECT_TRUE(check(second, x, 7.5L)) << i;
+        EXPECT_TRUE(check(second, x, -0.0L)) << i;
+        EXPECT_TRUE(check(second, x, 0.0L)) << i;
+        EXPECT_TRUE(check(TankSeries(square, 3), x, 7.5L)) << i;
+    }
+    other.join();
+}
 
 TEST(TankSeries, RealPointsLieBetweenTheirGridNeighbours) {
     const TankSeries series({150, 150, 100, 0, 0, 100, 100});
@@ -199,6 +230,8 @@ TEST(TankSeries, GradientFaultsAsTheSeriesDoes) {
     const TankSeries series({150, 150, 100, 0, 0, 100, 100});
     EXPECT_THROW(series.Gradient(1e6L, 10), EOverflow);
     EXPECT_THROW(series.Gradient(-1e6L, 10), EMathError);
+    // Only the fiftieth harmonic reaches e^11356.6 there.
+    EXPECT_THROW(series.Gradient(11356.6L / (50 * 3.14159265358979323846L) * 150, 10), EOverflow);
     EXPECT_NO_THROW(series.Gradient(75, 75));
 }
 
