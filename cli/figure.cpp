@@ -10,6 +10,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +28,8 @@ struct FigureLayout {
     double scale = 1;  // page units per tank pixel
     double font = 9;   // label size; line widths follow it
     double legendX = 0;
-    double captionY = 0;  // baseline of the caption
+    double scaleBarY = 0;
+    double captionY = 0;  // middle of the caption's first line
 };
 
 struct Rgb {
@@ -41,12 +43,14 @@ Rgb RgbOf(ColorValue color) {
 
 void SetColor(cairo_t* cr, Rgb color) { cairo_set_source_rgb(cr, color.r, color.g, color.b); }
 
-// Volts in at most six significant digits, for labels.
-std::string VoltText(double volts) {
+// A number in at most six significant digits, for labels.
+std::string NumberText(double value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, volts, std::chars_format::general, 6);
-    return std::string(text, end.ptr) + " V";
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
 }
+
+std::string VoltText(double volts) { return NumberText(volts) + " V"; }
 
 std::string PlateText(int plate, double volts) {
     return "V" + std::to_string(plate) + " = " + VoltText(volts);
@@ -240,6 +244,79 @@ void DrawPlates(cairo_t* cr, const FigureLayout& layout, const FigureContent& co
     ShowText(cr, PlateText(4, content.input.V4), left - bar - gap, middleY, 1);
 }
 
+double LargestDifference(const FigureContent& content) {
+    double largest = 0;
+    for (const FigureMeasurement& point : content.measurements)
+        largest = std::max(largest, std::fabs(point.difference));
+    return largest;
+}
+
+// A disc whose area grows with |difference|, up to that of the largest, holding "+" where
+// the measurement lies above the series and "-" where below; white over black so that it
+// shows on every band.
+void DrawMeasurementMarker(cairo_t* cr, const FigureLayout& layout, double x, double y,
+                           double difference, double largest) {
+    const double biggest = layout.font * 0.8, smallest = layout.font * 0.3;
+    const double share = largest > 0 ? std::sqrt(std::fabs(difference) / largest) : 0;
+    const double radius = smallest + (biggest - smallest) * share;
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
+    SetColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    SetColor(cr, kBlack);
+    cairo_set_line_width(cr, LineWidth(layout));
+    cairo_stroke(cr);
+    if (difference == 0) return;
+    const double arm = radius * 0.6;
+    cairo_move_to(cr, x - arm, y);
+    cairo_line_to(cr, x + arm, y);
+    if (difference > 0) {
+        cairo_move_to(cr, x, y - arm);
+        cairo_line_to(cr, x, y + arm);
+    }
+    cairo_stroke(cr);
+}
+
+void DrawMeasurements(cairo_t* cr, const FigureLayout& layout, const FigureContent& content) {
+    const double largest = LargestDifference(content);
+    for (const FigureMeasurement& point : content.measurements)
+        DrawMeasurementMarker(cr, layout, layout.tankX + point.x * layout.scale,
+                              layout.tankY + point.y * layout.scale, point.difference, largest);
+}
+
+// The bar's length in measurement units: 1, 2 or 5 times a power of ten, the longest
+// that fits in a third of the tank's length.
+double ScaleBarUnits(const FigureContent& content) {
+    const double room = content.input.Length / 3.0 / content.measurementScale;
+    double units = std::pow(10.0, std::floor(std::log10(room)));
+    for (const double step : {5.0, 2.0})
+        if (units * step <= room) return units * step;
+    return units;
+}
+
+std::string ScaleBarText(const FigureContent& content, double units) {
+    return NumberText(units) + (units == 1 ? " unit" : " units") + " = " +
+           NumberText(units * content.measurementScale) + " px";
+}
+
+// Under the tank's left end: the scale bar of the measurements' coordinates.
+void DrawScaleBar(cairo_t* cr, const FigureLayout& layout, const FigureContent& content) {
+    const double units = ScaleBarUnits(content);
+    const double length = units * content.measurementScale * layout.scale;
+    const double y = layout.scaleBarY, tick = layout.font * 0.3;
+    SetColor(cr, kBlack);
+    cairo_set_line_width(cr, LineWidth(layout) * 1.5);
+    cairo_move_to(cr, layout.tankX, y - tick);
+    cairo_line_to(cr, layout.tankX, y + tick);
+    cairo_move_to(cr, layout.tankX, y);
+    cairo_line_to(cr, layout.tankX + length, y);
+    cairo_move_to(cr, layout.tankX + length, y - tick);
+    cairo_line_to(cr, layout.tankX + length, y + tick);
+    cairo_stroke(cr);
+    SelectFont(cr, layout.font);
+    ShowText(cr, ScaleBarText(content, units), layout.tankX + length + layout.font * 0.6, y, 0);
+}
+
 std::vector<std::string> LegendTexts(const TTankInput& input) {
     const double N = BandWidth(input.VMax);
     std::vector<std::string> texts;
@@ -251,6 +328,11 @@ std::vector<std::string> LegendTexts(const TTankInput& input) {
     }
     texts.push_back("outside");
     return texts;
+}
+
+std::vector<std::string> MeasurementLegendTexts(const FigureContent& content) {
+    return {"Measured \u2212 theory", "above the series", "below it",
+            "largest: " + VoltText(LargestDifference(content))};
 }
 
 // The ten bands from the top one down, as the window's legend lists them, then white.
@@ -272,6 +354,19 @@ void DrawLegend(cairo_t* cr, const FigureLayout& layout, const FigureContent& co
         cairo_stroke(cr);
         SetColor(cr, kBlack);
         ShowText(cr, texts[band], layout.legendX + box * 1.5, y, 0);
+    }
+    if (content.measurements.empty()) return;
+    const double largest = LargestDifference(content);
+    const std::vector<std::string> measured = MeasurementLegendTexts(content);
+    double y = layout.tankY + (texts.size() + 1.5) * line;
+    ShowText(cr, measured[0], layout.legendX, y, 0);
+    for (std::size_t i = 1; i < measured.size(); ++i) {
+        y += line;
+        // Markers of a quarter of the largest difference, so that they fit their lines.
+        if (i < 3)
+            DrawMeasurementMarker(cr, layout, layout.legendX + box / 2, y,
+                                  (i == 1 ? largest : -largest) / 4, largest);
+        ShowText(cr, measured[i], layout.legendX + box * 1.5, y, 0);
     }
 }
 
@@ -305,6 +400,10 @@ void DrawFigure(cairo_t* cr, const FigureLayout& layout, const FigureContent& co
     DrawPlates(cr, layout, content);
     DrawLegend(cr, layout, content);
     DrawCaption(cr, layout, content);
+    if (!content.measurements.empty()) {
+        DrawMeasurements(cr, layout, content);
+        DrawScaleBar(cr, layout, content);
+    }
 }
 
 // The room the labels need around the tank at this label size, measured on a scratch
@@ -312,6 +411,7 @@ void DrawFigure(cairo_t* cr, const FigureLayout& layout, const FigureContent& co
 struct Margins {
     double left, right, top, bottom;  // around the tank, for the plates and their labels
     double legendWidth, legendHeight;
+    double scaleBarHeight;
     double captionWidth, captionHeight;
 };
 
@@ -324,6 +424,14 @@ Margins MeasureMargins(const FigureContent& content, double font) {
     double legendWidth = TextWidth(cr, "Bands, N = " + VoltText(BandWidth(input.VMax)));
     for (const std::string& text : LegendTexts(input))
         legendWidth = std::max(legendWidth, font * 1.5 + TextWidth(cr, text));
+    double legendLines = 11;
+    double scaleBarHeight = 0;
+    if (!content.measurements.empty()) {
+        for (const std::string& text : MeasurementLegendTexts(content))
+            legendWidth = std::max(legendWidth, font * 1.5 + TextWidth(cr, text));
+        legendLines += 4.5;
+        scaleBarHeight = font * 2;
+    }
     double captionWidth = 0;
     const std::vector<std::string> caption = CaptionLines(content);
     for (const std::string& line : caption)
@@ -333,7 +441,8 @@ Margins MeasureMargins(const FigureContent& content, double font) {
                           around + font,
                           around + font,
                           legendWidth + font,
-                          font * 1.5 * 11 + font,
+                          font * 1.5 * legendLines + font,
+                          scaleBarHeight,
                           captionWidth,
                           font * kCaptionSpacing * caption.size()};
     cairo_destroy(cr);
@@ -350,7 +459,9 @@ FigureLayout PlaceFigure(const Margins& margins, const TTankInput& input, double
     layout.tankY = edge + margins.top;
     const double tankWidth = input.Length * scale, tankHeight = input.Height * scale;
     layout.legendX = layout.tankX + tankWidth + margins.right;
-    const double bodyHeight = std::max(tankHeight + margins.bottom, margins.legendHeight);
+    layout.scaleBarY = layout.tankY + tankHeight + margins.bottom + font / 2;
+    const double bodyHeight =
+        std::max(tankHeight + margins.bottom + margins.scaleBarHeight, margins.legendHeight);
     layout.captionY = layout.tankY + bodyHeight + font;
     layout.width =
         std::max(layout.legendX + margins.legendWidth, layout.tankX + margins.captionWidth) + edge;

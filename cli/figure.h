@@ -7,6 +7,13 @@
 #include "tankinput.h"
 #include "tankline.h"
 
+// A measured point on the figure: where it is, in tank pixels, and measured - theory.
+struct FigureMeasurement {
+    double x = 0;
+    double y = 0;
+    double difference = 0;
+};
+
 // What a figure shows: the tank's map from its swept grid, which has points, and the lines
 // computed on it.
 struct FigureContent {
@@ -14,6 +21,8 @@ struct FigureContent {
     const PotentialGrid& grid;
     const std::vector<TankLine>& lines;
     int terms;
+    std::vector<FigureMeasurement> measurements;  // none: no markers, no scale bar
+    double measurementScale = 1;                  // tank pixels per unit of the measurements
 };
 
 // The figure as an SVG whose unit is one tank pixel, its labels 9 units high or more on a

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "compare.h"
 #include "equipotentials.h"
 #include "exceptions.h"
 #include "fieldlines.h"
@@ -24,16 +25,36 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
     if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);
 }
 
-void LineFiles::Write() {
+namespace {
+
+// Keeps every point of the sweep and counts it on the progress line.
+class GridRecorder : public PotentialSink {
+public:
+    GridRecorder(PotentialGrid& grid, ProgressLine& progress) : grid_(grid), progress_(progress) {}
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        grid_.Visit(x, y, potential);
+        progress_.Step();
+    }
+
+private:
+    PotentialGrid& grid_;
+    ProgressLine& progress_;
+};
+
+}  // namespace
+
+void LineFiles::Write(ProgressLine& progress, const Comparison* comparison) {
     PotentialGrid grid(input_);
     try {
-        SweepPotentials(input_, grid, engine_, terms_);
+        GridRecorder recorder(grid, progress);
+        SweepPotentials(input_, recorder, engine_, terms_);
     } catch (const EMathError& fault) {
         // The sweep goes column by column, so the points it delivered locate the fault.
         const std::int64_t rows = std::int64_t{grid.Height()} + 1;
         throw PointFault(fault, std::to_string(grid.Visited() / rows),
                          std::to_string(grid.Visited() % rows));
     }
+    progress.Erase();
     const TankSeries series(input_, terms_);
     std::vector<TankLine> lines = TraceEquipotentials(
         series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_));
@@ -42,7 +63,13 @@ void LineFiles::Write() {
         lines.push_back(std::move(line));
 
     if (linesFile_) WriteLinesCsv(*linesFile_, lines);
-    const FigureContent figure{input_, grid, lines, terms_};
+    FigureContent figure{input_, grid, lines, terms_, {}, 1};
+    if (comparison) {
+        for (const ComparedPoint& point : comparison->points)
+            figure.measurements.push_back(
+                {static_cast<double>(point.x), static_cast<double>(point.y), point.difference});
+        figure.measurementScale = static_cast<double>(comparison->scale);
+    }
     if (svgFile_) WriteFigureSvg(*svgFile_, figure);
     if (pdfFile_) WriteFigurePdf(*pdfFile_, figure);
     for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})

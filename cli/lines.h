@@ -6,8 +6,11 @@
 
 #include "mapsweep.h"
 #include "outputfile.h"
+#include "progressline.h"
 #include "tankinput.h"
 #include "tankline.h"
+
+struct Comparison;
 
 // The outputs built on the tank's lines, as the command line asks for them; an empty path
 // asks for nothing.
@@ -30,7 +33,9 @@ class LineFiles {
 public:
     LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs);
 
-    void Write();
+    // Counts the sweep's points on the progress line, and puts the measured points, if
+    // any, on the figure.
+    void Write(ProgressLine& progress, const Comparison* comparison);
     void Commit();
 
 private:

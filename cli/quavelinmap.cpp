@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "commandline.h"
+#include "compare.h"
 #include "lines.h"
 #include "mapfiles.h"
+#include "maprecorder.h"
 #include "mapsummary.h"
 #include "probes.h"
 #include "programname.h"
@@ -15,7 +17,7 @@ namespace {
 
 // Everything is computed before any file is given its name, so that a run that ends
 // with a non-zero status leaves no new file.
-int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
+int Run(const MapOptions& options, std::ostream& out, std::ostream& err, ProgressDisplay display) {
     switch (options.action) {
         case MapOptions::Action::Help:
             out << HelpText();
@@ -26,30 +28,48 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
         case MapOptions::Action::Run:
             break;
     }
+    std::optional<Comparison> comparison;
+    if (!options.comparePath.empty()) comparison = CompareMeasurements(options);
+    display.onTerminal = display.onTerminal && !options.quiet;
     std::optional<MapFiles> files;
     std::optional<LineFiles> lineFiles;
     const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
     if (mapFiles) files.emplace(options);
     if (options.lines.Any())
         lineFiles.emplace(options.input, options.terms, options.engine, options.lines);
-    if (files) files->Sweep();
-    if (lineFiles) lineFiles->Write();
-    if (!mapFiles && !lineFiles && options.probes.empty()) PrintMapSummary(options, out);
+    const std::int64_t points = GridOf(options.input).Points();
+    if (files) {
+        ProgressLine progress(err, display, points);
+        files->Sweep(progress);
+    }
+    if (lineFiles) {
+        ProgressLine progress(err, display, points);
+        lineFiles->Write(progress, comparison ? &*comparison : nullptr);
+    }
+    if (!mapFiles && !lineFiles && options.probes.empty() && !comparison) {
+        ProgressLine progress(err, display, points);
+        PrintMapSummary(options, out, progress);
+    }
     const std::vector<ProbeResult> probes = EvaluateProbes(options);
     if (!AnyFaulted(probes)) {
         if (files) files->Commit();
         if (lineFiles) lineFiles->Commit();
     }
     PrintProbes(probes, out, err);
+    if (comparison) {
+        PrintComparisonTable(*comparison, out);
+        PrintComparisonSummary(*comparison, err);
+    }
     return AnyFaulted(probes) ? 1 : 0;
 }
 
 }  // namespace
 
-int RunQuavelinMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunQuavelinMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ProgressDisplay& display) {
     int status = 0;
     try {
-        status = Run(ParseCommandLine(args), out, err);
+        status = Run(ParseCommandLine(args), out, err, display);
     } catch (const UsageError& error) {
         err << kProgramPrefix << error.what() << '\n' << UsageText();
         return 2;
