@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -230,6 +232,50 @@ TEST_F(LineOutputFiles, TheFiguresRenderAndShowTheMap) {
     const RgbPicture fromPdf = ReadPng(folder_.File("pdf.png"));
     EXPECT_GT(CountColour(fromPdf, {0, 128, 128}), 5000u);
     EXPECT_GT(CountColour(fromPdf, {0, 128, 0}), 5000u);
+}
+
+// Where the SVG puts the tank's corner (0, 0): the band map's pixel (0, 0) is centred on
+// it, so its image starts half a pixel up and left.
+std::array<double, 2> TankOrigin(const std::string& svgText) {
+    std::smatch match;
+    const std::regex pattern(R"re(patternTransform="matrix\(1,0,0,1,([-0-9.]+),([-0-9.]+)\)")re");
+    if (!std::regex_search(svgText, match, pattern)) {
+        ADD_FAILURE() << "no band map in the SVG";
+        return {0, 0};
+    }
+    return {std::stod(match[1]) + 0.5, std::stod(match[2]) + 0.5};
+}
+
+// A measured point shows as a white disc where it lies on the tank; the comparison still
+// goes to stdout whole.
+TEST_F(LineOutputFiles, MeasuredPointsAreMarkedOnTheFigure) {
+    const std::string measured = folder_.File("m.csv");
+    {
+        std::ofstream file(measured);
+        file << "x,y,volts\n26,25.4,3.5\n";
+    }
+    const std::string plain = folder_.File("plain.svg"), marked = folder_.File("marked.svg");
+    ASSERT_EQ(RunMap({"--svg", plain}).status, 0);
+    const Outcome run = RunMap(
+        {"--svg", marked, "--pdf", folder_.File("m.pdf"), "--compare", measured, "--scale", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, RunMap({"--compare", measured, "--scale", "5"}).out);
+
+    // At (133, 124), off the marker's sign, the plain figure shows the green band and the
+    // marked one the disc around the point (130, 127).
+    for (const auto& [svg, colour] : {std::pair{plain, std::array<int, 3>{0, 128, 0}},
+                                      std::pair{marked, std::array<int, 3>{255, 255, 255}}}) {
+        const std::array<double, 2> origin = TankOrigin(ReadWholeFile(svg));
+        ASSERT_EQ(RunTool("rsvg-convert -f png -o '" + svg + ".png' '" + svg + "'"), 0);
+        const RgbPicture picture = ReadPng(svg + ".png");
+        EXPECT_EQ(picture.At(static_cast<std::uint32_t>(origin[0] + 133),
+                             static_cast<std::uint32_t>(origin[1] + 124)),
+                  colour)
+            << svg;
+    }
+    ASSERT_EQ(RunTool("pdfinfo '" + folder_.File("m.pdf") + "' > '" + folder_.File("info") + "'"),
+              0);
+    EXPECT_NE(ReadWholeFile(folder_.File("info")).find("Pages:           1\n"), std::string::npos);
 }
 
 // A tank whose series faults gives the map's message and exit 1, and no file appears.
