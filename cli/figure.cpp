@@ -394,6 +394,9 @@ void DrawCaption(cairo_t* cr, const FigureLayout& layout, const FigureContent& c
 }
 
 void DrawFigure(cairo_t* cr, const FigureLayout& layout, const FigureContent& content) {
+    // White paper, so that the figure reads the same on a dark page.
+    SetColor(cr, kWhite);
+    cairo_paint(cr);
     DrawBandMap(cr, layout, content);
     DrawEquipotentials(cr, layout, content);
     DrawFieldLines(cr, layout, content);
