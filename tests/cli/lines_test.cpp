@@ -301,7 +301,7 @@ TEST_F(LineOutputFiles, AFaultingTankLeavesNoFile) {
     }
 }
 
-TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOneLeavesNothing) {
+TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOrHugeOneLeavesNothing) {
     const Outcome empty = RunMap(
         {"--length", "-1", "--lines", folder_.File("l.csv"), "--pdf", folder_.File("f.pdf")});
     EXPECT_EQ(empty.status, 1);
@@ -314,6 +314,14 @@ TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOneLeavesNothing) {
     EXPECT_NE(unwritable.err.find("cannot write '" + folder_.File("missing/f.svg") + "'"),
               std::string::npos)
         << unwritable.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+
+    const Outcome huge = RunMap(
+        {"--length", "2000000000", "--height", "2000000000", "--lines", folder_.File("l.csv")});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "quavelin-map: the lines of a map of 2000000001 x 2000000001 points need more "
+              "memory than this machine has\n");
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 
     ASSERT_EQ(RunMap({"--length", "-1", "--lines", folder_.File("l.csv")}).status, 0);
