@@ -274,7 +274,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         .AddOutput(app, "--svg", options.lines.svgPath,
                    "a figure for a lab report, one unit per tank pixel: the band map,\n"
                    "the equipotentials labelled in volts, the field lines with arrows,\n"
-                   "the plates with their voltages, the band legend and a caption")
+                   "the plates with their voltages, the band legend and a caption;\n"
+                   "with --compare, the measured points marked by the sign and size\n"
+                   "of their difference, and a scale bar in their unit")
         ->group(figures);
     files.AddOutput(app, "--pdf", options.lines.pdfPath, "the same figure on one A4 page")
         ->group(figures);
