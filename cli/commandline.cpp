@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "conversions.h"
@@ -58,8 +59,8 @@ std::vector<double> ReadLevels(const std::string& text) {
     }
 }
 
-// A decimal number above 0, read in extended precision so that a scale such as 2.54
-// keeps more digits than the coordinates it multiplies.
+// A decimal number above 0, read in extended precision as the measurements' coordinates
+// are, so that their product lands on a whole pixel where it should.
 long double ReadScale(const std::string& text) {
     if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
     const std::optional<long double> scale = DecimalValue<long double>(text, '.');
@@ -185,12 +186,15 @@ private:
     // Also "map.png" and "./map.png", or two links to one file.
     static bool SameFile(const std::string& a, const std::string& b) {
         if (a == b) return true;
+        // A name that cannot be resolved (a folder we may not search) is only itself.
         const auto resolved = [](const std::string& path) {
-            std::error_code ignored;
-            return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored),
-                                                     ignored);
+            std::error_code error;
+            std::filesystem::path full = std::filesystem::absolute(path, error);
+            if (!error) full = std::filesystem::weakly_canonical(full, error);
+            return error ? std::filesystem::path() : full;
         };
-        return resolved(a) == resolved(b);
+        const std::filesystem::path first = resolved(a);
+        return !first.empty() && first == resolved(b);
     }
 
     std::vector<Named> inputs_, outputs_;
