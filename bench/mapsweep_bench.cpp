@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "floatfaults.h"
 #include "mapsweep.h"
 
 namespace {
@@ -41,12 +40,3 @@ BENCHMARK_CAPTURE(SweepMap, Fast1000x1000AllPlates, SweepEngine::Fast, kLargestT
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    InitFloatingPointUnit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

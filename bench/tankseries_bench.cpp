@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "floatfaults.h"
 #include "potential.h"
 #include "tankseries.h"
 
@@ -67,12 +66,3 @@ BENCHMARK(SeriesPotentialAlongARow)->Arg(50)->Arg(1000)->Unit(benchmark::kMicros
 BENCHMARK(SeriesGradient)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    InitFloatingPointUnit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "quavelinmap.h"
+
 ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quavelin-cli-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -93,3 +95,13 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::function<
     run.err = ReadWholeFile(errPath);
     return run;
 }
+
+Outcome RunMap(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunQuavelinMap(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Fontconfig, which cairo's text goes through, keeps a cache that it never frees: a system
+// library's, not ours, so LeakSanitizer leaves it out (only sanitizer builds read this).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
