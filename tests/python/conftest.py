@@ -1,0 +1,27 @@
+import os
+import subprocess
+import sys
+
+import pytest
+
+
+@pytest.fixture(scope="session")
+def quavelin_map():
+    """Runs the built quavelin-map with the given arguments; returns the finished process."""
+    program = os.environ["QUAVELIN_MAP"]
+
+    def run(*args):
+        return subprocess.run([program, *map(str, args)], capture_output=True, text=True)
+
+    return run
+
+
+@pytest.fixture
+def run_python():
+    """Runs a script in a fresh interpreter that imports the module under test."""
+
+    def run(script, **kwargs):
+        return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                              **kwargs)
+
+    return run
