@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "potential.h"
 #include "potentialmap.h"
 #include "tankarguments.h"
+#include "tanklines.h"
 
 namespace py = pybind11;
 
@@ -78,6 +80,22 @@ py::array_t<std::uint8_t> BandColors(
         }
     }
     return colors;
+}
+
+// quavelin-map's defaults for --vmax and --field-lines.
+constexpr double kDefaultVMax = 100;
+constexpr int kDefaultFieldLines = 12;
+constexpr int kMaxFieldLines = 1000;
+
+py::list LinesOf(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                 double v4, const std::optional<std::vector<double>>& levels, double vmax,
+                 std::int64_t fieldLines, std::int64_t terms, const std::string& engine,
+                 const py::object& lineType) {
+    TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    input.VMax = CheckedFinite("vmax", vmax);
+    return TankLines(input, levels ? std::optional(CheckedLevels(*levels)) : std::nullopt,
+                     CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines),
+                     EngineNamed(engine), CheckedTerms(terms), lineType);
 }
 
 constexpr char kModuleDoc[] = R"doc(Electrostatic potential in a tank walled by four plates.
@@ -215,6 +233,69 @@ array([[  0, 128,   0],
        [255, 255, 255]], dtype=uint8)
 )doc";
 
+constexpr char kLineDoc[] = R"doc(One line of a tank: an equipotential or a field line.
+
+Attributes
+----------
+kind : str
+    "equipotential" or "field".
+value : float
+    The equipotential's level in volts, or the potential where the field line starts.
+number : int
+    Names the line within its set, from 1: the field lines follow the equipotentials.
+points : numpy.ndarray
+    float64 array of shape (n, 2): the vertices' x and y in tank pixels, in order along
+    the line.
+)doc";
+
+constexpr char kLinesDoc[] = R"doc(Equipotentials and field lines of the tank.
+
+The lines that ``quavelin-map --lines`` writes, with the same doubles: first the
+equipotentials, level by level, each piece of a level a line of its own, then the field
+lines of E = -grad V.
+
+Parameters
+----------
+length, height : int
+    Size of the tank in pixels (32-bit integers). A negative side gives no line.
+v1, v2, v3, v4 : float
+    Voltages of the top, right, bottom and left plates.
+levels : sequence of float, optional
+    The equipotentials' levels in volts; by default the band edges N, 2N, ..., 9N
+    (N = vmax / 10) that lie strictly between the lowest and the highest plate
+    voltage.
+vmax : float, optional
+    Top of the colour scale, which sets the default levels (100 by default).
+field_lines : int, optional
+    How many field lines, 0 to 1000 (12 by default); they start 1 px inside the
+    plates where the field enters, evenly in its flux.
+terms : int, optional
+    Number of harmonics summed, 1 to 1000 (50 by default).
+engine : {"fast", "literal"}, optional
+    How the map under the equipotentials is swept; both give the same bits.
+
+Returns
+-------
+list of Line
+    Each line's kind, value, number and points (an (n, 2) array of x, y).
+
+Raises
+------
+ZeroDivisionError, FloatingPointError, OverflowError
+    A fault of the series; the message names the grid point where the map's sweep
+    met it.
+ValueError
+    An argument out of range, or a voltage or level that is not finite.
+KeyboardInterrupt
+    Ctrl+C during the map's sweep.
+
+Examples
+--------
+>>> found = quavelin.lines(150, 150, 100, 0, 0, 100, levels=[50], field_lines=2)
+>>> [(line.kind, line.number) for line in found]
+[('equipotential', 1), ('equipotential', 2), ('field', 3), ('field', 4)]
+)doc";
+
 }  // namespace
 
 PYBIND11_MODULE(quavelin, module) {
@@ -234,4 +315,22 @@ PYBIND11_MODULE(quavelin, module) {
                py::arg("height"), py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"),
                py::kw_only(), py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
     module.def("band_colors", &BandColors, kBandColorsDoc, py::arg("values"), py::arg("vmax"));
+
+    py::object lineType =
+        py::module_::import("collections").attr("namedtuple")("Line", "kind value number points");
+    lineType.attr("__module__") = "quavelin";
+    lineType.attr("__doc__") = kLineDoc;
+    module.attr("Line") = lineType;
+    module.def(
+        "lines",
+        [lineType](std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                   double v4, const std::optional<std::vector<double>>& levels, double vmax,
+                   std::int64_t fieldLines, std::int64_t terms, const std::string& engine) {
+            return LinesOf(length, height, v1, v2, v3, v4, levels, vmax, fieldLines, terms, engine,
+                           lineType);
+        },
+        kLinesDoc, py::arg("length"), py::arg("height"), py::arg("v1"), py::arg("v2"),
+        py::arg("v3"), py::arg("v4"), py::kw_only(), py::arg("levels") = py::none(),
+        py::arg("vmax") = kDefaultVMax, py::arg("field_lines") = kDefaultFieldLines,
+        py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
 }

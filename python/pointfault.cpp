@@ -6,12 +6,21 @@
 
 namespace py = pybind11;
 
-void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y) {
+namespace {
+
+[[noreturn]] void RaiseWithMessage(const EMathError& fault, const std::string& message) {
     PyObject* kind = PyExc_FloatingPointError;
     if (dynamic_cast<const EZeroDivide*>(&fault)) kind = PyExc_ZeroDivisionError;
     if (dynamic_cast<const EOverflow*>(&fault)) kind = PyExc_OverflowError;
-    const std::string message =
-        fault.Message() + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     PyErr_SetString(kind, message.c_str());
     throw py::error_already_set();
 }
+
+}  // namespace
+
+void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y) {
+    RaiseWithMessage(
+        fault, fault.Message() + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+}
+
+void RaiseFault(const EMathError& fault) { RaiseWithMessage(fault, fault.Message()); }

@@ -4,7 +4,8 @@
 
 #include "exceptions.h"
 
-// Raises a floating-point fault as Python's own kind (ZeroDivisionError,
-// FloatingPointError, OverflowError) with the program's message and the point where it
-// arose: "Floating point division by zero at (0, 0)".
+// Raise a floating-point fault as Python's own kind (ZeroDivisionError,
+// FloatingPointError, OverflowError) with the program's message, and the point where it
+// arose when there is one: "Floating point division by zero at (0, 0)".
 [[noreturn]] void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y);
+[[noreturn]] void RaiseFault(const EMathError& fault);

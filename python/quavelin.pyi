@@ -1,6 +1,6 @@
 """Electrostatic potential in a tank walled by four plates."""
 
-from typing import Literal
+from typing import Literal, NamedTuple, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -52,3 +52,27 @@ def potential_map(
 
 def band_colors(values: npt.ArrayLike, vmax: float) -> npt.NDArray[np.uint8]:
     """Colours of the ten bands for potentials, shape values.shape + (3,)."""
+
+class Line(NamedTuple):
+    """One line of a tank: an equipotential or a field line."""
+
+    kind: Literal["equipotential", "field"]
+    value: float
+    number: int
+    points: npt.NDArray[np.float64]
+
+def lines(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    *,
+    levels: Sequence[float] | None = None,
+    vmax: float = 100.0,
+    field_lines: int = 12,
+    terms: int = 50,
+    engine: Literal["fast", "literal"] = "fast",
+) -> list[Line]:
+    """Equipotentials and field lines of the tank, as quavelin-map --lines gives them."""

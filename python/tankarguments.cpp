@@ -37,11 +37,18 @@ TTankInput TankFromArguments(std::int64_t length, std::int64_t height, double v1
     return input;
 }
 
-int CheckedTerms(std::int64_t terms) {
-    if (terms < 1 || terms > kMaxTerms)
-        throw py::value_error("terms must lie between 1 and " + std::to_string(kMaxTerms) +
-                              ", not " + std::to_string(terms));
-    return static_cast<int>(terms);
+int CheckedInRange(const char* name, std::int64_t value, int low, int high) {
+    if (value < low || value > high)
+        throw py::value_error(std::string(name) + " must lie between " + std::to_string(low) +
+                              " and " + std::to_string(high) + ", not " + std::to_string(value));
+    return static_cast<int>(value);
+}
+
+int CheckedTerms(std::int64_t terms) { return CheckedInRange("terms", terms, 1, kMaxTerms); }
+
+std::vector<double> CheckedLevels(std::vector<double> levels) {
+    for (const double level : levels) CheckedFinite("a level", level);
+    return levels;
 }
 
 SweepEngine EngineNamed(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mapsweep.h"
 #include "tankinput.h"
@@ -15,5 +16,7 @@ std::int32_t CheckedInt32(const char* name, std::int64_t value);
 double CheckedFinite(const char* name, double value);
 TTankInput TankFromArguments(std::int64_t length, std::int64_t height, double v1, double v2,
                              double v3, double v4);
-int CheckedTerms(std::int64_t terms);
+int CheckedInRange(const char* name, std::int64_t value, int low, int high);
+int CheckedTerms(std::int64_t terms);  // 1 to kMaxTerms
+std::vector<double> CheckedLevels(std::vector<double> levels);
 SweepEngine EngineNamed(const std::string& name);

@@ -15,10 +15,9 @@ DEFAULT_TANK = (150, 150, 100, 0, 0, 100)
 
 def csv_map(quavelin_map, tmp_path, tank, *options):
     """quavelin-map's CSV of a tank as an array of potentials [y, x] and one of colours."""
-    length, height, v1, v2, v3, v4 = tank
+    length, height = tank[:2]
     path = tmp_path / "map.csv"
-    run = quavelin_map("--length", length, "--height", height, "--v1", v1, "--v2", v2,
-                       "--v3", v3, "--v4", v4, "--csv", path, *options)
+    run = quavelin_map("--csv", path, *options, tank=tank)
     assert run.returncode == 0, run.stderr
     potentials = np.full((height + 1, length + 1), np.nan)
     colours = np.zeros((height + 1, length + 1, 3), np.uint8)
@@ -82,9 +81,7 @@ def test_a_fault_raises_with_the_message_of_quavelin_map(quavelin_map, tank, kin
     with pytest.raises(kind) as raised:
         quavelin.potential_map(*tank, engine=engine)
     assert str(raised.value) == message
-    length, height, v1, v2, v3, v4 = tank
-    run = quavelin_map("--length", length, "--height", height, "--v1", v1, "--v2", v2,
-                       "--v3", v3, "--v4", v4, "--engine", engine)
+    run = quavelin_map("--engine", engine, tank=tank)
     assert run.returncode == 1 and run.stderr == f"quavelin-map: {message}\n"
 
 

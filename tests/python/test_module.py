@@ -1,5 +1,6 @@
 import ast
 import doctest
+import inspect
 import os
 import pathlib
 import subprocess
@@ -19,7 +20,8 @@ def public_names():
 
 def test_the_stub_beside_the_module_declares_what_the_module_has():
     tree = ast.parse(STUB.read_text())
-    declared = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
+    declared = {node.name: node for node in tree.body
+                if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
     declared.update({node.target.id: node for node in tree.body
                      if isinstance(node, ast.AnnAssign)})
     assert set(declared) == public_names()
@@ -36,11 +38,12 @@ def test_the_stub_beside_the_module_declares_what_the_module_has():
 def test_every_function_has_a_docstring_whose_examples_hold():
     for name in public_names():
         member = getattr(quavelin, name)
-        if callable(member):
+        if inspect.isroutine(member):
             assert "\nParameters\n----------\n" in member.__doc__, name
+    assert "\nAttributes\n----------\n" in quavelin.Line.__doc__
     failures, tried = doctest.testmod(quavelin, extraglobs={"quavelin": quavelin},
                                       optionflags=doctest.NORMALIZE_WHITESPACE)
-    assert tried >= 4 and failures == 0
+    assert tried >= 5 and failures == 0
 
 
 def test_the_version_is_the_programs(quavelin_map):

@@ -29,7 +29,7 @@ def test_probe_text_is_the_window_probe_with_a_point_separator():
 def test_probe_text_reads_the_same_as_quavelin_map(quavelin_map):
     points = [(10, 10), (75, 5), (-40, 300), (151, 0)]
     args = [a for x, y in points for a in ("--probe", f"{x},{y}")]
-    run = quavelin_map("--length", 150, "--height", 150, "--v1", 100, "--v4", 100, *args)
+    run = quavelin_map(*args, tank=DEFAULT_TANK)
     assert run.returncode == 0, run.stderr
     expected = [line.split(": ")[1] for line in run.stdout.splitlines()]
     assert [quavelin.probe_text(*DEFAULT_TANK, x, y) for x, y in points] == expected
