@@ -8,6 +8,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_WINDOWS=O
 cmake --build build -j"$(nproc)"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 
+# The Debian package, built from that build and checked without installing it.
+bash tests/package/check_package.sh build
+
 # The randomized session again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_SANITIZE=ON \
     -DQUAVELIN_BUILD_BENCHMARKS=OFF

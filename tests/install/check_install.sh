@@ -18,6 +18,10 @@ for program in quavelin quavelin-map; do
 done
 "$prefix/bin/quavelin-map" --version >/dev/null || fail "the installed quavelin-map does not run"
 
+for page in quavelin quavelin-map; do
+    gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "no manual page $page.1.gz"
+done
+
 desktop=$prefix/share/applications/$app_id.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
 desktop-file-validate "$desktop" || fail "desktop entry is not valid"

@@ -1,0 +1,336 @@
+// The Python module quavelin: the field model's potential, map and colour bands for
+// NumPy. It converts arguments and results and holds no arithmetic of its own.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bandcolor.h"
+#include "colorchannels.h"
+#include "conversions.h"
+#include "floatfaults.h"
+#include "floatingpointscope.h"
+#include "pointfault.h"
+#include "potential.h"
+#include "potentialmap.h"
+#include "tankarguments.h"
+#include "tanklines.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// PotentialAt at one integer point in the programs' floating-point state, handed to
+// `convert` while still in extended precision.
+template <typename Convert>
+auto EvaluatePoint(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                   double v4, std::int64_t x, std::int64_t y, std::int64_t terms, Convert convert) {
+    const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    const std::int32_t pointX = CheckedInt32("x", x), pointY = CheckedInt32("y", y);
+    const int termCount = CheckedTerms(terms);
+    ProgramFloatingPoint state;
+    try {
+        return convert(PotentialAt(input, pointX, pointY, termCount));
+    } catch (const EMathError& fault) {
+        RaisePointFault(fault, pointX, pointY);
+    }
+}
+
+double Potential(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                 double v4, std::int64_t x, std::int64_t y, std::int64_t terms) {
+    return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
+                         [](long double value) { return CheckedToDouble(value); });
+}
+
+std::string ProbeText(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                      double v4, std::int64_t x, std::int64_t y, std::int64_t terms) {
+    return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
+                         [](long double value) { return FloatToStr(value, '.'); });
+}
+
+py::array_t<double> PotentialMapOf(std::int64_t length, std::int64_t height, double v1, double v2,
+                                   double v3, double v4, std::int64_t terms,
+                                   const std::string& engine) {
+    const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms));
+}
+
+py::array_t<std::uint8_t> BandColors(
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& values, double vmax) {
+    CheckedFinite("vmax", vmax);
+    std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
+    shape.push_back(3);
+    py::array_t<std::uint8_t> colors(shape);
+    const double* value = values.data();
+    std::uint8_t* channel = colors.mutable_data();
+    {
+        py::gil_scoped_release released;
+        ProgramFloatingPoint state;
+        const double bandWidth = BandWidth(vmax);
+        for (py::ssize_t i = 0; i < values.size(); ++i) {
+            const ColorValue color = BandColor(value[i], bandWidth);
+            *channel++ = RedOf(color);
+            *channel++ = GreenOf(color);
+            *channel++ = BlueOf(color);
+        }
+    }
+    return colors;
+}
+
+// quavelin-map's defaults for --vmax and --field-lines.
+constexpr double kDefaultVMax = 100;
+constexpr int kDefaultFieldLines = 12;
+constexpr int kMaxFieldLines = 1000;
+
+py::list LinesOf(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                 double v4, const std::optional<std::vector<double>>& levels, double vmax,
+                 std::int64_t fieldLines, std::int64_t terms, const std::string& engine,
+                 const py::object& lineType) {
+    TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    input.VMax = CheckedFinite("vmax", vmax);
+    return TankLines(input, levels ? std::optional(CheckedLevels(*levels)) : std::nullopt,
+                     CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines),
+                     EngineNamed(engine), CheckedTerms(terms), lineType);
+}
+
+constexpr char kModuleDoc[] = R"doc(Electrostatic potential in a tank walled by four plates.
+
+The potential inside the rectangle 0 <= x <= length, 0 <= y <= height (pixels of the
+drawing area, y downwards) whose walls are plates at v1 (top, y = 0), v2 (right,
+x = length), v3 (bottom, y = height) and v4 (left, x = 0): the Fourier series of
+Laplace's equation, evaluated in 80-bit extended precision exactly as the Quavelin
+window and quavelin-map evaluate it.
+
+A floating-point fault of the series raises ZeroDivisionError, FloatingPointError
+(invalid operation) or OverflowError, with the program's message and the point, e.g.
+"Floating point division by zero at (0, 0)" for a tank of height 0.
+)doc";
+
+// Shared by potential and probe_text, which take the same arguments.
+constexpr char kPointParametersDoc[] = R"doc(
+Parameters
+----------
+length, height : int
+    Size of the tank in pixels (32-bit integers).
+v1, v2, v3, v4 : float
+    Voltages of the top, right, bottom and left plates.
+x, y : int
+    The point; any 32-bit integers, also outside the tank, where the series gives its
+    periodic continuation.
+terms : int, optional
+    Number of harmonics summed, 1 to 1000 (50, the window's, by default).
+)doc";
+
+constexpr char kPointRaisesDoc[] = R"doc(
+Raises
+------
+ZeroDivisionError, FloatingPointError, OverflowError
+    A fault of the series (e.g. height 0, or a side more than about 72.3 times the
+    other); the message names the point.
+ValueError
+    An argument out of range or a voltage that is not finite.
+)doc";
+
+const std::string kPotentialDoc = std::string("Potential at one point, rounded to a float.\n") +
+                                  kPointParametersDoc + R"doc(
+Returns
+-------
+float
+    The series' extended-precision value rounded to double, as a map stores it.
+)doc" + kPointRaisesDoc + R"doc(
+Examples
+--------
+>>> quavelin.potential(150, 150, 100, 0, 0, 100, 10, 10)
+99.0276159455423
+)doc";
+
+const std::string kProbeTextDoc =
+    std::string("Potential at one point as the window's probe shows it.\n") + kPointParametersDoc +
+    R"doc(
+Returns
+-------
+str
+    The series' extended-precision value with at most 15 significant digits, always
+    with "." as the decimal separator.
+)doc" +
+    kPointRaisesDoc + R"doc(
+Examples
+--------
+>>> quavelin.probe_text(150, 150, 100, 0, 0, 100, 10, 10)
+'99.0276159455423'
+)doc";
+
+constexpr char kPotentialMapDoc[] = R"doc(Potential at every grid point of the tank.
+
+Parameters
+----------
+length, height : int
+    Size of the tank in pixels (32-bit integers). A negative side gives an empty map.
+v1, v2, v3, v4 : float
+    Voltages of the top, right, bottom and left plates.
+terms : int, optional
+    Number of harmonics summed, 1 to 1000 (50 by default).
+engine : {"fast", "literal"}, optional
+    "fast" (the default) shares the factors of the series between points;
+    "literal" evaluates the series afresh at every point. Both give the same bits.
+
+Returns
+-------
+numpy.ndarray
+    float64 array of shape (height + 1, length + 1), indexed [y, x], holding exactly
+    the doubles that ``quavelin-map --csv`` writes.
+
+Raises
+------
+ZeroDivisionError, FloatingPointError, OverflowError
+    A fault of the series; the message names the grid point where it arose.
+ValueError
+    An argument out of range, a voltage that is not finite, or an unknown engine.
+KeyboardInterrupt
+    Ctrl+C during the sweep, which runs without the GIL.
+
+Examples
+--------
+>>> v = quavelin.potential_map(150, 150, 100, 0, 0, 100)
+>>> v.shape, v[10, 10]
+((151, 151), 99.0276159455423)
+)doc";
+
+constexpr char kBandColorsDoc[] = R"doc(Colours of the ten bands for potentials.
+
+The range 0 to vmax is cut into ten bands of width N = vmax / 10, coloured green,
+red, blue, aqua, black, gray, olive, maroon, fuchsia and teal from the bottom up;
+band k holds (k - 1) N <= value < k N, except that 0 itself is white, like every
+value outside the range, NaN, and every value when vmax <= 0.
+
+Parameters
+----------
+values : array_like
+    Potentials, of any shape; converted to float64.
+vmax : float
+    Top of the colour scale.
+
+Returns
+-------
+numpy.ndarray
+    uint8 array of shape values.shape + (3,) holding red, green and blue.
+
+Raises
+------
+ValueError
+    vmax is not finite.
+
+Examples
+--------
+>>> quavelin.band_colors([5.0, 99.0, 0.0], 100)
+array([[  0, 128,   0],
+       [  0, 128, 128],
+       [255, 255, 255]], dtype=uint8)
+)doc";
+
+constexpr char kLineDoc[] = R"doc(One line of a tank: an equipotential or a field line.
+
+Attributes
+----------
+kind : str
+    "equipotential" or "field".
+value : float
+    The equipotential's level in volts, or the potential where the field line starts.
+number : int
+    Names the line within its set, from 1: the field lines follow the equipotentials.
+points : numpy.ndarray
+    float64 array of shape (n, 2): the vertices' x and y in tank pixels, in order along
+    the line.
+)doc";
+
+constexpr char kLinesDoc[] = R"doc(Equipotentials and field lines of the tank.
+
+The lines that ``quavelin-map --lines`` writes, with the same doubles: first the
+equipotentials, level by level, each piece of a level a line of its own, then the field
+lines of E = -grad V.
+
+Parameters
+----------
+length, height : int
+    Size of the tank in pixels (32-bit integers). A negative side gives no line.
+v1, v2, v3, v4 : float
+    Voltages of the top, right, bottom and left plates.
+levels : sequence of float, optional
+    The equipotentials' levels in volts; by default the band edges N, 2N, ..., 9N
+    (N = vmax / 10) that lie strictly between the lowest and the highest plate
+    voltage.
+vmax : float, optional
+    Top of the colour scale, which sets the default levels (100 by default).
+field_lines : int, optional
+    How many field lines, 0 to 1000 (12 by default); they start 1 px inside the
+    plates where the field enters, evenly in its flux.
+terms : int, optional
+    Number of harmonics summed, 1 to 1000 (50 by default).
+engine : {"fast", "literal"}, optional
+    How the map under the equipotentials is swept; both give the same bits.
+
+Returns
+-------
+list of Line
+    Each line's kind, value, number and points (an (n, 2) array of x, y).
+
+Raises
+------
+ZeroDivisionError, FloatingPointError, OverflowError
+    A fault of the series; the message names the grid point where the map's sweep
+    met it.
+ValueError
+    An argument out of range, or a voltage or level that is not finite.
+KeyboardInterrupt
+    Ctrl+C during the map's sweep.
+
+Examples
+--------
+>>> found = quavelin.lines(150, 150, 100, 0, 0, 100, levels=[50], field_lines=2)
+>>> [(line.kind, line.number) for line in found]
+[('equipotential', 1), ('equipotential', 2), ('field', 3), ('field', 4)]
+)doc";
+
+}  // namespace
+
+PYBIND11_MODULE(quavelin, module) {
+    InitFloatingPointUnit();
+    module.doc() = kModuleDoc;
+    module.attr("__version__") = QUAVELIN_VERSION;
+    module.attr("DEFAULT_TERMS") = kDefaultTerms;
+    module.attr("MAX_TERMS") = kMaxTerms;
+
+    module.def("potential", &Potential, kPotentialDoc.c_str(), py::arg("length"), py::arg("height"),
+               py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"), py::arg("x"),
+               py::arg("y"), py::kw_only(), py::arg("terms") = kDefaultTerms);
+    module.def("probe_text", &ProbeText, kProbeTextDoc.c_str(), py::arg("length"),
+               py::arg("height"), py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"),
+               py::arg("x"), py::arg("y"), py::kw_only(), py::arg("terms") = kDefaultTerms);
+    module.def("potential_map", &PotentialMapOf, kPotentialMapDoc, py::arg("length"),
+               py::arg("height"), py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"),
+               py::kw_only(), py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
+    module.def("band_colors", &BandColors, kBandColorsDoc, py::arg("values"), py::arg("vmax"));
+
+    py::object lineType =
+        py::module_::import("collections").attr("namedtuple")("Line", "kind value number points");
+    lineType.attr("__module__") = "quavelin";
+    lineType.attr("__doc__") = kLineDoc;
+    module.attr("Line") = lineType;
+    module.def(
+        "lines",
+        [lineType](std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                   double v4, const std::optional<std::vector<double>>& levels, double vmax,
+                   std::int64_t fieldLines, std::int64_t terms, const std::string& engine) {
+            return LinesOf(length, height, v1, v2, v3, v4, levels, vmax, fieldLines, terms, engine,
+                           lineType);
+        },
+        kLinesDoc, py::arg("length"), py::arg("height"), py::arg("v1"), py::arg("v2"),
+        py::arg("v3"), py::arg("v4"), py::kw_only(), py::arg("levels") = py::none(),
+        py::arg("vmax") = kDefaultVMax, py::arg("field_lines") = kDefaultFieldLines,
+        py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
+}

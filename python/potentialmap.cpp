@@ -1,0 +1,35 @@
+#include "potentialmap.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gilfreesweep.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Writes each potential at [y, x] of a C-ordered array.
+class ArrayWriter : public PotentialSink {
+public:
+    ArrayWriter(double* values, std::int64_t columns) : values_(values), columns_(columns) {}
+
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        values_[std::int64_t{y} * columns_ + x] = potential;
+    }
+
+private:
+    double* values_;
+    std::int64_t columns_;
+};
+
+}  // namespace
+
+py::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms) {
+    const std::int64_t columns = std::max<std::int64_t>(std::int64_t{input.Length} + 1, 0);
+    const std::int64_t rows = std::max<std::int64_t>(std::int64_t{input.Height} + 1, 0);
+    py::array_t<double> potentials({rows, columns});
+    ArrayWriter writer(potentials.mutable_data(), columns);
+    SweepWithoutGil(input, writer, engine, terms);
+    return potentials;
+}

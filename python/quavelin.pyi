@@ -1,0 +1,78 @@
+"""Electrostatic potential in a tank walled by four plates."""
+
+from typing import Literal, NamedTuple, Sequence
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+DEFAULT_TERMS: int
+MAX_TERMS: int
+
+def potential(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    x: int,
+    y: int,
+    *,
+    terms: int = 50,
+) -> float:
+    """Potential at one point, rounded to a float."""
+
+def probe_text(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    x: int,
+    y: int,
+    *,
+    terms: int = 50,
+) -> str:
+    """Potential at one point as the window's probe shows it."""
+
+def potential_map(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    *,
+    terms: int = 50,
+    engine: Literal["fast", "literal"] = "fast",
+) -> npt.NDArray[np.float64]:
+    """Potential at every grid point of the tank, indexed [y, x]."""
+
+def band_colors(values: npt.ArrayLike, vmax: float) -> npt.NDArray[np.uint8]:
+    """Colours of the ten bands for potentials, shape values.shape + (3,)."""
+
+class Line(NamedTuple):
+    """One line of a tank: an equipotential or a field line."""
+
+    kind: Literal["equipotential", "field"]
+    value: float
+    number: int
+    points: npt.NDArray[np.float64]
+
+def lines(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    *,
+    levels: Sequence[float] | None = None,
+    vmax: float = 100.0,
+    field_lines: int = 12,
+    terms: int = 50,
+    engine: Literal["fast", "literal"] = "fast",
+) -> list[Line]:
+    """Equipotentials and field lines of the tank, as quavelin-map --lines gives them."""

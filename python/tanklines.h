@@ -1,0 +1,18 @@
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <optional>
+#include <vector>
+
+#include "mapsweep.h"
+#include "tankinput.h"
+
+// The tank's equipotentials at `levels` (by default the band edges between the plates'
+// voltages) and then `fieldLines` field lines, as quavelin-map --lines gives them: a list
+// of `lineType(kind, value, number, points)`, kind "equipotential" or "field", points a
+// float64 array of shape (n, 2) holding x, y. The map's sweep runs as potential_map's;
+// the tracing, too, without the GIL.
+pybind11::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
+                         int fieldLines, SweepEngine engine, int terms,
+                         const pybind11::object& lineType);
