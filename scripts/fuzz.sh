@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A fuzzing campaign: builds the fuzzers (build-fuzz/, clang, ASan and UBSan), runs each
+# for SECONDS (default 600), as many at once as there are cores, and prints a table of
+# their rates, memory and findings. Each fuzzer's corpus stays in
+# build-fuzz/fuzz/corpus/NAME and grows from one campaign to the next; findings are
+# written to build-fuzz/fuzz/findings/NAME, logs to build-fuzz/fuzz/logs/NAME.log.
+# Fails when any fuzzer found something or stopped early.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: scripts/fuzz.sh [SECONDS]" >&2
+    exit 2
+fi
+bash scripts/deps.sh test  # clang and its libFuzzer are in the test list
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUAVELIN_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)"
+
+work=build-fuzz/fuzz
+mapfile -t fuzzers < <(find build-fuzz -maxdepth 1 -type f -name '*_fuzzer' -printf '%f\n' | sort)
+if [ ${#fuzzers[@]} -eq 0 ]; then
+    echo "fuzz.sh: no fuzzer in build-fuzz/" >&2
+    exit 1
+fi
+
+run() {
+    local name=$1
+    mkdir -p "$work/corpus/$name" "$work/findings/$name" "$work/logs"
+    local status=0
+    # Processor time as well as wall time: on a shared machine the rate per processor
+    # second is the fuzzer's own.
+    local TIMEFORMAT='%R %U %S'
+    { time build-fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$work/findings/$name/" \
+        "$work/corpus/$name" "fuzz/seeds/$name" >"$work/logs/$name.log" 2>&1 ||
+        status=$?; } 2>"$work/logs/$name.time"
+    echo "$status" >"$work/logs/$name.status"
+}
+
+echo "fuzz.sh: ${#fuzzers[@]} fuzzers, ${seconds} s each, $(nproc) at a time"
+started=$(date +%s)
+mkdir -p "$work/logs"
+for name in "${fuzzers[@]}"; do
+    # Findings from earlier campaigns are kept, but counted apart.
+    touch "$work/logs/$name.start"
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    run "$name" &
+done
+wait
+
+final_stat() { sed -n "s/^stat::$1: *//p" "$work/logs/$2.log" | tail -1; }
+
+failed=0
+printf '\n%-20s %10s %12s %13s %8s %9s  %s\n' fuzzer "inputs/s" "per CPU s" "inputs" \
+    "peak MB" findings status
+for name in "${fuzzers[@]}"; do
+    status=$(cat "$work/logs/$name.status")
+    findings=$(find "$work/findings/$name" -type f -newer "$work/logs/$name.start" | wc -l)
+    inputs=$(final_stat number_of_executed_units "$name")
+    read -r _ user system <"$work/logs/$name.time"
+    per_cpu=$(awk -v n="${inputs:-0}" -v u="$user" -v s="$system" \
+        'BEGIN { if (u + s > 0) printf "%d", n / (u + s); else print "-" }')
+    verdict=ok
+    if [ "$findings" -gt 0 ] || [ "$status" != 0 ]; then
+        verdict="stopped (status $status), see $work/logs/$name.log"
+        failed=1
+    fi
+    rate=$(final_stat average_exec_per_sec "$name")
+    peak=$(final_stat peak_rss_mb "$name")
+    printf '%-20s %10s %12s %13s %8s %9s  %s\n' "$name" "${rate:--}" "$per_cpu" "${inputs:--}" \
+        "${peak:--}" "$findings" "$verdict"
+done
+echo "fuzz.sh: done in $(($(date +%s) - started)) s"
+exit "$failed"
