@@ -1,13 +1,25 @@
 #include "commandline.h"
 
+#include <CLI/CLI.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 #include "conversions.h"
 #include "exceptions.h"
 #include "usageerror.h"
 
 namespace {
+
+// Why an option's text is refused; the option's name is added where it is declared.
+class BadValue : public std::runtime_error {
+public:
+    explicit BadValue(const std::string& reason) : std::runtime_error(reason) {}
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -22,9 +34,8 @@ void SkipSign(const std::string& text, std::size_t& at) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
 }
 
-// An optional sign and decimal digits, nothing else. StrToInt would also take leading
-// blanks and hexadecimal ("$FF", "0x..."), the latter as a 32-bit pattern so that
-// "0xFFFFFFFF" is -1: surprising in a script, so a command line gets plain decimals.
+// An optional sign and decimal digits, nothing else: no blanks, no octal, no
+// hexadecimal ("$FF", "0x10"), which StrToInt would take as a 32-bit pattern.
 bool IsDecimalInteger(const std::string& text) {
     std::size_t at = 0;
     SkipSign(text, at);
@@ -47,176 +58,294 @@ bool IsDecimalNumber(const std::string& text) {
     return at == text.size();
 }
 
-std::int32_t ReadInteger(const std::string& option, const std::string& text) {
-    if (!IsDecimalInteger(text))
-        throw UsageError(option + ": '" + text + "' is not a decimal integer");
+std::int32_t ReadInteger(const std::string& text) {
+    if (!IsDecimalInteger(text)) throw BadValue(Quoted(text) + " is not a decimal integer");
     try {
         return StrToInt(text);
     } catch (const EConvertError&) {
-        throw UsageError(option + ": '" + text + "' is out of range (-2147483648 to 2147483647)");
+        throw BadValue(Quoted(text) + " is out of range (-2147483648 to 2147483647)");
     }
 }
 
-double ReadNumber(const std::string& option, const std::string& text) {
-    if (!IsDecimalNumber(text)) throw UsageError(option + ": '" + text + "' is not a number");
+double ReadNumber(const std::string& text) {
+    if (!IsDecimalNumber(text)) throw BadValue(Quoted(text) + " is not a number");
     try {
         return StrToFloat(text, '.');
-    } catch (const EConvertError&) {
-        throw UsageError(option + ": '" + text + "' is out of range");
-    } catch (const EMathError&) {
-        throw UsageError(option + ": '" + text + "' is out of range");
+    } catch (const Exception&) {  // EConvertError or EMathError
+        throw BadValue(Quoted(text) + " is out of range");
     }
 }
 
-ProbePoint ReadProbe(const std::string& option, const std::string& text) {
+ProbePoint ReadProbe(const std::string& text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        throw UsageError(option + ": '" + text + "' is not X,Y");
-    return {ReadInteger(option, text.substr(0, comma)),
-            ReadInteger(option, text.substr(comma + 1))};
+        throw BadValue(Quoted(text) + " is not X,Y");
+    return {ReadInteger(text.substr(0, comma)), ReadInteger(text.substr(comma + 1))};
 }
 
-SweepEngine ReadEngine(const std::string& option, const std::string& text) {
+SweepEngine ReadEngine(const std::string& text) {
     if (text == "fast") return SweepEngine::Fast;
     if (text == "literal") return SweepEngine::Literal;
-    throw UsageError(option + ": '" + text + "' is neither literal nor fast");
+    throw BadValue(Quoted(text) + " is neither literal nor fast");
 }
 
-std::string ReadPath(const std::string& option, const std::string& text) {
-    if (text.empty()) throw UsageError(option + ": the file name is empty");
+std::string ReadPath(const std::string& text) {
+    if (text.empty()) throw BadValue("the file name is empty");
     return text;
 }
 
-struct IntegerOption {
-    const char* name;
-    std::int32_t TTankInput::*member;
+// CLI11's help with one blank line between its parts, where it puts two or none.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_description(const CLI::App* app) const override {
+        return app->get_description() + "\n\n";
+    }
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        return CLI::Formatter::make_usage(app, name) + "\n";
+    }
+    std::string make_group(std::string group, bool isPositional,
+                           std::vector<const CLI::Option*> options) const override {
+        return group + ":\n" + CLI::Formatter::make_group("", isPositional, options).substr(3);
+    }
 };
-constexpr IntegerOption kIntegerOptions[] = {{"--length", &TTankInput::Length},
-                                             {"--height", &TTankInput::Height}};
 
-struct NumberOption {
-    const char* name;
-    double TTankInput::*member;
-};
-constexpr NumberOption kNumberOptions[] = {{"--v1", &TTankInput::V1},
-                                           {"--v2", &TTankInput::V2},
-                                           {"--v3", &TTankInput::V3},
-                                           {"--v4", &TTankInput::V4},
-                                           {"--vmax", &TTankInput::VMax}};
-
-void ApplyOption(MapOptions& options, const std::string& name, const std::string& value) {
-    for (const IntegerOption& option : kIntegerOptions) {
-        if (name == option.name) {
-            options.input.*option.member = ReadInteger(name, value);
-            return;
+// Declares an option with one value. Every value is read as soon as the option is met,
+// so errors come in the command line's order and a repeated option's last value wins
+// (unless `store` keeps them all).
+CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string& typeName,
+                      const std::string& help,
+                      const std::function<void(const std::string&)>& store) {
+    const auto read = [name, store](const std::string& text) {
+        try {
+            store(text);
+        } catch (const BadValue& bad) {
+            throw CLI::ValidationError(name, bad.what());
         }
-    }
-    for (const NumberOption& option : kNumberOptions) {
-        if (name == option.name) {
-            options.input.*option.member = ReadNumber(name, value);
-            return;
-        }
-    }
-    if (name == "--png") {
-        options.pngPath = ReadPath(name, value);
-    } else if (name == "--csv") {
-        options.csvPath = ReadPath(name, value);
-    } else if (name == "--probe") {
-        options.probes.push_back(ReadProbe(name, value));
-    } else if (name == "--engine") {
-        options.engine = ReadEngine(name, value);
-    }
+    };
+    return app.add_option_function<std::string>(name, read, help)
+        ->type_name(typeName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->trigger_on_parse();
 }
 
-bool TakesValue(const std::string& name) {
-    for (const IntegerOption& option : kIntegerOptions)
-        if (name == option.name) return true;
-    for (const NumberOption& option : kNumberOptions)
-        if (name == option.name) return true;
-    return name == "--png" || name == "--csv" || name == "--probe" || name == "--engine";
+CLI::Option* AddInteger(CLI::App& app, const std::string& name, std::int32_t& target,
+                        const std::string& help, std::int32_t least = INT32_MIN,
+                        std::int32_t most = INT32_MAX) {
+    return AddValue(app, name, "N", help,
+                    [&target, least, most](const std::string& text) {
+                        const std::int32_t value = ReadInteger(text);
+                        if (value < least || value > most)
+                            throw BadValue(Quoted(text) + " is not from " + std::to_string(least) +
+                                           " to " + std::to_string(most));
+                        target = value;
+                    })
+        ->default_str(std::to_string(target));
+}
+
+CLI::Option* AddNumber(CLI::App& app, const std::string& name, double& target,
+                       const std::string& help) {
+    return AddValue(app, name, "V", help,
+                    [&target](const std::string& text) { target = ReadNumber(text); })
+        ->default_str(FloatToStr(target, '.'));
+}
+
+// The files a run writes, each under the option that names it, so that no two of them
+// can be given the same name.
+class OutputFiles {
+public:
+    CLI::Option* Add(CLI::App& app, const std::string& name, std::string& path,
+                     const std::string& help) {
+        paths_.push_back({name, &path});
+        return AddValue(app, name, "FILE", help,
+                        [&path](const std::string& text) { path = ReadPath(text); });
+    }
+
+    void CheckDistinct() const {
+        for (std::size_t i = 0; i < paths_.size(); ++i)
+            for (std::size_t j = i + 1; j < paths_.size(); ++j)
+                if (!paths_[i].path->empty() && SameFile(*paths_[i].path, *paths_[j].path))
+                    throw UsageError(paths_[i].option + " and " + paths_[j].option +
+                                     " name the same file " + Quoted(*paths_[j].path));
+    }
+
+private:
+    // Also "map.png" and "./map.png", or two links to one file.
+    static bool SameFile(const std::string& a, const std::string& b) {
+        if (a == b) return true;
+        const auto resolved = [](const std::string& path) {
+            std::error_code ignored;
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored),
+                                                     ignored);
+        };
+        return resolved(a) == resolved(b);
+    }
+
+    struct Named {
+        std::string option;
+        const std::string* path;
+    };
+    std::vector<Named> paths_;
+};
+
+void DeclareOptions(CLI::App& app, MapOptions& options, OutputFiles& outputs) {
+    app.description(
+        "Maps the electrostatic potential in a rectangular tank whose four walls are plates\n"
+        "at given voltages, as the Quavelin window does, and writes it as a picture, a\n"
+        "table or probed values.");
+    app.set_help_flag();  // replaced by one that ends the reading where it stands
+    const auto formatter = std::make_shared<HelpFormatter>();
+    formatter->column_width(26);
+    app.formatter(formatter);
+
+    const std::string tank = "The tank (the window's defaults after \"=\")";
+    AddInteger(app, "--length", options.input.Length, "length in pixels, the x extent")
+        ->group(tank);
+    AddInteger(app, "--height", options.input.Height, "height in pixels, the y extent")
+        ->group(tank);
+    AddNumber(app, "--v1", options.input.V1, "voltage of the top plate, y = 0")->group(tank);
+    AddNumber(app, "--v2", options.input.V2, "voltage of the right plate, x = length")->group(tank);
+    AddNumber(app, "--v3", options.input.V3, "voltage of the bottom plate, y = height")
+        ->group(tank);
+    AddNumber(app, "--v4", options.input.V4, "voltage of the left plate, x = 0")->group(tank);
+    AddNumber(app, "--vmax", options.input.VMax,
+              "top of the colour scale: ten bands of width N = vmax / 10")
+        ->group(tank);
+
+    const std::string results =
+        "What to write (with none of these, a summary: the number of points in each band)";
+    outputs
+        .Add(app, "--png", options.pngPath,
+             "the map as a PNG of (length + 1) x (height + 1) pixels, one per\n"
+             "grid point, in the band colours; white is outside 0 to 10 N")
+        ->group(results);
+    outputs
+        .Add(app, "--csv", options.csvPath,
+             "one row x,y,potential,colour per grid point, column by column;\n"
+             "the potential in the shortest text that reads back to the same\n"
+             "double, the colour as #RRGGBB")
+        ->group(results);
+    AddValue(app, "--probe", "X,Y",
+             "print \"X,Y: VALUE\", the potential at the point as the window's\n"
+             "probe shows it; any integers, also outside the tank; repeatable",
+             [&options](const std::string& text) { options.probes.push_back(ReadProbe(text)); })
+        ->group(results);
+
+    const std::string series = "The series";
+    AddInteger(app, "--terms", options.terms,
+               "the harmonics k = 1 to N that the series sums, from 1 to 1000; the\n"
+               "window sums 50. More show how the truncated series converges, and\n"
+               "how it rings near a corner whose plates differ. The series\n"
+               "overflows (exit 1) once the longer side of the tank is more than\n"
+               "11356.52 / (N pi) times the shorter: 72.3 for 50, 9.04 for 400,\n"
+               "3.61 for 1000",
+               1, kMaxTerms)
+        ->group(series);
+    AddValue(app, "--engine", "fast|literal",
+             "the fast engine computes the map (the default); --engine literal\n"
+             "computes every point with the reference evaluation of the\n"
+             "series, term by term, so that anyone can check that both\n"
+             "engines agree to the last bit and compare their speed",
+             [&options](const std::string& text) { options.engine = ReadEngine(text); })
+        ->group(series);
+
+    const std::string other = "Other options";
+    app.add_flag_callback(
+           "--help", [] { throw CLI::CallForHelp(); }, "show this help")
+        ->disable_flag_override()
+        ->trigger_on_parse()
+        ->group(other);
+    app.add_flag_callback(
+           "--version", [] { throw CLI::CallForVersion(); }, "show the version")
+        ->disable_flag_override()
+        ->trigger_on_parse()
+        ->group(other);
+
+    app.footer(
+        "N is a 32-bit decimal integer, V a decimal number with \".\" as the separator and an\n"
+        "optional exponent (1.5e3). A negative length or height gives an empty map, which has\n"
+        "no points and no PNG. An option given twice takes its last value, except --probe.\n"
+        "Options take their value as the next argument or after \"=\" (--length=200).\n"
+        "Files appear only once the whole map has been computed and written.\n"
+        "\n"
+        "Exit status: 0 on success; 1 when a floating-point fault ends the map or a probe\n"
+        "(the message names the point) or a file cannot be written; 2 for a usage error.");
+}
+
+// CLI11's own wording for the errors that no option's reader raises.
+std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        std::vector<std::string> extras = app.remaining();
+        std::erase(extras, "--");  // the end of the options, which CLI11 keeps
+        if (!extras.empty()) {
+            const std::string& first = extras.front();
+            if (first.starts_with("-"))
+                return "unknown option " + Quoted(first.substr(0, first.find('=')));
+            return "unexpected argument " + Quoted(first);
+        }
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        const std::string what = error.what();
+        for (const CLI::Option* option : app.get_options()) {
+            const std::string name = option->get_name();
+            // A flag given a value is named without its dashes.
+            if (!name.empty() && (what.starts_with(name) || what.starts_with(name.substr(2))))
+                return "option " + Quoted(name) +
+                       (option->get_items_expected_max() == 0 ? " takes no value"
+                                                              : " needs a value");
+        }
+    }
+    return error.what();
+}
+
+// "--png=" is an empty file name; CLI11 would take the next argument as the value.
+std::vector<std::string> SplitEmptyValues(std::vector<std::string> args) {
+    std::vector<std::string> split;
+    for (std::string& arg : args) {
+        if (arg.starts_with("--") && arg.size() > 3 && arg.ends_with("=") &&
+            arg.find('=') == arg.size() - 1) {
+            arg.pop_back();
+            split.push_back(std::move(arg));
+            split.emplace_back();
+        } else {
+            split.push_back(std::move(arg));
+        }
+    }
+    return split;
 }
 
 }  // namespace
 
 MapOptions ParseCommandLine(const std::vector<std::string>& args) {
     MapOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool joined = false;
-        if (name.starts_with("--")) {
-            if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-                value = name.substr(equals + 1);
-                name.resize(equals);
-                joined = true;
-            }
-        }
-        if (name == "--help" || name == "--version") {
-            if (joined) throw UsageError("option '" + name + "' takes no value");
-            options.action =
-                name == "--help" ? MapOptions::Action::Help : MapOptions::Action::Version;
-            return options;
-        }
-        if (!TakesValue(name)) {
-            if (name.starts_with("-")) throw UsageError("unknown option '" + name + "'");
-            throw UsageError("unexpected argument '" + name + "'");
-        }
-        if (!joined) {
-            if (i + 1 == args.size()) throw UsageError("option '" + name + "' needs a value");
-            value = args[++i];
-        }
-        ApplyOption(options, name, value);
+    OutputFiles outputs;
+    CLI::App app("", "quavelin-map");
+    DeclareOptions(app, options, outputs);
+    // CLI11 reads from the back of a reversed list, as it does with argv.
+    std::vector<std::string> reversed = SplitEmptyValues(args);
+    std::reverse(reversed.begin(), reversed.end());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        options.action = MapOptions::Action::Help;
+        return options;
+    } catch (const CLI::CallForVersion&) {
+        options.action = MapOptions::Action::Version;
+        return options;
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(UsageMessage(app, error));
     }
-    if (!options.pngPath.empty() && options.pngPath == options.csvPath)
-        throw UsageError("--png and --csv name the same file '" + options.pngPath + "'");
+    outputs.CheckDistinct();
     return options;
 }
 
-std::string UsageText() {
-    return "usage: quavelin-map [--length N] [--height N] [--v1 V] [--v2 V] [--v3 V] [--v4 V]\n"
-           "                    [--vmax V] [--png FILE] [--csv FILE] [--probe X,Y]...\n"
-           "                    [--engine literal|fast] [--help] [--version]\n";
-}
+std::string UsageText() { return "Try 'quavelin-map --help' for more information.\n"; }
 
 std::string HelpText() {
-    return "Maps the electrostatic potential in a rectangular tank whose four walls are plates\n"
-           "at given voltages, as the Quavelin window does, and writes it as a picture, a\n"
-           "table or probed values.\n"
-           "\n" +
-           UsageText() +
-           "\n"
-           "The tank (the window's defaults in brackets):\n"
-           "  --length N       length in pixels, the x extent [150]\n"
-           "  --height N       height in pixels, the y extent [150]\n"
-           "  --v1 V           voltage of the top plate, y = 0 [100]\n"
-           "  --v2 V           voltage of the right plate, x = length [0]\n"
-           "  --v3 V           voltage of the bottom plate, y = height [0]\n"
-           "  --v4 V           voltage of the left plate, x = 0 [100]\n"
-           "  --vmax V         top of the colour scale: ten bands of width N = vmax / 10 [100]\n"
-           "N is a 32-bit decimal integer, V a decimal number with \".\" as the separator and an\n"
-           "optional exponent (1.5e3). A negative length or height gives an empty map, which has\n"
-           "no points and no PNG.\n"
-           "\n"
-           "What to write (with none of them, a summary of the map: its size and the number of\n"
-           "points in each colour band):\n"
-           "  --png FILE       the map as a PNG of (length + 1) x (height + 1) pixels, one per\n"
-           "                   grid point, in the band colours; white is outside 0 to 10 N\n"
-           "  --csv FILE       one row x,y,potential,colour per grid point, column by column;\n"
-           "                   the potential in the shortest text that reads back to the same\n"
-           "                   double, the colour as #RRGGBB\n"
-           "  --probe X,Y      print \"X,Y: VALUE\", the potential at the point as the window's\n"
-           "                   probe shows it; any integers, also outside the tank; repeatable\n"
-           "Files appear only once the whole map has been computed and written.\n"
-           "\n"
-           "  --engine fast    compute the map with the fast engine (the default)\n"
-           "  --engine literal compute every point with the literal reference evaluation of\n"
-           "                   the series, term by term, so that anyone can check that both\n"
-           "                   engines agree to the last bit and compare their speed\n"
-           "  --help           show this help\n"
-           "  --version        show the version\n"
-           "\n"
-           "Exit status: 0 on success; 1 when a floating-point fault ends the map or a probe\n"
-           "(the message names the point) or a file cannot be written; 2 for a usage error.\n";
+    MapOptions options;
+    OutputFiles outputs;
+    CLI::App app("", "quavelin-map");
+    DeclareOptions(app, options, outputs);
+    return app.help();
 }
 
 std::string VersionText() { return "quavelin-map " QUAVELIN_VERSION "\n"; }

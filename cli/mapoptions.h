@@ -19,8 +19,9 @@ struct MapOptions {
     Action action = Action::Run;
     // The window's default texts: 150 × 150, V1 = 100, V2 = V3 = 0, V4 = 100, VMax = 100.
     TTankInput input{150, 150, 100, 0, 0, 100, 100};
-    std::string pngPath;  // empty: no PNG
-    std::string csvPath;  // empty: no CSV
+    int terms = kDefaultTerms;  // the harmonics that the series sums
+    std::string pngPath;        // empty: no PNG
+    std::string csvPath;        // empty: no CSV
     std::vector<ProbePoint> probes;
     SweepEngine engine = SweepEngine::Fast;
 };

@@ -40,6 +40,7 @@ TEST_P(GoodCommandLine, GivesTheOptions) {
         EXPECT_EQ(got.probes[i].y, expected.probes[i].y);
     }
     EXPECT_EQ(got.engine, expected.engine);
+    EXPECT_EQ(got.terms, expected.terms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                             o.input.Height = INT32_MAX;
                             o.input.V3 = -1e308;
                         }},
+                    GoodLine{"LeadingZerosAreDecimalNotOctal",
+                             {"--length", "010", "--height=-0008"},
+                             [](MapOptions& o) {
+                                 o.input.Length = 10;
+                                 o.input.Height = -8;
+                             }},
+                    GoodLine{"TermsAtBothEnds",
+                             {"--terms", "1", "--terms=1000"},
+                             [](MapOptions& o) { o.terms = 1000; }},
                     GoodLine{"ProbesInOrder",
                              {"--probe", "10,10", "--probe", "-3,2147483647", "--probe", "0,0"},
                              [](MapOptions& o) {
@@ -171,18 +181,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "--engine: 'turbo' is neither literal nor fast"},
         BadLine{"EmptyFileName", {"--png="}, "--png: the file name is empty"},
         BadLine{"HelpWithValue", {"--help=yes"}, "option '--help' takes no value"},
+        BadLine{"NoTerms", {"--terms", "0"}, "--terms: '0' is not from 1 to 1000"},
+        BadLine{"TooManyTerms", {"--terms", "1001"}, "--terms: '1001' is not from 1 to 1000"},
+        BadLine{
+            "TermsInHexadecimal", {"--terms", "0x10"}, "--terms: '0x10' is not a decimal integer"},
+        BadLine{"VersionWithValue", {"--version=1"}, "option '--version' takes no value"},
+        BadLine{"StrayArgumentAfterTheEndOfOptions",
+                {"--probe", "1,1", "--", "x"},
+                "unexpected argument 'x'"},
         BadLine{"OneFileForBoth",
                 {"--png", "map", "--csv", "map"},
+                "--png and --csv name the same file 'map'"},
+        BadLine{"OneFileUnderTwoNames",
+                {"--csv", "map", "--png", "./map"},
                 "--png and --csv name the same file 'map'"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
     const std::string help = HelpText();
-    for (const char* option : {"--length", "--height", "--v1", "--v2", "--v3", "--v4", "--vmax",
-                               "--png", "--csv", "--probe", "--engine", "--help", "--version"})
+    for (const char* option :
+         {"--length", "--height", "--v1", "--v2", "--v3", "--v4", "--vmax", "--png", "--csv",
+          "--probe", "--terms", "--engine", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("--engine literal"), std::string::npos);
     EXPECT_NE(help.find("agree"), std::string::npos);
+    EXPECT_NE(help.find("11356.52 / (N pi)"), std::string::npos);
 }
 
 }  // namespace

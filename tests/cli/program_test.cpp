@@ -46,12 +46,21 @@ TEST(Program, AFaultExitsWithOneAndLeavesNoFile) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 
+TEST(Program, AFaultingProbeLeavesNoFile) {
+    const ScratchFolder folder;
+    const ProgramRun run = RunProgram({"--png", folder.File("m.png"), "--probe", "100000,0"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 0)\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
 TEST(Program, UsageErrorsExitWithTwo) {
     const ProgramRun run = RunProgram({"--probe", "10;10"});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("quavelin-map: --probe: '10;10' is not X,Y\nusage: "))
-        << run.err;
+    EXPECT_EQ(run.err,
+              "quavelin-map: --probe: '10;10' is not X,Y\n"
+              "Try 'quavelin-map --help' for more information.\n");
 }
 
 TEST(Program, HelpAndVersionGoToStandardOutput) {

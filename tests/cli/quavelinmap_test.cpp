@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,66 @@ TEST_F(QuavelinMap, AFaultingProbeIsReportedWithItsPointAndTheOthersStillPrint) 
     EXPECT_EQ(flat.err, "quavelin-map: Floating point division by zero at (7, -3)\n");
 }
 
+TEST_F(QuavelinMap, AFaultingProbeLeavesNoNewFileAndAnEarlierOneAsItWas) {
+    const std::string png = folder_.File("m.png"), csv = folder_.File("m.csv");
+    std::ofstream(csv) << "earlier map\n";
+    const Outcome run = RunMap({"--length", "4", "--height", "4", "--png", png, "--csv", csv,
+                                "--probe", "1,1", "--probe", "100000,0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.starts_with("1,1: ")) << run.out;
+    EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 0)\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"m.csv"});
+    EXPECT_EQ(ReadWholeFile(csv), "earlier map\n");
+
+    const Outcome good = RunMap({"--length", "4", "--height", "4", "--png", png, "--probe", "1,1"});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, run.out);
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"m.csv", "m.png"}));
+}
+
+TEST_F(QuavelinMap, MoreTermsComeCloserToTheLimitOfTheSeries) {
+    // The value the series converges to, from thousands of terms summed in a stable form.
+    constexpr double kConverged = 98.4265330;
+    const auto probe = [](const char* terms) {
+        const Outcome run = RunMap({"--terms", terms, "--probe", "75,2"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return std::stod(run.out.substr(run.out.find(": ") + 2));
+    };
+    EXPECT_NEAR(probe("400"), kConverged, 1e-6);
+    EXPECT_NEAR(probe("50"), kConverged, 0.17);
+    EXPECT_GT(std::abs(probe("50") - kConverged), 0.15);
+}
+
+struct OverflowLimit {
+    const char* terms;
+    const char* longestWorking;  // against a height of 10: 10 × 11356.52 / (terms × pi)
+    const char* firstFaulting;
+};
+
+void PrintTo(const OverflowLimit& limit, std::ostream* os) { *os << limit.terms << " terms"; }
+
+class TermsOverflowLimit : public testing::TestWithParam<OverflowLimit> {
+protected:
+    void SetUp() override { InitFloatingPointUnit(); }
+};
+
+TEST_P(TermsOverflowLimit, TightensWithTheNumberOfTerms) {
+    const OverflowLimit& limit = GetParam();
+    const Outcome working = RunMap({"--terms", limit.terms, "--height", "10", "--length",
+                                    limit.longestWorking, "--probe", "1,1"});
+    EXPECT_EQ(working.status, 0) << working.err;
+    const Outcome faulting = RunMap({"--terms", limit.terms, "--height", "10", "--length",
+                                     limit.firstFaulting, "--probe", "1,1"});
+    EXPECT_EQ(faulting.status, 1);
+    EXPECT_EQ(faulting.err, "quavelin-map: Floating point overflow at (1, 1)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TermsOverflowLimit,
+    testing::Values(OverflowLimit{"1", "36148", "36149"}, OverflowLimit{"2", "18074", "18075"},
+                    OverflowLimit{"50", "722", "723"}, OverflowLimit{"51", "708", "709"},
+                    OverflowLimit{"256", "141", "142"}, OverflowLimit{"1000", "36", "37"}));
+
 // A small map with every plate at a different voltage, so that a swapped axis or colour
 // channel shows.
 class SmallMap : public QuavelinMap {
@@ -173,6 +234,27 @@ TEST_F(SmallMap, BothEnginesWriteTheSameCsv) {
     ASSERT_EQ(RunMap(literal).status, 0);
     ASSERT_EQ(RunMap(fast).status, 0);
     EXPECT_EQ(ReadWholeFile(folder_.File("literal.csv")), ReadWholeFile(folder_.File("fast.csv")));
+}
+
+TEST_F(SmallMap, TermsReachTheSweepAndFiftyIsTheDefaultToTheBit) {
+    const auto csvWith = [&](std::vector<std::string> extra, const std::string& name) {
+        std::vector<std::string> args = args_;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--csv");
+        args.push_back(folder_.File(name));
+        EXPECT_EQ(RunMap(args).status, 0);
+        return ReadWholeFile(folder_.File(name));
+    };
+    EXPECT_EQ(csvWith({"--terms", "50"}, "fifty.csv"), csvWith({}, "default.csv"));
+
+    const std::vector<std::string> lines = Lines(csvWith({"--terms", "7"}, "seven.csv"));
+    ASSERT_EQ(lines.size(), 1u + 13 * 8);
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        const std::vector<std::string> fields = Split(lines[row]);
+        const double expected =
+            CheckedToDouble(PotentialAt(input_, std::stoi(fields[0]), std::stoi(fields[1]), 7));
+        EXPECT_EQ(std::strtod(fields[2].c_str(), nullptr), expected) << lines[row];
+    }
 }
 
 TEST_F(SmallMap, SummaryCountsThePointsOfEachColour) {
@@ -351,14 +433,14 @@ TEST_F(QuavelinMap, APngBeyondTheMachinesMemoryIsRefusedAtOnce) {
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
-TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenShowsTheUsage) {
+TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenPointsToTheHelp) {
     const Outcome run = RunMap({"--length", "12x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "quavelin-map: --length: '12x' is not a decimal integer");
-    EXPECT_TRUE(lines[1].starts_with("usage: quavelin-map [--length N]")) << lines[1];
+    EXPECT_EQ(lines[1], "Try 'quavelin-map --help' for more information.");
 }
 
 }  // namespace

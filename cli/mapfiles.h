@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "csvwriter.h"
+#include "mapoptions.h"
+#include "outputfile.h"
+#include "rgbimage.h"
+
+// The map's PNG and CSV: opened at once, so that an unwritable folder shows before the
+// sweep; filled by Sweep; given their names only by Commit, so that a run that fails
+// later leaves no file.
+class MapFiles {
+public:
+    explicit MapFiles(const MapOptions& options);
+
+    void Sweep();
+    void Commit();
+
+private:
+    const MapOptions& options_;
+    std::optional<RgbImage> image_;
+    std::optional<OutputFile> csvFile_, pngFile_;
+    std::optional<CsvWriter> csv_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bandtally.h"
+#include "csvwriter.h"
+#include "mapoptions.h"
+#include "rgbimage.h"
+
+// (Length + 1) columns of (Height + 1) points; no point at all when a side is negative.
+struct Grid {
+    std::int64_t columns;
+    std::int64_t rows;
+    std::int64_t Points() const { return columns * rows; }
+};
+
+Grid GridOf(const TTankInput& input);
+
+// Takes every point of one sweep to the outputs that want it, classifying it once.
+class MapRecorder : public PotentialSink {
+public:
+    MapRecorder(double bandWidth, CsvWriter* csv, RgbImage* image)
+        : bandWidth_(bandWidth), csv_(csv), image_(image) {}
+
+    void Visit(std::int32_t x, std::int32_t y, double potential) override;
+
+    std::int64_t Visited() const { return visited_; }
+    const BandTally& Tally() const { return tally_; }
+
+private:
+    double bandWidth_;
+    CsvWriter* csv_;
+    RgbImage* image_;
+    BandTally tally_;
+    std::int64_t visited_ = 0;
+};
+
+// Sweeps the whole map into the recorder. A floating-point fault is raised as a
+// PointFault naming the grid point where it arose.
+void SweepMap(const MapOptions& options, MapRecorder& recorder);

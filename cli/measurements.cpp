@@ -1,0 +1,184 @@
+#include "measurements.h"
+
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kFieldsPerRow = 3;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Cuts the next line, with its end, off the front of `text`.
+std::string_view NextLine(std::string_view& text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+        text = {};
+    } else {
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return line;
+}
+
+bool IsSkipped(std::string_view line) {
+    line = TrimBlanks(line);
+    return line.empty() || line.front() == '#';
+}
+
+// Splits a row into its fields' texts, or says why it cannot.
+std::variant<std::vector<std::string>, std::string> SplitRow(std::string_view line,
+                                                             char separator) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (true) {
+        while (at < line.size() && IsBlank(line[at])) ++at;
+        std::string field;
+        if (at < line.size() && line[at] == '"') {
+            ++at;
+            while (true) {
+                if (at == line.size()) return std::string("a quoted field is not closed");
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field += line[at++];
+            }
+            while (at < line.size() && IsBlank(line[at])) ++at;
+            if (at < line.size() && line[at] != separator)
+                return std::string("text follows a closing quote");
+            field = std::string(TrimBlanks(field));
+        } else {
+            const std::size_t end = std::min(line.find(separator, at), line.size());
+            const std::string_view text = line.substr(at, end - at);
+            if (text.find('"') != std::string_view::npos)
+                return std::string("a quote inside a field that does not start with one");
+            field = std::string(TrimBlanks(text));
+            at = end;
+        }
+        fields.push_back(std::move(field));
+        if (at == line.size()) return fields;
+        ++at;  // the separator
+    }
+}
+
+std::size_t SkipDigits(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at - start;
+}
+
+void SkipSign(std::string_view text, std::size_t& at) {
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+}
+
+bool IsNumber(std::string_view text, char decimal) {
+    std::size_t at = 0;
+    SkipSign(text, at);
+    std::size_t digits = SkipDigits(text, at);
+    if (at < text.size() && text[at] == decimal) digits += SkipDigits(text, ++at);
+    if (digits == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        SkipSign(text, ++at);
+        if (SkipDigits(text, at) == 0) return false;
+    }
+    return at == text.size();
+}
+
+// The value of a text that IsNumber accepts, or nothing when it is out of range.
+template <typename Value>
+std::optional<Value> NumberValue(std::string text, char decimal) {
+    if (text.front() == '+') text.erase(0, 1);  // which from_chars does not take
+    if (decimal != '.')
+        if (const std::size_t at = text.find(decimal); at != std::string::npos) text[at] = '.';
+    Value value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string NotANumber(const std::string& field, MeasurementDialect dialect) {
+    std::string reason = Quoted(field) + " is not a number";
+    const char decimal = DecimalSeparator(dialect);
+    const char other = decimal == '.' ? ',' : '.';
+    if (IsNumber(field, other))
+        reason += std::string(" (this file separates its fields with \"") +
+                  FieldSeparator(dialect) + "\", so its decimals take \"" + decimal + "\")";
+    return reason;
+}
+
+}  // namespace
+
+char FieldSeparator(MeasurementDialect dialect) {
+    return dialect == MeasurementDialect::Semicolon ? ';' : ',';
+}
+
+char DecimalSeparator(MeasurementDialect dialect) {
+    return dialect == MeasurementDialect::Semicolon ? ',' : '.';
+}
+
+std::string MeasurementError::Message() const {
+    return fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason;
+}
+
+MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    MeasurementTable table;
+    bool firstRow = true;
+    bool header = false;
+    for (int lineNumber = 1; !text.empty(); ++lineNumber) {
+        const std::string_view line = NextLine(text);
+        if (IsSkipped(line)) continue;
+        const auto fail = [&](const std::string& reason) {
+            return MeasurementError{fileName, lineNumber, reason};
+        };
+        if (firstRow && line.find(';') != std::string_view::npos)
+            table.dialect = MeasurementDialect::Semicolon;
+        const char decimal = DecimalSeparator(table.dialect);
+
+        auto split = SplitRow(line, FieldSeparator(table.dialect));
+        if (const std::string* reason = std::get_if<std::string>(&split)) return fail(*reason);
+        const auto& fields = std::get<std::vector<std::string>>(split);
+        if (fields.size() != kFieldsPerRow)
+            return fail(std::to_string(fields.size()) +
+                        (fields.size() == 1 ? " field" : " fields") +
+                        " where x, y and measured make 3");
+        if (firstRow) {
+            firstRow = false;
+            for (const std::string& field : fields) header = header || !IsNumber(field, decimal);
+            if (header) continue;
+        }
+        for (const std::string& field : fields)
+            if (!IsNumber(field, decimal)) return fail(NotANumber(field, table.dialect));
+
+        const auto x = NumberValue<long double>(fields[0], decimal);
+        const auto y = NumberValue<long double>(fields[1], decimal);
+        const auto measured = NumberValue<double>(fields[2], decimal);
+        if (!x) return fail(Quoted(fields[0]) + " is out of range");
+        if (!y) return fail(Quoted(fields[1]) + " is out of range");
+        if (!measured) return fail(Quoted(fields[2]) + " is out of range");
+        table.rows.push_back({lineNumber, fields[0], fields[1], fields[2], *x, *y, *measured});
+    }
+    if (table.rows.empty())
+        return MeasurementError{
+            fileName, 0,
+            header ? "holds a header but no measured point" : "holds no measured point"};
+    return table;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The two ways spreadsheets export a table of numbers.
+enum class MeasurementDialect {
+    Comma,      // fields separated by ",", decimals written with "."
+    Semicolon,  // fields separated by ";", decimals written with ","
+};
+
+char FieldSeparator(MeasurementDialect dialect);
+char DecimalSeparator(MeasurementDialect dialect);
+
+// One measured point: the fields as the file wrote them (without blanks or quotes) and
+// their values, x and y in the file's unit, measured in volts.
+struct MeasurementRow {
+    int line = 0;  // from 1
+    std::string x, y, measured;
+    long double xValue = 0, yValue = 0;
+    double measuredValue = 0;
+};
+
+struct MeasurementTable {
+    MeasurementDialect dialect = MeasurementDialect::Comma;
+    std::vector<MeasurementRow> rows;  // at least one
+};
+
+struct MeasurementError {
+    std::string fileName;
+    int line = 0;  // 0: the file as a whole
+    std::string reason;
+
+    // "name:line: reason", or "name: reason" for the file as a whole.
+    std::string Message() const;
+};
+
+using MeasurementReading = std::variant<MeasurementTable, MeasurementError>;
+
+// MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName)
+//
+// Reads a file of measured points, x, y and measured volts per row, from its whole text;
+// the name only goes into the error. Pure: no I/O, no state.
+//
+// Syntax:
+// - A UTF-8 byte-order mark at the very start is skipped.
+// - Lines end at "\n", "\r\n" or a lone "\r", and are numbered from 1.
+// - Blanks are spaces and tabs. A line of blanks only, or whose first character other
+//   than a blank is "#", is skipped.
+// - The first other line decides the dialect: semicolon when it holds a ";", comma
+//   otherwise.
+// - Every other line splits at the dialect's field separator into exactly three fields.
+//   A field is blanks, then either a text in double quotes (where "" stands for one
+//   quote, and separators are part of the text) or a text without any quote, then
+//   blanks. The field's text is what lies inside, without the quotes and without blanks
+//   at either end.
+// - A number is [+|-] digits [D digits] [(e|E) [+|-] digits], with digits on at least
+//   one side of D, the dialect's decimal separator, and nothing else.
+// - The first row is a header, and skipped, when any of its fields is not a number. On
+//   every later row each field must be a number.
+// - x and y are read in extended precision, measured as a double, each correctly
+//   rounded; one that std::from_chars finds out of range for its type (too large, or too
+//   small to hold its precision) is an error.
+//
+// Errors, each naming the first line that has one: a quoted field not closed on its
+// line, text between a closing quote and the separator, a quote inside a field that
+// does not start with one, a row of other than three fields, a field that is not a
+// number, a number out of range; and, for the file as a whole (line 0), no row of
+// numbers at all.
+MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName);

@@ -1,0 +1,39 @@
+#include "probes.h"
+
+#include <algorithm>
+
+#include "conversions.h"
+#include "exceptions.h"
+#include "pointfault.h"
+#include "potential.h"
+#include "programname.h"
+
+std::vector<ProbeResult> EvaluateProbes(const MapOptions& options) {
+    std::vector<ProbeResult> results;
+    for (const ProbePoint& probe : options.probes) {
+        const std::string x = std::to_string(probe.x), y = std::to_string(probe.y);
+        try {
+            const long double value = PotentialAt(options.input, probe.x, probe.y, options.terms);
+            results.push_back({x + ',' + y + ": " + FloatToStr(value, '.'), false});
+        } catch (const EMathError& fault) {
+            results.push_back({PointFault(fault, x, y).what(), true});
+        }
+    }
+    return results;
+}
+
+bool AnyFaulted(const std::vector<ProbeResult>& results) {
+    return std::any_of(results.begin(), results.end(),
+                       [](const ProbeResult& result) { return result.faulted; });
+}
+
+void PrintProbes(const std::vector<ProbeResult>& results, std::ostream& out, std::ostream& err) {
+    for (const ProbeResult& result : results) {
+        if (result.faulted) {
+            out.flush();
+            err << kProgramPrefix << result.line << '\n';
+        } else {
+            out << result.line << '\n';
+        }
+    }
+}

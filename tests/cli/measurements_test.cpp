@@ -1,0 +1,125 @@
+#include "measurements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ExpectedRow {
+    int line;
+    std::string x, y, measured;
+    long double xValue, yValue;
+    double measuredValue;
+};
+
+struct GoodFile {
+    const char* name;
+    std::string text;
+    MeasurementDialect dialect;
+    std::vector<ExpectedRow> rows;
+};
+
+void PrintTo(const GoodFile& file, std::ostream* os) { *os << file.name; }
+
+class GoodMeasurements : public testing::TestWithParam<GoodFile> {};
+
+TEST_P(GoodMeasurements, GiveTheirRowsAsWrittenAndAsNumbers) {
+    const MeasurementReading reading = ReadMeasurements(GetParam().text, "m.csv");
+    const auto* error = std::get_if<MeasurementError>(&reading);
+    ASSERT_EQ(error, nullptr) << error->Message();
+    const MeasurementTable& table = std::get<MeasurementTable>(reading);
+    EXPECT_EQ(table.dialect, GetParam().dialect);
+    ASSERT_EQ(table.rows.size(), GetParam().rows.size());
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const MeasurementRow& got = table.rows[i];
+        const ExpectedRow& expected = GetParam().rows[i];
+        EXPECT_EQ(got.line, expected.line) << i;
+        EXPECT_EQ(got.x, expected.x) << i;
+        EXPECT_EQ(got.y, expected.y) << i;
+        EXPECT_EQ(got.measured, expected.measured) << i;
+        EXPECT_EQ(got.xValue, expected.xValue) << i;
+        EXPECT_EQ(got.yValue, expected.yValue) << i;
+        EXPECT_EQ(got.measuredValue, expected.measuredValue) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoodMeasurements,
+    testing::Values(
+        GoodFile{"CommaWithHeader",
+                 "x,y,V\n10,10,99.1\n75.5,2,98.4\n",
+                 MeasurementDialect::Comma,
+                 {{2, "10", "10", "99.1", 10, 10, 99.1}, {3, "75.5", "2", "98.4", 75.5, 2, 98.4}}},
+        GoodFile{"SemicolonAsASpreadsheetExportsIt",
+                 "\xEF\xBB\xBF# lab 3, tank B\r\n\r\nx (cm);y (cm);\"V; volts\"\r\n"
+                 " \"1,5\" ;\t2 ;\"3,25\"\r\n  # a note\r\n4;5e1;-6,\r\n",
+                 MeasurementDialect::Semicolon,
+                 {{4, "1,5", "2", "3,25", 1.5L, 2, 3.25}, {6, "4", "5e1", "-6,", 4, 50, -6}}},
+        GoodFile{"NoHeaderAndOldMacLineEnds",
+                 "1,2,3\r4,5,6",
+                 MeasurementDialect::Comma,
+                 {{1, "1", "2", "3", 1, 2, 3}, {2, "4", "5", "6", 4, 5, 6}}},
+        GoodFile{"QuotesInAQuotedHeader",
+                 "\"x \"\"cm\"\"\",y,V\n+1.,.5,-1E-3\n",
+                 MeasurementDialect::Comma,
+                 {{2, "+1.", ".5", "-1E-3", 1, 0.5L, -1e-3}}},
+        GoodFile{"OnlyTheFirstRowDecidesTheDialect",
+                 "x,y,V\n# a;b\n1,2,3\n",
+                 MeasurementDialect::Comma,
+                 {{3, "1", "2", "3", 1, 2, 3}}},
+        GoodFile{"CoordinatesInExtendedPrecision",
+                 "0.1,2.54,0.1\n",
+                 MeasurementDialect::Comma,
+                 {{1, "0.1", "2.54", "0.1", 0.1L, 2.54L, 0.1}}}),
+    [](const testing::TestParamInfo<GoodFile>& info) { return std::string(info.param.name); });
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+void PrintTo(const BadFile& file, std::ostream* os) { *os << file.name; }
+
+class BadMeasurements : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadMeasurements, AreRefusedNamingTheFileAndLine) {
+    const MeasurementReading reading = ReadMeasurements(GetParam().text, "m.csv");
+    const auto* error = std::get_if<MeasurementError>(&reading);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Message(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadMeasurements,
+    testing::Values(
+        BadFile{"Empty", "", "m.csv: holds no measured point"},
+        BadFile{"OnlyCommentsAndBlanks", "\xEF\xBB\xBF# x,y,V\n \t\n",
+                "m.csv: holds no measured point"},
+        BadFile{"OnlyAHeader", "x;y;V\r\n", "m.csv: holds a header but no measured point"},
+        BadFile{"TooFewFields", "x,y,V\r\n\r\n1,2\r\n",
+                "m.csv:3: 2 fields where x, y and measured make 3"},
+        BadFile{"ATrailingSeparator", "1,2,3,\n",
+                "m.csv:1: 4 fields where x, y and measured make 3"},
+        BadFile{"OneField", "1;2;3\n123\n", "m.csv:2: 1 field where x, y and measured make 3"},
+        BadFile{"AWordAfterTheHeader", "x,y,V\n1,2,abc\n", "m.csv:2: 'abc' is not a number"},
+        BadFile{"AnEmptyFieldAfterTheHeader", "x,y,V\n1,,3\n", "m.csv:2: '' is not a number"},
+        BadFile{"NotANumberInSpreadsheetSpelling", "x,y,V\n1,2,nan\n",
+                "m.csv:2: 'nan' is not a number"},
+        BadFile{"PointDecimalsInTheSemicolonDialect", "x;y;V\n1.5;2;3\n",
+                "m.csv:2: '1.5' is not a number (this file separates its fields with \";\", so "
+                "its decimals take \",\")"},
+        BadFile{"CommaDecimalsInTheCommaDialect", "1,2,3\n\"1,5\",2,3\n",
+                "m.csv:2: '1,5' is not a number (this file separates its fields with \",\", so "
+                "its decimals take \".\")"},
+        BadFile{"AQuoteNotClosed", "1,\"2,3\n", "m.csv:1: a quoted field is not closed"},
+        BadFile{"TextAfterAClosingQuote", "\"1\"x,2,3\n", "m.csv:1: text follows a closing quote"},
+        BadFile{"AQuoteInsideAField", "1\"2,3,4\n",
+                "m.csv:1: a quote inside a field that does not start with one"},
+        BadFile{"MeasuredBeyondADouble", "1,2,1e400\n", "m.csv:1: '1e400' is out of range"},
+        BadFile{"XBeyondExtended", "1e5000,2,3\n", "m.csv:1: '1e5000' is out of range"}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+}  // namespace
