@@ -28,12 +28,14 @@ fi
 run() {
     local name=$1
     mkdir -p "$work/corpus/$name" "$work/findings/$name" "$work/logs"
+    local dictionary=()
+    [ -f "fuzz/$name.dict" ] && dictionary=(-dict="fuzz/$name.dict")
     local status=0
     # Processor time as well as wall time: on a shared machine the rate per processor
     # second is the fuzzer's own.
     local TIMEFORMAT='%R %U %S'
     { time build-fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$work/findings/$name/" \
+        -artifact_prefix="$work/findings/$name/" "${dictionary[@]}" \
         "$work/corpus/$name" "fuzz/seeds/$name" >"$work/logs/$name.log" 2>&1 ||
         status=$?; } 2>"$work/logs/$name.time"
     echo "$status" >"$work/logs/$name.status"
