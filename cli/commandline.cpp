@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "conversions.h"
+#include "decimaltext.h"
 #include "exceptions.h"
 #include "usageerror.h"
 
@@ -21,43 +22,6 @@ public:
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Skips a run of digits from `at`; returns how many there were.
-std::size_t SkipDigits(const std::string& text, std::size_t& at) {
-    const std::size_t start = at;
-    while (at < text.size() && IsDigit(text[at])) ++at;
-    return at - start;
-}
-
-void SkipSign(const std::string& text, std::size_t& at) {
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-}
-
-// An optional sign and decimal digits, nothing else: no blanks, no octal, no
-// hexadecimal ("$FF", "0x10"), which StrToInt would take as a 32-bit pattern.
-bool IsDecimalInteger(const std::string& text) {
-    std::size_t at = 0;
-    SkipSign(text, at);
-    return SkipDigits(text, at) > 0 && at == text.size();
-}
-
-// [sign] digits [. digits] [e [sign] digits], with digits on at least one side of the
-// point. StrToFloat would also take surrounding blanks, a lone "." (as 0) and a dangling
-// "e"; none of these is a number a script means to pass.
-bool IsDecimalNumber(const std::string& text) {
-    std::size_t at = 0;
-    SkipSign(text, at);
-    std::size_t digits = SkipDigits(text, at);
-    if (at < text.size() && text[at] == '.') digits += SkipDigits(text, ++at);
-    if (digits == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        SkipSign(text, ++at);
-        if (SkipDigits(text, at) == 0) return false;
-    }
-    return at == text.size();
-}
-
 std::int32_t ReadInteger(const std::string& text) {
     if (!IsDecimalInteger(text)) throw BadValue(Quoted(text) + " is not a decimal integer");
     try {
@@ -68,7 +32,7 @@ std::int32_t ReadInteger(const std::string& text) {
 }
 
 double ReadNumber(const std::string& text) {
-    if (!IsDecimalNumber(text)) throw BadValue(Quoted(text) + " is not a number");
+    if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
     try {
         return StrToFloat(text, '.');
     } catch (const Exception&) {  // EConvertError or EMathError
@@ -81,6 +45,16 @@ ProbePoint ReadProbe(const std::string& text) {
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw BadValue(Quoted(text) + " is not X,Y");
     return {ReadInteger(text.substr(0, comma)), ReadInteger(text.substr(comma + 1))};
+}
+
+// A decimal number above 0, read in extended precision so that a scale such as 2.54
+// keeps more digits than the coordinates it multiplies.
+long double ReadScale(const std::string& text) {
+    if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
+    const std::optional<long double> scale = DecimalValue<long double>(text, '.');
+    if (!scale) throw BadValue(Quoted(text) + " is out of range");
+    if (!(*scale > 0)) throw BadValue(Quoted(text) + " is not above 0");
+    return *scale;
 }
 
 SweepEngine ReadEngine(const std::string& text) {
@@ -149,26 +123,47 @@ CLI::Option* AddNumber(CLI::App& app, const std::string& name, double& target,
         ->default_str(FloatToStr(target, '.'));
 }
 
-// The files a run writes, each under the option that names it, so that no two of them
-// can be given the same name.
-class OutputFiles {
+// The files a run reads and writes, each under the option that names it, so that no two
+// outputs, and no output and input, can be given the same name.
+class NamedFiles {
 public:
-    CLI::Option* Add(CLI::App& app, const std::string& name, std::string& path,
-                     const std::string& help) {
-        paths_.push_back({name, &path});
+    CLI::Option* AddInput(CLI::App& app, const std::string& name, std::string& path,
+                          const std::string& help) {
+        inputs_.push_back({name, &path});
+        return AddValue(app, name, "FILE", help,
+                        [&path](const std::string& text) { path = ReadPath(text); });
+    }
+
+    CLI::Option* AddOutput(CLI::App& app, const std::string& name, std::string& path,
+                           const std::string& help) {
+        outputs_.push_back({name, &path});
         return AddValue(app, name, "FILE", help,
                         [&path](const std::string& text) { path = ReadPath(text); });
     }
 
     void CheckDistinct() const {
-        for (std::size_t i = 0; i < paths_.size(); ++i)
-            for (std::size_t j = i + 1; j < paths_.size(); ++j)
-                if (!paths_[i].path->empty() && SameFile(*paths_[i].path, *paths_[j].path))
-                    throw UsageError(paths_[i].option + " and " + paths_[j].option +
-                                     " name the same file " + Quoted(*paths_[j].path));
+        for (std::size_t i = 0; i < outputs_.size(); ++i) {
+            for (std::size_t j = i + 1; j < outputs_.size(); ++j)
+                if (Same(outputs_[i], outputs_[j]))
+                    throw UsageError(outputs_[i].option + " and " + outputs_[j].option +
+                                     " name the same file " + Quoted(*outputs_[j].path));
+            for (const Named& input : inputs_)
+                if (Same(outputs_[i], input))
+                    throw UsageError(outputs_[i].option + " would write over the " + input.option +
+                                     " file " + Quoted(*outputs_[i].path));
+        }
     }
 
 private:
+    struct Named {
+        std::string option;
+        const std::string* path;
+    };
+
+    static bool Same(const Named& a, const Named& b) {
+        return !a.path->empty() && !b.path->empty() && SameFile(*a.path, *b.path);
+    }
+
     // Also "map.png" and "./map.png", or two links to one file.
     static bool SameFile(const std::string& a, const std::string& b) {
         if (a == b) return true;
@@ -180,14 +175,10 @@ private:
         return resolved(a) == resolved(b);
     }
 
-    struct Named {
-        std::string option;
-        const std::string* path;
-    };
-    std::vector<Named> paths_;
+    std::vector<Named> inputs_, outputs_;
 };
 
-void DeclareOptions(CLI::App& app, MapOptions& options, OutputFiles& outputs) {
+void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
     app.description(
         "Maps the electrostatic potential in a rectangular tank whose four walls are plates\n"
         "at given voltages, as the Quavelin window does, and writes it as a picture, a\n"
@@ -213,22 +204,43 @@ void DeclareOptions(CLI::App& app, MapOptions& options, OutputFiles& outputs) {
 
     const std::string results =
         "What to write (with none of these, a summary: the number of points in each band)";
-    outputs
-        .Add(app, "--png", options.pngPath,
-             "the map as a PNG of (length + 1) x (height + 1) pixels, one per\n"
-             "grid point, in the band colours; white is outside 0 to 10 N")
+    files
+        .AddOutput(app, "--png", options.pngPath,
+                   "the map as a PNG of (length + 1) x (height + 1) pixels, one per\n"
+                   "grid point, in the band colours; white is outside 0 to 10 N")
         ->group(results);
-    outputs
-        .Add(app, "--csv", options.csvPath,
-             "one row x,y,potential,colour per grid point, column by column;\n"
-             "the potential in the shortest text that reads back to the same\n"
-             "double, the colour as #RRGGBB")
+    files
+        .AddOutput(app, "--csv", options.csvPath,
+                   "one row x,y,potential,colour per grid point, column by column;\n"
+                   "the potential in the shortest text that reads back to the same\n"
+                   "double, the colour as #RRGGBB")
         ->group(results);
-    AddValue(app, "--probe", "X,Y",
-             "print \"X,Y: VALUE\", the potential at the point as the window's\n"
-             "probe shows it; any integers, also outside the tank; repeatable",
-             [&options](const std::string& text) { options.probes.push_back(ReadProbe(text)); })
-        ->group(results);
+    CLI::Option* probe =
+        AddValue(app, "--probe", "X,Y",
+                 "print \"X,Y: VALUE\", the potential at the point as the window's\n"
+                 "probe shows it; any integers, also outside the tank; repeatable",
+                 [&options](const std::string& text) { options.probes.push_back(ReadProbe(text)); })
+            ->group(results);
+
+    const std::string lab = "Measurements";
+    files
+        .AddInput(app, "--compare", options.comparePath,
+                  "compare the points measured in a lab tank with the series: the\n"
+                  "file holds x,y,measured volts per row, comma-separated with \".\"\n"
+                  "decimals or semicolon-separated with \",\" decimals, and may start\n"
+                  "with a header; \"#\" starts a comment line. Prints the table\n"
+                  "x,y,measured,theory,difference in the file's own form (theory\n"
+                  "and difference in the shortest text that reads back to the same\n"
+                  "double) and a summary of the differences on stderr; the points\n"
+                  "may be fractional, and at whole pixels theory is the map's value")
+        ->group(lab)
+        ->excludes(probe);
+    AddValue(app, "--scale", "S",
+             "the file's coordinates are in a unit of S tank pixels: a tank\n"
+             "measured in centimetres and mapped at 5 px per cm takes --scale 5",
+             [&options](const std::string& text) { options.scale = ReadScale(text); })
+        ->default_str("1")
+        ->group(lab);
 
     const std::string series = "The series";
     AddInteger(app, "--terms", options.terms,
@@ -268,7 +280,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, OutputFiles& outputs) {
         "Files appear only once the whole map has been computed and written.\n"
         "\n"
         "Exit status: 0 on success; 1 when a floating-point fault ends the map or a probe\n"
-        "(the message names the point) or a file cannot be written; 2 for a usage error.");
+        "(the message names the point), a file cannot be written, or the measurements\n"
+        "cannot be read or lie outside the tank (the message names the file and line); 2\n"
+        "for a usage error.");
 }
 
 // CLI11's own wording for the errors that no option's reader raises.
@@ -317,9 +331,9 @@ std::vector<std::string> SplitEmptyValues(std::vector<std::string> args) {
 
 MapOptions ParseCommandLine(const std::vector<std::string>& args) {
     MapOptions options;
-    OutputFiles outputs;
+    NamedFiles files;
     CLI::App app("", "quavelin-map");
-    DeclareOptions(app, options, outputs);
+    DeclareOptions(app, options, files);
     // CLI11 reads from the back of a reversed list, as it does with argv.
     std::vector<std::string> reversed = SplitEmptyValues(args);
     std::reverse(reversed.begin(), reversed.end());
@@ -334,7 +348,7 @@ MapOptions ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& error) {
         throw UsageError(UsageMessage(app, error));
     }
-    outputs.CheckDistinct();
+    files.CheckDistinct();
     return options;
 }
 
@@ -342,9 +356,9 @@ std::string UsageText() { return "Try 'quavelin-map --help' for more information
 
 std::string HelpText() {
     MapOptions options;
-    OutputFiles outputs;
+    NamedFiles files;
     CLI::App app("", "quavelin-map");
-    DeclareOptions(app, options, outputs);
+    DeclareOptions(app, options, files);
     return app.help();
 }
 

@@ -23,5 +23,7 @@ struct MapOptions {
     std::string pngPath;        // empty: no PNG
     std::string csvPath;        // empty: no CSV
     std::vector<ProbePoint> probes;
+    std::string comparePath;  // empty: no measurements to compare
+    long double scale = 1;    // tank pixels per unit of the measurements' coordinates
     SweepEngine engine = SweepEngine::Fast;
 };

@@ -1,8 +1,9 @@
 #include "measurements.h"
 
-#include <charconv>
+#include <algorithm>
 #include <optional>
-#include <system_error>
+
+#include "decimaltext.h"
 
 namespace {
 
@@ -10,7 +11,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kFieldsPerRow = 3;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -77,48 +77,13 @@ std::variant<std::vector<std::string>, std::string> SplitRow(std::string_view li
     }
 }
 
-std::size_t SkipDigits(std::string_view text, std::size_t& at) {
-    const std::size_t start = at;
-    while (at < text.size() && IsDigit(text[at])) ++at;
-    return at - start;
-}
-
-void SkipSign(std::string_view text, std::size_t& at) {
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-}
-
-bool IsNumber(std::string_view text, char decimal) {
-    std::size_t at = 0;
-    SkipSign(text, at);
-    std::size_t digits = SkipDigits(text, at);
-    if (at < text.size() && text[at] == decimal) digits += SkipDigits(text, ++at);
-    if (digits == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        SkipSign(text, ++at);
-        if (SkipDigits(text, at) == 0) return false;
-    }
-    return at == text.size();
-}
-
-// The value of a text that IsNumber accepts, or nothing when it is out of range.
-template <typename Value>
-std::optional<Value> NumberValue(std::string text, char decimal) {
-    if (text.front() == '+') text.erase(0, 1);  // which from_chars does not take
-    if (decimal != '.')
-        if (const std::size_t at = text.find(decimal); at != std::string::npos) text[at] = '.';
-    Value value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string NotANumber(const std::string& field, MeasurementDialect dialect) {
     std::string reason = Quoted(field) + " is not a number";
     const char decimal = DecimalSeparator(dialect);
     const char other = decimal == '.' ? ',' : '.';
-    if (IsNumber(field, other))
+    if (IsDecimalNumber(field, other))
         reason += std::string(" (this file separates its fields with \"") +
                   FieldSeparator(dialect) + "\", so its decimals take \"" + decimal + "\")";
     return reason;
@@ -162,15 +127,16 @@ MeasurementReading ReadMeasurements(std::string_view text, const std::string& fi
                         " where x, y and measured make 3");
         if (firstRow) {
             firstRow = false;
-            for (const std::string& field : fields) header = header || !IsNumber(field, decimal);
+            for (const std::string& field : fields)
+                header = header || !IsDecimalNumber(field, decimal);
             if (header) continue;
         }
         for (const std::string& field : fields)
-            if (!IsNumber(field, decimal)) return fail(NotANumber(field, table.dialect));
+            if (!IsDecimalNumber(field, decimal)) return fail(NotANumber(field, table.dialect));
 
-        const auto x = NumberValue<long double>(fields[0], decimal);
-        const auto y = NumberValue<long double>(fields[1], decimal);
-        const auto measured = NumberValue<double>(fields[2], decimal);
+        const auto x = DecimalValue<long double>(fields[0], decimal);
+        const auto y = DecimalValue<long double>(fields[1], decimal);
+        const auto measured = DecimalValue<double>(fields[2], decimal);
         if (!x) return fail(Quoted(fields[0]) + " is out of range");
         if (!y) return fail(Quoted(fields[1]) + " is out of range");
         if (!measured) return fail(Quoted(fields[2]) + " is out of range");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "commandline.h"
+#include "compare.h"
 #include "mapfiles.h"
 #include "mapsummary.h"
 #include "probes.h"
@@ -25,16 +26,22 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
         case MapOptions::Action::Run:
             break;
     }
+    std::optional<Comparison> comparison;
+    if (!options.comparePath.empty()) comparison = CompareMeasurements(options);
     std::optional<MapFiles> files;
     if (!options.pngPath.empty() || !options.csvPath.empty()) {
         files.emplace(options);
         files->Sweep();
-    } else if (options.probes.empty()) {
+    } else if (options.probes.empty() && !comparison) {
         PrintMapSummary(options, out);
     }
     const std::vector<ProbeResult> probes = EvaluateProbes(options);
     if (files && !AnyFaulted(probes)) files->Commit();
     PrintProbes(probes, out, err);
+    if (comparison) {
+        PrintComparisonTable(*comparison, out);
+        PrintComparisonSummary(*comparison, err);
+    }
     return AnyFaulted(probes) ? 1 : 0;
 }
 

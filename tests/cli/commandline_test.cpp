@@ -41,6 +41,8 @@ TEST_P(GoodCommandLine, GivesTheOptions) {
     }
     EXPECT_EQ(got.engine, expected.engine);
     EXPECT_EQ(got.terms, expected.terms);
+    EXPECT_EQ(got.comparePath, expected.comparePath);
+    EXPECT_EQ(got.scale, expected.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodLine{"TermsAtBothEnds",
                              {"--terms", "1", "--terms=1000"},
                              [](MapOptions& o) { o.terms = 1000; }},
+                    GoodLine{"MeasurementsAtAScale",
+                             {"--compare", "m.csv", "--scale", "2.54", "--png", "m.png"},
+                             [](MapOptions& o) {
+                                 o.comparePath = "m.csv";
+                                 o.scale = 2.54L;
+                                 o.pngPath = "m.png";
+                             }},
                     GoodLine{"ProbesInOrder",
                              {"--probe", "10,10", "--probe", "-3,2147483647", "--probe", "0,0"},
                              [](MapOptions& o) {
@@ -185,6 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"TooManyTerms", {"--terms", "1001"}, "--terms: '1001' is not from 1 to 1000"},
         BadLine{
             "TermsInHexadecimal", {"--terms", "0x10"}, "--terms: '0x10' is not a decimal integer"},
+        BadLine{"ProbeWithCompare",
+                {"--compare", "m.csv", "--probe", "1,1"},
+                "--probe excludes --compare"},
+        BadLine{"OutputOverTheMeasurements",
+                {"--compare", "m.csv", "--csv", "./m.csv"},
+                "--csv would write over the --compare file './m.csv'"},
+        BadLine{"ScaleZero", {"--scale", "0"}, "--scale: '0' is not above 0"},
+        BadLine{"ScaleNotANumber", {"--scale", "1,5"}, "--scale: '1,5' is not a number"},
         BadLine{"VersionWithValue", {"--version=1"}, "option '--version' takes no value"},
         BadLine{"StrayArgumentAfterTheEndOfOptions",
                 {"--probe", "1,1", "--", "x"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -441,6 +442,178 @@ TEST_F(QuavelinMap, AUsageErrorNamesTheCulpritThenPointsToTheHelp) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "quavelin-map: --length: '12x' is not a decimal integer");
     EXPECT_EQ(lines[1], "Try 'quavelin-map --help' for more information.");
+}
+
+// Measured points against the series, on the default tank.
+class Compare : public QuavelinMap {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder_.File(name), std::ios::binary) << text;
+        return folder_.File(name);
+    }
+
+    static double Number(std::string text, char decimal) {
+        if (decimal != '.') std::replace(text.begin(), text.end(), decimal, '.');
+        double value = 0;
+        EXPECT_EQ(std::from_chars(text.data(), text.data() + text.size(), value).ptr,
+                  text.data() + text.size())
+            << text;
+        return value;
+    }
+
+    // Checks a table row by row against the series: x, y and measured as written, the
+    // theory of a whole pixel exactly the map's, of a fractional point within 1e-9, and the
+    // difference exactly measured - theory.
+    void ExpectTable(const std::string& table, char separator, double scale,
+                     const std::vector<std::vector<std::string>>& written) {
+        const char decimal = separator == ';' ? ',' : '.';
+        const std::vector<std::string> lines = Lines(table);
+        ASSERT_EQ(lines.size(), written.size() + 1);
+        std::string header = "x,y,measured,theory,difference";
+        std::replace(header.begin(), header.end(), ',', separator);
+        EXPECT_EQ(lines[0], header);
+        const TTankInput input{150, 150, 100, 0, 0, 100, 100};
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            std::vector<std::string> fields;
+            std::istringstream row(lines[i + 1]);
+            for (std::string field; std::getline(row, field, separator);) fields.push_back(field);
+            ASSERT_EQ(fields.size(), 5u) << lines[i + 1];
+            EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 3), written[i]);
+            const long double x = Number(fields[0], decimal) * scale;
+            const long double y = Number(fields[1], decimal) * scale;
+            const double theory = Number(fields[3], decimal);
+            if (x == std::floor(x) && y == std::floor(y)) {
+                EXPECT_EQ(theory, CheckedToDouble(
+                                      PotentialAt(input, static_cast<int>(x), static_cast<int>(y))))
+                    << lines[i + 1];
+            } else {
+                EXPECT_NEAR(theory, PotentialAtPoint(input, x, y), 1e-9) << lines[i + 1];
+            }
+            EXPECT_EQ(Number(fields[4], decimal), Number(fields[2], decimal) - theory)
+                << lines[i + 1];
+        }
+    }
+};
+
+TEST_F(Compare, ACommaFileIsAnsweredInItsDialect) {
+    const std::string file = Write("m.csv", "x,y,V\n10,10,99\n75,2,98.5\n12.5,40.25,95\n");
+    const Outcome run = RunMap({"--compare", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectTable(run.out, ',', 1,
+                {{"10", "10", "99"}, {"75", "2", "98.5"}, {"12.5", "40.25", "95"}});
+    EXPECT_TRUE(run.err.starts_with("3 points, mean difference -0.06")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("V at (12.5, 40.25)\n")) << run.err;
+}
+
+TEST_F(Compare, ASemicolonFileWithAScaleMeetsTheMapAtWholePixels) {
+    // In centimetres at 25 px per cm: (0,6; 1) is the map's pixel (15, 25), although 0.6
+    // times 25 in extended precision is not quite 15.
+    const std::string file =
+        Write("m.csv",
+              "\xEF\xBB\xBF# tank "
+              "B\r\nx;y;\"V\"\r\n\"2\";\"2\";\"99,1\"\r\n0,6;1;97\r\n1,1;0,45;98\r\n");
+    const std::string csv = folder_.File("map.csv");
+    const Outcome run = RunMap({"--compare", file, "--scale", "25", "--csv", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectTable(run.out, ';', 25, {{"2", "2", "99,1"}, {"0,6", "1", "97"}, {"1,1", "0,45", "98"}});
+    std::string mapRow;
+    for (const std::string& line : Lines(ReadWholeFile(csv)))
+        if (line.starts_with("15,25,")) mapRow = Split(line)[2];
+    std::string theory = Lines(run.out)[2];
+    theory = theory.substr(0, theory.rfind(';'));
+    theory = theory.substr(theory.rfind(';') + 1);
+    std::replace(theory.begin(), theory.end(), ',', '.');
+    EXPECT_EQ(theory, mapRow);
+}
+
+TEST_F(Compare, SummarisesTheDifferences) {
+    // The corner (0, 0) is 0 exactly, so the differences are the measured values.
+    const std::string file = Write("m.csv", "0,0,1\n0,0,-3\n0,0,2\n");
+    const Outcome run = RunMap({"--compare", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "3 points, mean difference 0 V, RMS difference 2.16024689946929 V, largest "
+              "|difference| 3 V at (0, 0)\n");
+    const Outcome one = RunMap({"--compare", Write("one.csv", "1;2;3,5\n")});
+    EXPECT_TRUE(one.err.starts_with("1 point, mean difference ")) << one.err;
+}
+
+TEST_F(Compare, GoesWithTheMapFilesAndPrintsNoBandSummary) {
+    const std::string png = folder_.File("map.png");
+    const Outcome run = RunMap({"--compare", Write("m.csv", "10,10,99\n"), "--png", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 2u);
+    EXPECT_EQ(ReadPng(png).width, 151u);
+}
+
+struct CompareFailure {
+    const char* name;
+    std::string text;
+    std::vector<std::string> options;
+    std::string message;  // after "quavelin-map: <file>"
+};
+
+void PrintTo(const CompareFailure& failure, std::ostream* os) { *os << failure.name; }
+
+class CompareFails : public testing::TestWithParam<CompareFailure> {
+protected:
+    void SetUp() override { InitFloatingPointUnit(); }
+    ScratchFolder folder_;
+};
+
+TEST_P(CompareFails, NamingTheFileAndLineWithNothingOnStdoutAndNoFile) {
+    const std::string file = folder_.File("m.csv");
+    std::ofstream(file, std::ios::binary) << GetParam().text;
+    std::vector<std::string> args{"--compare", file, "--png", folder_.File("map.png")};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const Outcome run = RunMap(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quavelin-map: " + file + GetParam().message + "\n");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"m.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompareFails,
+    testing::Values(
+        CompareFailure{"ABadRow",
+                       "x,y,V\n1,2,3\n1,2,3,4\n",
+                       {},
+                       ":3: 4 fields where x, y and measured make 3"},
+        CompareFailure{"AnEmptyFile", "", {}, ": holds no measured point"},
+        CompareFailure{"APointOutsideTheTank",
+                       "x,y,V\n10,10,99\n151,3,0\n",
+                       {},
+                       ":3: the point (151, 3) lies outside the tank (0 to 150 by 0 to 150 "
+                       "pixels)"},
+        CompareFailure{"AWrongScale",
+                       "x;y;V\n10;10;99\n",
+                       {"--scale", "20"},
+                       ":2: the point (10, 10) lies outside the tank (0 to 7,5 by 0 to 7,5 in "
+                       "the file's unit at --scale 20)"},
+        CompareFailure{"ANegativeCoordinate",
+                       "-0.5,3,1\n",
+                       {},
+                       ":1: the point (-0.5, 3) lies outside the tank (0 to 150 by 0 to 150 "
+                       "pixels)"},
+        CompareFailure{"APointAboveAFlatTank",
+                       "x,y,V\n1,1,0\n",
+                       {"--height", "0", "--length", "3"},
+                       ":2: the point (1, 1) lies outside the tank (0 to 3 by 0 to 0 pixels)"},
+        CompareFailure{"AFaultAtAPoint",
+                       "x,y,V\n1,0,0\n",
+                       {"--height", "0", "--length", "3"},
+                       ":2: Floating point division by zero at (1, 0)"}),
+    [](const testing::TestParamInfo<CompareFailure>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(Compare, AnUnreadableFileIsAFailure) {
+    const Outcome run = RunMap({"--compare", folder_.File("missing.csv")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quavelin-map: cannot read '" + folder_.File("missing.csv") +
+                           "': No such file or directory\n");
 }
 
 }  // namespace
