@@ -18,7 +18,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUAVELIN_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
 
-work=build-fuzz/fuzz
+# Absolute: the command-line fuzzer runs each input inside a scratch folder.
+work=$PWD/build-fuzz/fuzz
 mapfile -t fuzzers < <(find build-fuzz -maxdepth 1 -type f -name '*_fuzzer' -printf '%f\n' | sort)
 if [ ${#fuzzers[@]} -eq 0 ]; then
     echo "fuzz.sh: no fuzzer in build-fuzz/" >&2
@@ -34,9 +35,9 @@ run() {
     # Processor time as well as wall time: on a shared machine the rate per processor
     # second is the fuzzer's own.
     local TIMEFORMAT='%R %U %S'
-    { time build-fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
+    { time build-fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 \
         -artifact_prefix="$work/findings/$name/" "${dictionary[@]}" \
-        "$work/corpus/$name" "fuzz/seeds/$name" >"$work/logs/$name.log" 2>&1 ||
+        "$work/corpus/$name" "$PWD/fuzz/seeds/$name" >"$work/logs/$name.log" 2>&1 ||
         status=$?; } 2>"$work/logs/$name.time"
     echo "$status" >"$work/logs/$name.status"
 }

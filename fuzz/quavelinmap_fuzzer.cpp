@@ -1,0 +1,163 @@
+// quavelin-map on any command line, run in a scratch folder: the exit status is 0, 1 or
+// 2 and nothing else, a failing run says why on stderr and leaves no file behind (and
+// the measurements file as it was), and a successful one leaves only the files it was
+// asked for.
+//
+// An input is the arguments, separated by NUL bytes, then optionally two NUL bytes and
+// the text of the measurements file "m.csv". Every "/" is dropped from the arguments, so
+// that every path they name lies in the scratch folder. The run happens there: give
+// libFuzzer absolute paths for what it writes during a run (-artifact_prefix).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commandline.h"
+#include "floatfaults.h"
+#include "mapoptions.h"
+#include "quavelinmap.h"
+#include "usageerror.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMeasurements = "m.csv";
+const std::string kPrefix = "quavelin-map: ";
+
+// A map costs about its points times its terms; above this an input is not run.
+constexpr double kMostPointTerms = 100000;
+// Ahead of the input's own arguments, which override them: a small default tank.
+const std::vector<std::string> kSmallTank = {"--length=12", "--height=12"};
+
+fs::path scratch;
+int callersFolder = -1;
+
+struct Input {
+    std::vector<std::string> args;
+    bool hasMeasurements = false;
+    std::string measurements;
+};
+
+Input Split(std::string_view data) {
+    Input input;
+    const std::size_t fileStart = data.find(std::string_view("\0\0", 2));
+    if (fileStart != std::string_view::npos) {
+        input.hasMeasurements = true;
+        input.measurements = data.substr(fileStart + 2);
+        data = data.substr(0, fileStart);
+    }
+    input.args = kSmallTank;
+    while (!data.empty()) {
+        const std::size_t end = std::min(data.find('\0'), data.size());
+        std::string arg(data.substr(0, end));
+        std::erase(arg, '/');
+        input.args.push_back(std::move(arg));
+        data.remove_prefix(std::min(end + 1, data.size()));
+    }
+    return input;
+}
+
+// The run's cost, or 0 when the command line is no run at all.
+double PointTerms(const std::vector<std::string>& args) {
+    try {
+        const MapOptions options = ParseCommandLine(args);
+        if (options.action != MapOptions::Action::Run) return 0;
+        const double length = options.input.Length, height = options.input.Height;
+        if (length < 0 || height < 0) return 0;
+        return (length + 1) * (height + 1) * options.terms;
+    } catch (const UsageError&) {
+        return 0;
+    }
+}
+
+// The outputs a successful run may leave: those its options name.
+std::set<std::string> NamedOutputs(const std::vector<std::string>& args) {
+    try {
+        const MapOptions options = ParseCommandLine(args);
+        return {options.pngPath, options.csvPath};
+    } catch (const UsageError&) {
+        return {};
+    }
+}
+
+std::set<std::string> FilesInScratch() {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string Contents(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void EmptyScratch() {
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+        fs::remove_all(entry.path());
+    }
+}
+
+void RemoveScratch() {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InitFloatingPointUnit();
+    // Nothing reads the fuzzer's terminal.
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    close(nothing);
+    std::string pattern = (fs::temp_directory_path() / "quavelin-map-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    scratch = pattern;
+    std::atexit(RemoveScratch);
+    callersFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (callersFolder < 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Input input = Split(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (chdir(scratch.c_str()) != 0) std::abort();
+    EmptyScratch();
+    if (input.hasMeasurements) {
+        std::ofstream(kMeasurements, std::ios::binary) << input.measurements;
+    }
+
+    if (PointTerms(input.args) <= kMostPointTerms) {
+        std::ostringstream out, err;
+        const int status = RunQuavelinMap(input.args, out, err);
+        if (status < 0 || status > 2) std::abort();
+
+        std::set<std::string> allowed;
+        if (input.hasMeasurements) allowed.insert(kMeasurements);
+        if (status == 0) {
+            allowed.merge(NamedOutputs(input.args));
+        } else {
+            if (err.str().compare(0, kPrefix.size(), kPrefix) != 0) std::abort();
+            if (input.hasMeasurements && Contents(kMeasurements) != input.measurements) {
+                std::abort();
+            }
+        }
+        for (const std::string& name : FilesInScratch()) {
+            if (!allowed.contains(name)) std::abort();
+        }
+    }
+    if (fchdir(callersFolder) != 0) std::abort();
+    return 0;
+}
