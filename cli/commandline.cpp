@@ -77,6 +77,13 @@ public:
     std::string make_usage(const CLI::App* app, std::string name) const override {
         return CLI::Formatter::make_usage(app, name) + "\n";
     }
+    // The value's kind and default only: --compare's help says what it excludes.
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (option->get_items_expected_max() == 0) return {};
+        std::string opts = " " + option->get_type_name();
+        if (!option->get_default_str().empty()) opts += "=" + option->get_default_str();
+        return opts;
+    }
     std::string make_group(std::string group, bool isPositional,
                            std::vector<const CLI::Option*> options) const override {
         return group + ":\n" + CLI::Formatter::make_group("", isPositional, options).substr(3);
@@ -232,7 +239,8 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                   "x,y,measured,theory,difference in the file's own form (theory\n"
                   "and difference in the shortest text that reads back to the same\n"
                   "double) and a summary of the differences on stderr; the points\n"
-                  "may be fractional, and at whole pixels theory is the map's value")
+                  "may be fractional, and at whole pixels theory is the map's value.\n"
+                  "Not with --probe")
         ->group(lab)
         ->excludes(probe);
     AddValue(app, "--scale", "S",
@@ -244,13 +252,14 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
 
     const std::string series = "The series";
     AddInteger(app, "--terms", options.terms,
-               "the harmonics k = 1 to N that the series sums, from 1 to 1000; the\n"
+               "the harmonics k = 1 to K that the series sums, from 1 to 1000; the\n"
                "window sums 50. More show how the truncated series converges, and\n"
                "how it rings near a corner whose plates differ. The series\n"
                "overflows (exit 1) once the longer side of the tank is more than\n"
-               "11356.52 / (N pi) times the shorter: 72.3 for 50, 9.04 for 400,\n"
+               "11356.52 / (K pi) times the shorter: 72.3 for 50, 9.04 for 400,\n"
                "3.61 for 1000",
                1, kMaxTerms)
+        ->type_name("K")
         ->group(series);
     AddValue(app, "--engine", "fast|literal",
              "the fast engine computes the map (the default); --engine literal\n"
@@ -261,6 +270,13 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         ->group(series);
 
     const std::string other = "Other options";
+    app.add_flag("--quiet", options.quiet,
+                 "no progress line: on a terminal, a map that runs for more than\n"
+                 "half a second shows its percent, points per second and time\n"
+                 "left on stderr, erased when it is done")
+        ->disable_flag_override()
+        ->trigger_on_parse()
+        ->group(other);
     app.add_flag_callback(
            "--help", [] { throw CLI::CallForHelp(); }, "show this help")
         ->disable_flag_override()

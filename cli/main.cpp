@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,8 @@
 
 int main(int argc, char** argv) {
     InitFloatingPointUnit();
-    return RunQuavelinMap(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    ProgressDisplay display;
+    display.onTerminal = isatty(STDERR_FILENO) == 1;
+    return RunQuavelinMap(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                          display);
 }

@@ -32,10 +32,11 @@ MapFiles::MapFiles(const MapOptions& options) : options_(options) {
     if (image_) pngFile_.emplace(options.pngPath);
 }
 
-void MapFiles::Sweep() {
-    MapRecorder recorder(BandWidth(options_.input.VMax), csv_ ? &*csv_ : nullptr,
+void MapFiles::Sweep(ProgressLine& progress) {
+    MapRecorder recorder(BandWidth(options_.input.VMax), progress, csv_ ? &*csv_ : nullptr,
                          image_ ? &*image_ : nullptr);
     SweepMap(options_, recorder);
+    progress.Erase();
     if (pngFile_) {
         image_->WritePng(*pngFile_);
         pngFile_->Close();

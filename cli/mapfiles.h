@@ -5,6 +5,7 @@
 #include "csvwriter.h"
 #include "mapoptions.h"
 #include "outputfile.h"
+#include "progressline.h"
 #include "rgbimage.h"
 
 // The map's PNG and CSV: opened at once, so that an unwritable folder shows before the
@@ -14,7 +15,8 @@ class MapFiles {
 public:
     explicit MapFiles(const MapOptions& options);
 
-    void Sweep();
+    // Erases the progress line once the sweep is done.
+    void Sweep(ProgressLine& progress);
     void Commit();
 
 private:

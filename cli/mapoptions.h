@@ -26,4 +26,5 @@ struct MapOptions {
     std::string comparePath;  // empty: no measurements to compare
     long double scale = 1;    // tank pixels per unit of the measurements' coordinates
     SweepEngine engine = SweepEngine::Fast;
+    bool quiet = false;  // no progress line
 };

@@ -13,6 +13,7 @@ Grid GridOf(const TTankInput& input) {
 
 void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
     ++visited_;
+    progress_.Step();
     const ColorValue color = BandColor(potential, bandWidth_);
     tally_.Add(color);
     if (csv_) csv_->Row(x, y, potential, color);

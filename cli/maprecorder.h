@@ -5,6 +5,7 @@
 #include "bandtally.h"
 #include "csvwriter.h"
 #include "mapoptions.h"
+#include "progressline.h"
 #include "rgbimage.h"
 
 // (Length + 1) columns of (Height + 1) points; no point at all when a side is negative.
@@ -16,11 +17,13 @@ struct Grid {
 
 Grid GridOf(const TTankInput& input);
 
-// Takes every point of one sweep to the outputs that want it, classifying it once.
+// Takes every point of one sweep to the outputs that want it, classifying it once, and
+// counts it on the progress line.
 class MapRecorder : public PotentialSink {
 public:
-    MapRecorder(double bandWidth, CsvWriter* csv, RgbImage* image)
-        : bandWidth_(bandWidth), csv_(csv), image_(image) {}
+    MapRecorder(double bandWidth, ProgressLine& progress, CsvWriter* csv = nullptr,
+                RgbImage* image = nullptr)
+        : bandWidth_(bandWidth), progress_(progress), csv_(csv), image_(image) {}
 
     void Visit(std::int32_t x, std::int32_t y, double potential) override;
 
@@ -29,6 +32,7 @@ public:
 
 private:
     double bandWidth_;
+    ProgressLine& progress_;
     CsvWriter* csv_;
     RgbImage* image_;
     BandTally tally_;

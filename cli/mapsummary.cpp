@@ -6,15 +6,16 @@
 #include "conversions.h"
 #include "maprecorder.h"
 
-void PrintMapSummary(const MapOptions& options, std::ostream& out) {
+void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine& progress) {
     static constexpr const char* kBands[][2] = {
         {"0 to N", "green"},   {"N to 2N", "red"},     {"2N to 3N", "blue"},
         {"3N to 4N", "aqua"},  {"4N to 5N", "black"},  {"5N to 6N", "gray"},
         {"6N to 7N", "olive"}, {"7N to 8N", "maroon"}, {"8N to 9N", "fuchsia"},
         {"9N to 10N", "teal"}, {"outside", "white"}};
     const double bandWidth = BandWidth(options.input.VMax);
-    MapRecorder recorder(bandWidth, nullptr, nullptr);
+    MapRecorder recorder(bandWidth, progress);
     SweepMap(options, recorder);
+    progress.Erase();
 
     const Grid grid = GridOf(options.input);
     out << "Length " << options.input.Length << ", Height " << options.input.Height << ": "

@@ -6,6 +6,7 @@
 #include "commandline.h"
 #include "compare.h"
 #include "mapfiles.h"
+#include "maprecorder.h"
 #include "mapsummary.h"
 #include "probes.h"
 #include "programname.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Everything is computed before any file is given its name, so that a run that ends
 // with a non-zero status leaves no new file.
-int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
+int Run(const MapOptions& options, std::ostream& out, std::ostream& err, ProgressDisplay display) {
     switch (options.action) {
         case MapOptions::Action::Help:
             out << HelpText();
@@ -28,12 +29,14 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
     }
     std::optional<Comparison> comparison;
     if (!options.comparePath.empty()) comparison = CompareMeasurements(options);
+    display.onTerminal = display.onTerminal && !options.quiet;
+    ProgressLine progress(err, std::move(display), GridOf(options.input).Points());
     std::optional<MapFiles> files;
     if (!options.pngPath.empty() || !options.csvPath.empty()) {
         files.emplace(options);
-        files->Sweep();
+        files->Sweep(progress);
     } else if (options.probes.empty() && !comparison) {
-        PrintMapSummary(options, out);
+        PrintMapSummary(options, out, progress);
     }
     const std::vector<ProbeResult> probes = EvaluateProbes(options);
     if (files && !AnyFaulted(probes)) files->Commit();
@@ -47,10 +50,11 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunQuavelinMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunQuavelinMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ProgressDisplay& display) {
     int status = 0;
     try {
-        status = Run(ParseCommandLine(args), out, err);
+        status = Run(ParseCommandLine(args), out, err, display);
     } catch (const UsageError& error) {
         err << kProgramPrefix << error.what() << '\n' << UsageText();
         return 2;

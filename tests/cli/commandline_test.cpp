@@ -222,7 +222,7 @@ TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("--engine literal"), std::string::npos);
     EXPECT_NE(help.find("agree"), std::string::npos);
-    EXPECT_NE(help.find("11356.52 / (N pi)"), std::string::npos);
+    EXPECT_NE(help.find("11356.52 / (K pi)"), std::string::npos);
 }
 
 }  // namespace
