@@ -3,13 +3,15 @@
 // the measurements file as it was), and a successful one leaves only the files it was
 // asked for.
 //
-// An input is the arguments, separated by NUL bytes, then optionally two NUL bytes and
-// the text of the measurements file "m.csv". Every "/" is dropped from the arguments, so
-// that every path they name lies in the scratch folder. The run happens there: give
-// libFuzzer absolute paths for what it writes during a run (-artifact_prefix).
+// An input is a byte whose lowest bit says whether stderr is a terminal (where a long
+// map shows its progress, on a clock that runs fast), the arguments, separated by NUL
+// bytes, then optionally two NUL bytes and the text of the measurements file "m.csv". Every "/" is
+// dropped from the arguments, so that every path they name lies in the scratch folder. The run
+// happens there: give libFuzzer absolute paths for what it writes during a run (-artifact_prefix).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "commandline.h"
 #include "floatfaults.h"
 #include "mapoptions.h"
+#include "progressline.h"
 #include "quavelinmap.h"
 #include "usageerror.h"
 
@@ -43,6 +46,7 @@ fs::path scratch;
 int callersFolder = -1;
 
 struct Input {
+    bool onTerminal = false;
     std::vector<std::string> args;
     bool hasMeasurements = false;
     std::string measurements;
@@ -50,6 +54,9 @@ struct Input {
 
 Input Split(std::string_view data) {
     Input input;
+    if (data.empty()) return input;
+    input.onTerminal = data.front() & 1;
+    data.remove_prefix(1);
     const std::size_t fileStart = data.find(std::string_view("\0\0", 2));
     if (fileStart != std::string_view::npos) {
         input.hasMeasurements = true;
@@ -103,6 +110,16 @@ std::string Contents(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// A tenth of a second passes at every reading, so that the progress line shows.
+ProgressDisplay Display(bool onTerminal) {
+    ProgressDisplay display;
+    display.onTerminal = onTerminal;
+    display.clock = [now = std::chrono::steady_clock::time_point()]() mutable {
+        return now += std::chrono::milliseconds(100);
+    };
+    return display;
+}
+
 void EmptyScratch() {
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
         fs::remove_all(entry.path());
@@ -141,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (PointTerms(input.args) <= kMostPointTerms) {
         std::ostringstream out, err;
-        const int status = RunQuavelinMap(input.args, out, err);
+        const int status = RunQuavelinMap(input.args, out, err, Display(input.onTerminal));
         if (status < 0 || status > 2) std::abort();
 
         std::set<std::string> allowed;
@@ -149,7 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (status == 0) {
             allowed.merge(NamedOutputs(input.args));
         } else {
-            if (err.str().compare(0, kPrefix.size(), kPrefix) != 0) std::abort();
+            // Off a terminal the message comes first; on one, after an erased progress line.
+            const std::size_t message = err.str().find(kPrefix);
+            if (message == std::string::npos || (!input.onTerminal && message != 0)) {
+                std::abort();
+            }
             if (input.hasMeasurements && Contents(kMeasurements) != input.measurements) {
                 std::abort();
             }
