@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "floatfaults.h"
 #include "mapsweep.h"
 
 namespace {
@@ -16,9 +15,10 @@ public:
     }
 };
 
-void SweepMap(benchmark::State& state, SweepEngine engine, TTankInput input) {
+void SweepMap(benchmark::State& state, SweepEngine engine, TTankInput input,
+              int terms = kDefaultTerms) {
     DiscardingSink sink;
-    for (auto _ : state) SweepPotentials(input, sink, engine);
+    for (auto _ : state) SweepPotentials(input, sink, engine, terms);
     const double points = (input.Length + 1.0) * (input.Height + 1.0);
     state.counters["per_point"] = benchmark::Counter(
         points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -32,18 +32,11 @@ BENCHMARK_CAPTURE(SweepMap, LiteralDefault, SweepEngine::Literal, kDefaultTank)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepMap, FastDefault, SweepEngine::Fast, kDefaultTank)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SweepMap, FastDefault1000Harmonics, SweepEngine::Fast, kDefaultTank, kMaxTerms)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepMap, Fast1000x1000, SweepEngine::Fast, kLargestTank)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepMap, Fast1000x1000AllPlates, SweepEngine::Fast, kLargestTankAllPlates)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    InitFloatingPointUnit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

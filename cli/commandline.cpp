@@ -47,6 +47,17 @@ ProbePoint ReadProbe(const std::string& text) {
     return {ReadInteger(text.substr(0, comma)), ReadInteger(text.substr(comma + 1))};
 }
 
+// Numbers separated by commas, each as ReadNumber takes it.
+std::vector<double> ReadLevels(const std::string& text) {
+    std::vector<double> levels;
+    std::size_t start = 0;
+    for (std::size_t comma = text.find(',');; comma = text.find(',', start)) {
+        levels.push_back(ReadNumber(text.substr(start, comma - start)));
+        if (comma == std::string::npos) return levels;
+        start = comma + 1;
+    }
+}
+
 // A decimal number above 0, read in extended precision so that a scale such as 2.54
 // keeps more digits than the coordinates it multiplies.
 long double ReadScale(const std::string& text) {
@@ -249,6 +260,39 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
              [&options](const std::string& text) { options.scale = ReadScale(text); })
         ->default_str("1")
         ->group(lab);
+
+    const std::string figures = "Lines and figures";
+    files
+        .AddOutput(app, "--lines", options.lines.linesPath,
+                   "the equipotentials and field lines as rows kind,value,line,x,y, one\n"
+                   "per vertex, in order along each line; kind equipotential (value:\n"
+                   "its level in volts) or field (value: the potential where it\n"
+                   "starts); x, y in tank pixels on the probe's axes; the numbers in\n"
+                   "the shortest text that reads back to the same double")
+        ->group(figures);
+    files
+        .AddOutput(app, "--svg", options.lines.svgPath,
+                   "a figure for a lab report, one unit per tank pixel: the band map,\n"
+                   "the equipotentials labelled in volts, the field lines with arrows,\n"
+                   "the plates with their voltages, the band legend and a caption")
+        ->group(figures);
+    files.AddOutput(app, "--pdf", options.lines.pdfPath, "the same figure on one A4 page")
+        ->group(figures);
+    AddValue(app, "--levels", "V,V,...",
+             "the equipotentials' levels in volts; by default the band edges N,\n"
+             "2N, ..., 9N that lie strictly between the lowest and the highest\n"
+             "plate voltage",
+             [&options](const std::string& text) {
+                 options.lines.levels = ReadLevels(text);
+                 options.lines.levelsGiven = true;
+             })
+        ->group(figures);
+    AddInteger(app, "--field-lines", options.lines.fieldLines,
+               "how many field lines of E = -grad V to draw, from 0 to 1000; they\n"
+               "start 1 px inside the plates where the field enters, evenly in its\n"
+               "flux, and end where they leave or where the field vanishes",
+               0, 1000)
+        ->group(figures);
 
     const std::string series = "The series";
     AddInteger(app, "--terms", options.terms,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lines.h"
 #include "mapsweep.h"
 #include "tankinput.h"
 
@@ -26,5 +27,6 @@ struct MapOptions {
     std::string comparePath;  // empty: no measurements to compare
     long double scale = 1;    // tank pixels per unit of the measurements' coordinates
     SweepEngine engine = SweepEngine::Fast;
+    LineOutputs lines;  // the lines and the figure
     bool quiet = false;  // no progress line
 };

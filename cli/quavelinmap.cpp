@@ -5,6 +5,7 @@
 
 #include "commandline.h"
 #include "compare.h"
+#include "lines.h"
 #include "mapfiles.h"
 #include "maprecorder.h"
 #include "mapsummary.h"
@@ -30,16 +31,30 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
     std::optional<Comparison> comparison;
     if (!options.comparePath.empty()) comparison = CompareMeasurements(options);
     display.onTerminal = display.onTerminal && !options.quiet;
-    ProgressLine progress(err, std::move(display), GridOf(options.input).Points());
     std::optional<MapFiles> files;
-    if (!options.pngPath.empty() || !options.csvPath.empty()) {
-        files.emplace(options);
+    std::optional<LineFiles> lineFiles;
+    const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
+    if (mapFiles) files.emplace(options);
+    if (options.lines.Any())
+        lineFiles.emplace(options.input, options.terms, options.engine, options.lines);
+    const std::int64_t points = GridOf(options.input).Points();
+    if (files) {
+        ProgressLine progress(err, display, points);
         files->Sweep(progress);
-    } else if (options.probes.empty() && !comparison) {
+    }
+    if (lineFiles) {
+        ProgressLine progress(err, display, points);
+        lineFiles->Write(progress, comparison ? &*comparison : nullptr);
+    }
+    if (!mapFiles && !lineFiles && options.probes.empty() && !comparison) {
+        ProgressLine progress(err, display, points);
         PrintMapSummary(options, out, progress);
     }
     const std::vector<ProbeResult> probes = EvaluateProbes(options);
-    if (files && !AnyFaulted(probes)) files->Commit();
+    if (!AnyFaulted(probes)) {
+        if (files) files->Commit();
+        if (lineFiles) lineFiles->Commit();
+    }
     PrintProbes(probes, out, err);
     if (comparison) {
         PrintComparisonTable(*comparison, out);

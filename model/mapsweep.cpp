@@ -5,8 +5,8 @@
 #include "potential.h"
 
 void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
-    if (engine == SweepEngine::Fast && terms == kDefaultTerms) {
-        FastSweep fast(input);
+    if (engine == SweepEngine::Fast && SeriesFactors::Supports(terms)) {
+        FastSweep fast(input, terms);
         if (fast.Usable()) {
             fast.Run(sink);
             return;

@@ -1,65 +1,101 @@
 #include "tankseries.h"
 
-#include "seriesarithmetic.h"
+#include <atomic>
+#include <cstring>
+#include <vector>
 
-using namespace series;
-
-TankSeries::TankSeries(const TTankInput& input, int terms) : input_(input), terms_(terms) {}
-
-long double TankSeries::Potential(long double x, long double y) const {
-    return PotentialAtPoint(input_, x, y, terms_);
-}
+#include "floatfaults.h"
 
 namespace {
 
-// The derivatives of one plate's term sin(along) * (profile(across) * weight) with respect
-// to the coordinate along the plate and the one across it; d(argument)/d(coordinate) is
-// K / (the side that divides it).
-struct TermSlope {
-    long double along = 0;
-    long double across = 0;
+std::atomic<std::uint64_t> lastSeriesId{0};
+
+// The factors of the last row and the last column that Potential computed on this thread,
+// for the calls that share a coordinate (root-finding along a grid edge).
+struct LineCache {
+    std::uint64_t seriesId = 0;  // 0: none yet
+    long double coordinate = 0;
+    bool clean = false;
+    std::vector<LineFactors> factors;
 };
 
-TermSlope RisingSlope(long double K, long double V, long double along, long double across,
-                      long double span, long double side) {
-    const long double weight = RisingWeight(K, V, span);
-    const long double rate = Div(K, side);
-    return {Mul(Mul(Cos(along), Mul(Sinh(across), weight)), rate),
-            Mul(Mul(Sin(along), Mul(Cosh(across), weight)), rate)};
-}
+thread_local LineCache rowCache, columnCache;
 
-TermSlope FallingSlope(long double K, long double V, long double along, long double across,
-                       long double span, long double side) {
-    const long double weight = FallingWeight(K, V, span);
-    const long double tanhSpan = SpanTanh(span);
-    const long double rate = Div(K, side);
-    const long double shape = Sub(Sinh(across), Mul(Cosh(across), tanhSpan));
-    const long double shapeSlope = Sub(Cosh(across), Mul(Sinh(across), tanhSpan));
-    return {Mul(Mul(Cos(along), Mul(shape, weight)), rate),
-            Mul(Mul(Sin(along), Mul(shapeSlope, weight)), rate)};
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// The cached factors of the line, computed now unless the cache holds this series' line.
+template <typename Compute>
+const LineCache& CachedLine(LineCache& cache, std::uint64_t seriesId, long double coordinate,
+                            std::size_t count, Compute compute) {
+    if (cache.seriesId != seriesId || !SameBits(cache.coordinate, coordinate)) {
+        cache.factors.resize(count);
+        cache.seriesId = seriesId;
+        cache.coordinate = coordinate;
+        cache.clean = compute(cache.factors.data());
+    }
+    return cache;
 }
 
 }  // namespace
 
-// The plates V2 and V4 run along y (their sine is of u = K y / H, their profile of
-// p = K x / H); V1 and V3 run along x (sine of w = K x / L, profile of r = K y / L).
-FieldGradient TankSeries::Gradient(long double x, long double y) const {
-    const long double L = input_.Length;
-    const long double H = input_.Height;
-    const long double pi = ExtendedPi();
-    ClearFloatFaults();
+TankSeries::TankSeries(const TTankInput& input, int terms)
+    : input_(input), terms_(terms), factors_(input, terms), id_(++lastSeriesId) {}
 
+long double TankSeries::Potential(long double x, long double y) const {
+    if (factors_.Usable()) {
+        const std::size_t count = factors_.HarmonicsInUse();
+        const LineCache& column = CachedLine(columnCache, id_, x, count,
+                                             [&](LineFactors* f) { return factors_.Column(x, f); });
+        const LineCache& row =
+            CachedLine(rowCache, id_, y, count, [&](LineFactors* f) { return factors_.Row(y, f); });
+        if (column.clean && row.clean) {
+            const LineFactors* rows[1] = {row.factors.data()};
+            long double total[1];
+            ClearFloatFaults();
+            factors_.Potentials<1>(column.factors.data(), rows, total);
+            if (!RaisedFlags(kRecheckFlags)) return total[0];
+        }
+    }
+    return PotentialAtPoint(input_, x, y, terms_);
+}
+
+// A plate's term sin(along) * profile(across) has the derivatives
+// cos(along) * profile(across) * K / side along the plate and
+// sin(along) * profile'(across) * K / side across it; the plates V2 and V4 run along y
+// (side Height), V1 and V3 along x (side Length).
+FieldGradient TankSeries::Gradient(long double x, long double y) const {
+    if (const int faults = factors_.TankFaults()) {
+        PotentialAtPoint(input_, x, y, terms_);
+        RaiseFloatFault(faults);
+    }
+    const std::size_t count = factors_.HarmonicsInUse();
+    std::vector<LineFactors> factors(2 * count);
+    std::vector<LineSlopes> slopes(2 * count);
+    const LineFactors *column = factors.data(), *row = column + count;
+    const LineSlopes *columnSlope = slopes.data(), *rowSlope = columnSlope + count;
+    const bool columnClean = factors_.Column(x, factors.data(), slopes.data());
+    const bool rowClean = factors_.Row(y, factors.data() + count, slopes.data() + count);
+
+    ClearFloatFaults();
     FieldGradient sum;
-    for (int k = 1; k <= terms_; ++k) {
-        const long double K = Mul(k, pi);
-        const long double q = Argument(K, L, H), p = Argument(K, x, H), u = Argument(K, y, H);
-        const long double s = Argument(K, H, L), r = Argument(K, y, L), w = Argument(K, x, L);
-        const TermSlope a = RisingSlope(K, input_.V2, u, p, q, H);
-        const TermSlope b = FallingSlope(K, input_.V4, u, p, q, H);
-        const TermSlope c = FallingSlope(K, input_.V1, w, r, s, L);
-        const TermSlope d = RisingSlope(K, input_.V3, w, r, s, L);
-        sum.dVdx = Add(sum.dVdx, Add(Add(a.across, b.across), Add(c.along, d.along)));
-        sum.dVdy = Add(sum.dVdy, Add(Add(a.along, b.along), Add(c.across, d.across)));
+    for (std::size_t j = 0; j < count; ++j) {
+        const long double perHeight = factors_.PerHeight(j), perLength = factors_.PerLength(j);
+        const long double alongA = (rowSlope[j].cosine * column[j].profile1) * perHeight;
+        const long double acrossA = (row[j].sine * columnSlope[j].slope1) * perHeight;
+        const long double alongB = (rowSlope[j].cosine * column[j].profile2) * perHeight;
+        const long double acrossB = (row[j].sine * columnSlope[j].slope2) * perHeight;
+        const long double alongC = (columnSlope[j].cosine * row[j].profile1) * perLength;
+        const long double acrossC = (column[j].sine * rowSlope[j].slope1) * perLength;
+        const long double alongD = (columnSlope[j].cosine * row[j].profile2) * perLength;
+        const long double acrossD = (column[j].sine * rowSlope[j].slope2) * perLength;
+        sum.dVdx = sum.dVdx + ((acrossA + acrossB) + (alongC + alongD));
+        sum.dVdy = sum.dVdy + ((alongA + alongB) + (acrossC + acrossD));
+    }
+    const int faults = RaisedFlags(kFaultFlags);
+    if (!columnClean || !rowClean || faults) {
+        // The series' own fault at this point comes first.
+        PotentialAtPoint(input_, x, y, terms_);
+        if (faults) RaiseFloatFault(faults);
     }
     return sum;
 }

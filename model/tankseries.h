@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "potential.h"
+#include "seriesfactors.h"
 #include "tankinput.h"
 
 // The potential's gradient at a point, in volts per tank pixel.
@@ -13,9 +16,27 @@ struct FieldGradient {
 // evaluated at many real points (the equipotentials' root-finding, the field lines'
 // integration, measured points).
 //
-// Potential(x, y) gives exactly PotentialAtPoint's bits, and its faults at the same
-// operation. Gradient(x, y) is the series differentiated term by term, in the same
-// extended precision and with the same fault checks.
+// Method: the series' factors (seriesfactors.h). The tank factors are computed once here;
+// a call computes the column factors of x and the row factors of y, then sums the terms in
+// use: four transcendental evaluations per odd k where PotentialAt makes twenty-four per k.
+// Potential keeps the last column's and row's factors per thread, so that calls along a
+// line of constant x or y compute only the other line's.
+//
+// Potential(x, y) gives exactly PotentialAtPoint's bits, at integer and real points alike,
+// and its faults at the same operation: wherever a factor or the point's own arithmetic
+// raises a flag, the point is evaluated literally.
+//
+// Gradient(x, y) is the series differentiated term by term, in the same extended
+// precision: for each harmonic, the terms with their sine or their profile replaced by its
+// derivative times K / side, summed in order of k, x and y each as
+//   ((A' + B') + (C' + D')) added to the running sum.
+// Where the series' factors fault at the point it raises the series' fault there, and its
+// own where only the derivative's arithmetic faults. Far outside the tank, where the
+// potential's partial sums pass the range of a double, its derivatives, summed in extended
+// precision, may still come out.
+//
+// Requires 0 <= terms <= kMaxTerms (std::out_of_range otherwise). The object is immutable
+// once built; calls from several threads at once are safe.
 class TankSeries {
 public:
     explicit TankSeries(const TTankInput& input, int terms = kDefaultTerms);
@@ -29,4 +50,6 @@ public:
 private:
     TTankInput input_;
     int terms_;
+    SeriesFactors factors_;
+    std::uint64_t id_;  // names this series' factors in the per-thread cache of lines
 };

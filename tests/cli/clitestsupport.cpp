@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "quavelinmap.h"
+
 ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quavelin-cli-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -92,4 +94,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::function<
     run.out = ReadWholeFile(outPath);
     run.err = ReadWholeFile(errPath);
     return run;
+}
+
+Outcome RunMap(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunQuavelinMap(args, out, err);
+    return {status, out.str(), err.str()};
 }

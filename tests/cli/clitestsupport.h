@@ -57,3 +57,12 @@ int WaitForProgram(pid_t program);
 // Runs the program to its end and captures what it printed.
 ProgramRun RunProgram(const std::vector<std::string>& args,
                       const std::function<void()>& inChild = {});
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs quavelin-map in this process, through RunQuavelinMap, and captures what it printed.
+Outcome RunMap(const std::vector<std::string>& args);

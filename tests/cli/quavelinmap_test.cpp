@@ -23,18 +23,6 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunMap(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunQuavelinMap(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);

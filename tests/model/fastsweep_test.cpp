@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "floatfaults.h"
 #include "mapsweep.h"
+#include "potential.h"
 
 namespace {
 
@@ -32,10 +35,10 @@ public:
     Outcome outcome;
 };
 
-Outcome Sweep(const TTankInput& input, SweepEngine engine) {
+Outcome Sweep(const TTankInput& input, SweepEngine engine, int terms = kDefaultTerms) {
     Recorder recorder;
     try {
-        SweepPotentials(input, recorder, engine);
+        SweepPotentials(input, recorder, engine, terms);
     } catch (const EMathError& e) {
         recorder.outcome.fault = e.Message();
     }
@@ -130,6 +133,80 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"AbsurdHeight", {150, kMaxInt, 100, 0, 0, 100, 100}, kOverflow}),
     [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
+constexpr int kTermCounts[] = {1, 2, 50, 51, 256, 257, 1000};
+
+// Small tanks with every plate in use, and the sums that round to -0 or overflow, for
+// each number of harmonics.
+class FastSweepAgreementForTerms : public testing::TestWithParam<int> {};
+
+TEST_P(FastSweepAgreementForTerms, SameBitsSameFaultAfterTheSamePoints) {
+    const int terms = GetParam();
+    for (const TTankInput& tank :
+         {TTankInput{1, 1, 100, 0, 0, 100, 100}, TTankInput{8, 6, 100, -40, 30, 70, 100},
+          TTankInput{4, 11, 1e-3, 7.25e5, -3.3e10, 123.456, 100},
+          TTankInput{10, 10, -5e-324, -5e-324, -5e-324, -5e-324, 100},
+          TTankInput{10, 10, 1.5e308, -1.5e308, 1.5e308, 1.2e308, 100}}) {
+        EXPECT_TRUE(SameOutcome(Sweep(tank, SweepEngine::Literal, terms),
+                                Sweep(tank, SweepEngine::Fast, terms)))
+            << terms << " harmonics, " << tank.Length << " x " << tank.Height;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, FastSweepAgreementForTerms, testing::ValuesIn(kTermCounts));
+
+// e^z overflows once z passes 11356.52, so a tank works while k pi times the ratio of its
+// sides stays below that for every k up to the number of harmonics.
+struct LimitCase {
+    int terms;
+    TTankInput works, faults;  // ratios just below and just above 11356.52 / (terms pi)
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.terms << " harmonics"; }
+
+class OverflowLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(OverflowLimit, JustBelowWorksAndJustAboveFaultsAtTheFirstPoint) {
+    const LimitCase& c = GetParam();
+    const long double limit = 11356.5234062941439L / (c.terms * ExtendedPi());
+    const auto ratio = [](const TTankInput& t) {
+        return std::max<long double>(t.Length, t.Height) / std::min(t.Length, t.Height);
+    };
+    ASSERT_LT(ratio(c.works), limit);
+    ASSERT_GT(ratio(c.faults), limit);
+    EXPECT_LT(ratio(c.faults) - ratio(c.works), 0.02L * limit);
+
+    for (const SweepEngine engine : {SweepEngine::Literal, SweepEngine::Fast}) {
+        const Outcome faulting = Sweep(c.faults, engine, c.terms);
+        EXPECT_EQ(faulting.fault, kOverflow);
+        EXPECT_TRUE(faulting.visits.empty());
+    }
+    // The whole map comes out of the fast sweep; the literal series agrees at a lattice
+    // of its points (every point would take seconds with 1000 harmonics).
+    const Outcome working = Sweep(c.works, SweepEngine::Fast, c.terms);
+    ASSERT_EQ(working.fault, "");
+    const std::int32_t L = c.works.Length, H = c.works.Height;
+    ASSERT_EQ(working.visits.size(), (L + 1u) * (H + 1u));
+    for (const std::int32_t x : {0, 1, L / 2, L - 1, L}) {
+        for (const std::int32_t y : {0, 1, H / 2, H}) {
+            const double literal = CheckedToDouble(PotentialAt(c.works, x, y, c.terms));
+            EXPECT_EQ(working.visits[x * (H + 1) + y].bits, std::bit_cast<std::uint64_t>(literal))
+                << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, OverflowLimit,
+    testing::Values(LimitCase{1, {3614, 1, 100, 0, 0, 100, 100}, {3615, 1, 100, 0, 0, 100, 100}},
+                    LimitCase{2, {1, 1807, 100, 0, 0, 100, 100}, {1, 1808, 100, 0, 0, 100, 100}},
+                    LimitCase{50, {506, 7, 100, 0, 0, 100, 100}, {723, 10, 100, 0, 0, 100, 100}},
+                    LimitCase{50, {7, 506, 100, 0, 0, 100, 100}, {10, 723, 100, 0, 0, 100, 100}},
+                    LimitCase{51, {567, 8, 100, 0, 0, 100, 100}, {638, 9, 100, 0, 0, 100, 100}},
+                    LimitCase{256, {17, 240, 100, 20, 0, 100, 100}, {8, 113, 100, 0, 0, 100, 100}},
+                    LimitCase{257, {225, 16, 100, 0, 50, 100, 100}, {211, 15, 100, 0, 0, 100, 100}},
+                    LimitCase{1000, {65, 18, 100, 0, 0, 100, 100}, {47, 13, 100, 0, 0, 100, 100}},
+                    LimitCase{1000, {18, 65, 100, 0, 0, 100, 100}, {13, 47, 100, 0, 0, 100, 100}}));
+
 TEST(FastSweep, MidMapFaultComesAfterSomePoints) {
     // Guards the overflow cases above against both engines faulting at the first point.
     const Outcome fast = Sweep({10, 10, 1.5e308, 0, 0, 0, 100}, SweepEngine::Fast);
@@ -137,11 +214,59 @@ TEST(FastSweep, MidMapFaultComesAfterSomePoints) {
     EXPECT_GT(fast.visits.size(), 11u);
 }
 
-TEST(FastSweep, TanksTooTallForItsTablesGoLiteral) {
-    EXPECT_TRUE(FastSweep({300, FastSweep::kMaxFastRows, 100, 0, 0, 100, 100}).Usable());
-    EXPECT_FALSE(FastSweep({300, FastSweep::kMaxFastRows + 1, 100, 0, 0, 100, 100}).Usable());
-    EXPECT_FALSE(FastSweep({kMaxInt, kMaxInt, 100, 0, 0, 100, 100}).Usable());
+// The row table stays within its budget whatever the height and the harmonics, and the
+// sweep stays fast beyond it.
+TEST(FastSweep, RowTableStaysWithinItsBudget) {
+    for (const int terms : {1, 50, 1000}) {
+        for (const std::int32_t height : {1, 1000, 1 << 20, kMaxInt - 1}) {
+            const FastSweep sweep({height, height, 100, 0, 0, 100, 100}, terms);
+            EXPECT_TRUE(sweep.Usable()) << terms << ", " << height;
+            EXPECT_LE(sweep.TableBytes(), FastSweep::kMaxTableBytes) << terms << ", " << height;
+        }
+        // A 1000 x 1000 map keeps all its rows in the table.
+        const FastSweep square({1000, 1000, 100, 0, 0, 100, 100}, terms);
+        EXPECT_GE(square.TableBytes(), 1001 * ((terms + 1) / 2) * sizeof(LineFactors)) << terms;
+    }
 }
+
+struct BudgetCase {
+    const char* name;
+    TTankInput input;
+    int terms;
+    std::size_t tableRows;  // the rows whose factors the table may hold
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+class RowsBeyondTheTable : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(RowsBeyondTheTable, GiveTheSameBitsAndFaults) {
+    const BudgetCase& c = GetParam();
+    FastSweep sweep(c.input, c.terms,
+                    c.tableRows * (((c.terms + 1) / 2) * sizeof(LineFactors) + 1));
+    ASSERT_TRUE(sweep.Usable());
+    EXPECT_LT(sweep.TableBytes(),
+              (c.tableRows + 1) * (((c.terms + 1) / 2) * sizeof(LineFactors) + 1));
+    Recorder recorder;
+    try {
+        sweep.Run(recorder);
+    } catch (const EMathError& e) {
+        recorder.outcome.fault = e.Message();
+    }
+    EXPECT_TRUE(SameOutcome(Sweep(c.input, SweepEngine::Literal, c.terms), recorder.outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, RowsBeyondTheTable,
+    testing::Values(
+        BudgetCase{"Defaults5Rows", {150, 150, 100, 0, 0, 100, 100}, 50, 5},
+        BudgetCase{"Tallest7x506NoTable", {7, 506, 100, 0, 0, 100, 100}, 50, 0},
+        BudgetCase{"MixedSigns257OneRow", {12, 9, -50, 75, -12.5, 100, 100}, 257, 1},
+        BudgetCase{"AllPlates1000NoTable", {5, 7, 100, -40, 30, 70, 100}, 1000, 0},
+        BudgetCase{"SubnormalVolts3Rows", {10, 10, -5e-324, -5e-324, -5e-324, -5e-324, 100}, 50, 3},
+        BudgetCase{
+            "OverflowingSums17Rows", {10, 40, 1.5e308, -1.5e308, 1.5e308, 1.2e308, 100}, 50, 17}),
+    [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 // The painting is the same too, with the colour scale at its edges.
 class Painting : public PixelSurface, public ProgressIndicator {

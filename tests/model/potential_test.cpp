@@ -154,6 +154,33 @@ TEST(PotentialAt, OutsideTheTankTheSeriesContinuesOddly) {
     EXPECT_NE(inside, 0.0L);
 }
 
+// The series summed to convergence in a form that neither overflows nor cancels:
+// sinh(a) / sinh(b) = e^(a - b) (1 - e^(-2a)) / (1 - e^(-2b)). Only the plates V1 and V4
+// of the default tank are charged.
+long double ConvergedDefaultTank(long double x, long double y) {
+    const long double L = 150, H = 150, V = 100, pi = ExtendedPi();
+    const auto ratio = [](long double a, long double b) {
+        return std::exp(a - b) * (1 - std::exp(-2 * a)) / (1 - std::exp(-2 * b));
+    };
+    long double sum = 0;
+    for (int n = 1; n < 20000; n += 2) {
+        const long double K = n * pi;
+        sum += V * std::sin(K * y / H) * ratio(K * (L - x) / H, K * L / H) / n;
+        sum += V * std::sin(K * x / L) * ratio(K * (H - y) / L, K * H / L) / n;
+    }
+    return 4 * sum / pi;
+}
+
+TEST(PotentialAt, MoreHarmonicsConvergeNearAPlate) {
+    const TTankInput tank = DefaultTank();
+    const long double converged = ConvergedDefaultTank(75, 2);
+    EXPECT_NEAR(static_cast<double>(converged), 98.4265330, 5e-8);
+    EXPECT_NEAR(static_cast<double>(PotentialAt(tank, 75, 2, 400)), static_cast<double>(converged),
+                1e-6);
+    const long double error50 = PotentialAt(tank, 75, 2) - converged;
+    EXPECT_NEAR(static_cast<double>(error50), 0.16, 0.01);
+}
+
 TEST(PotentialAt, EvenHarmonicsAddNothing) {
     // cos(k pi) is exactly 1 for even k, so g = 0 and those terms vanish exactly.
     for (int k = 2; k <= 50; k += 2) {

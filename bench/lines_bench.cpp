@@ -1,0 +1,59 @@
+// Timings of the lines that quavelin-map --lines writes: the sweep of the grid, the
+// equipotentials at the default levels and 12 field lines, together and apart.
+//   build/lines_bench
+//   build/lines_bench --benchmark_filter=Default   (only the default tank)
+
+#include <benchmark/benchmark.h>
+
+#include "equipotentials.h"
+#include "fieldlines.h"
+#include "potentialgrid.h"
+
+namespace {
+
+const TTankInput kDefaultTank{150, 150, 100, 0, 0, 100, 100};
+const TTankInput kLargestTank{999, 999, 100, 0, 0, 100, 100};
+
+void AllLines(benchmark::State& state, TTankInput input) {
+    for (auto _ : state) {
+        PotentialGrid grid(input);
+        SweepPotentials(input, grid);
+        const TankSeries series(input);
+        benchmark::DoNotOptimize(TraceEquipotentials(series, grid, DefaultLevels(input)));
+        benchmark::DoNotOptimize(TraceFieldLines(series, 12));
+    }
+}
+
+void Equipotentials(benchmark::State& state, TTankInput input) {
+    PotentialGrid grid(input);
+    SweepPotentials(input, grid);
+    const TankSeries series(input);
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const TankLine& line : TraceEquipotentials(series, grid, DefaultLevels(input)))
+            vertices += line.points.size();
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+
+void FieldLines(benchmark::State& state, TTankInput input) {
+    const TankSeries series(input);
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const TankLine& line : TraceFieldLines(series, 12)) vertices += line.points.size();
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+
+BENCHMARK_CAPTURE(AllLines, Default, kDefaultTank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Equipotentials, Default, kDefaultTank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FieldLines, Default, kDefaultTank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllLines, 999x999, kLargestTank)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Equipotentials, 999x999, kLargestTank)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FieldLines, 999x999, kLargestTank)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "lines.h"
+
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+#include "compare.h"
+#include "equipotentials.h"
+#include "exceptions.h"
+#include "fieldlines.h"
+#include "figure.h"
+#include "pointfault.h"
+#include "potentialgrid.h"
+#include "tankseries.h"
+
+LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
+                     const LineOutputs& outputs)
+    : input_(input), terms_(terms), engine_(engine), outputs_(outputs) {
+    for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath})
+        if (!figure->empty() && (input.Length < 0 || input.Height < 0))
+            throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
+                                     *figure + "' not written");
+    if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath);
+    if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath);
+    if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);
+}
+
+namespace {
+
+// Keeps every point of the sweep and counts it on the progress line.
+class GridRecorder : public PotentialSink {
+public:
+    GridRecorder(PotentialGrid& grid, ProgressLine& progress) : grid_(grid), progress_(progress) {}
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        grid_.Visit(x, y, potential);
+        progress_.Step();
+    }
+
+private:
+    PotentialGrid& grid_;
+    ProgressLine& progress_;
+};
+
+}  // namespace
+
+void LineFiles::Write(ProgressLine& progress, const Comparison* comparison) {
+    PotentialGrid grid(input_);
+    try {
+        GridRecorder recorder(grid, progress);
+        SweepPotentials(input_, recorder, engine_, terms_);
+    } catch (const EMathError& fault) {
+        // The sweep goes column by column, so the points it delivered locate the fault.
+        const std::int64_t rows = std::int64_t{grid.Height()} + 1;
+        throw PointFault(fault, std::to_string(grid.Visited() / rows),
+                         std::to_string(grid.Visited() % rows));
+    }
+    progress.Erase();
+    const TankSeries series(input_, terms_);
+    std::vector<TankLine> lines = TraceEquipotentials(
+        series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_));
+    for (TankLine& line :
+         TraceFieldLines(series, outputs_.fieldLines, static_cast<int>(lines.size()) + 1))
+        lines.push_back(std::move(line));
+
+    if (linesFile_) WriteLinesCsv(*linesFile_, lines);
+    FigureContent figure{input_, grid, lines, terms_, {}, 1};
+    if (comparison) {
+        for (const ComparedPoint& point : comparison->points)
+            figure.measurements.push_back(
+                {static_cast<double>(point.x), static_cast<double>(point.y), point.difference});
+        figure.measurementScale = static_cast<double>(comparison->scale);
+    }
+    if (svgFile_) WriteFigureSvg(*svgFile_, figure);
+    if (pdfFile_) WriteFigurePdf(*pdfFile_, figure);
+    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})
+        if (*file) (*file)->Close();
+}
+
+void LineFiles::Commit() {
+    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})
+        if (*file) (*file)->Commit();
+}
+
+void WriteLinesCsv(OutputFile& file, const std::vector<TankLine>& lines) {
+    constexpr char kHeader[] = "kind,value,line,x,y\n";
+    file.Write(kHeader, sizeof kHeader - 1);
+    for (const TankLine& line : lines) {
+        const char* kind = line.kind == LineKind::Equipotential ? "equipotential" : "field";
+        for (const LinePoint point : line.points) {
+            // The kind, three shortest doubles (at most 24 characters each) and an integer.
+            char row[128];
+            char* at = row;
+            const auto put = [&](auto value, char after) {
+                at = std::to_chars(at, row + sizeof row - 1, value).ptr;
+                *at++ = after;
+            };
+            at = std::strcpy(at, kind) + std::strlen(kind);
+            *at++ = ',';
+            put(line.value, ',');
+            put(line.number, ',');
+            put(point.x, ',');
+            put(point.y, '\n');
+            file.Write(row, at - row);
+        }
+    }
+}

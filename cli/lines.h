@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mapsweep.h"
+#include "outputfile.h"
+#include "progressline.h"
+#include "tankinput.h"
+#include "tankline.h"
+
+struct Comparison;
+
+// The outputs built on the tank's lines, as the command line asks for them; an empty path
+// asks for nothing.
+struct LineOutputs {
+    std::string linesPath;  // --lines: the lines as CSV
+    std::string svgPath;    // --svg: the figure
+    std::string pdfPath;    // --pdf: the figure on an A4 page
+    std::vector<double> levels;
+    bool levelsGiven = false;  // else the band edges between the plates' voltages
+    int fieldLines = 12;
+
+    bool Any() const { return !linesPath.empty() || !svgPath.empty() || !pdfPath.empty(); }
+};
+
+// The files built on the tank's lines: opened at once, so that an unwritable folder shows
+// before the work; filled by Write, which sweeps the tank, traces its lines and draws them
+// (a fault of the series is raised as a PointFault naming the grid point); given their
+// names only by Commit, so that a run that fails later leaves no file.
+class LineFiles {
+public:
+    LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs);
+
+    // Counts the sweep's points on the progress line, and puts the measured points, if
+    // any, on the figure.
+    void Write(ProgressLine& progress, const Comparison* comparison);
+    void Commit();
+
+private:
+    TTankInput input_;
+    int terms_;
+    SweepEngine engine_;
+    const LineOutputs& outputs_;
+    std::optional<OutputFile> linesFile_, svgFile_, pdfFile_;
+};
+
+// Writes the lines as the rows "kind,value,line,x,y" under that header, one row per
+// vertex, each line's rows together and in order along it: kind "equipotential" or
+// "field", the numbers in the shortest text that reads back to the same double.
+void WriteLinesCsv(OutputFile& file, const std::vector<TankLine>& lines);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "potentialgrid.h"
+#include "tankinput.h"
+#include "tankline.h"
+#include "tankseries.h"
+
+// The band edges N, 2N, ..., 9N (N = VMax / 10, each product rounded to double) that lie
+// strictly between the lowest and the highest plate voltage, in rising order.
+std::vector<double> DefaultLevels(const TTankInput& input);
+
+// The equipotentials at each level, in the order given, each piece of a level a line of
+// its own, numbered from `firstNumber` on.
+//
+// Method: marching squares over the grid's cells, a grid point counting as above the level
+// when its value is at least the level. Each vertex is the root of the series on a cell
+// edge whose ends lie on either side, found by TOMS 748 on TankSeries::Potential itself,
+// so it lies on its level within 1e-8 V; consecutive vertices share a cell (at most
+// sqrt 2 px apart) and all lie in the tank. A cell whose four edges are crossed is split
+// by the series at its centre, so the two branches through a saddle come out as separate
+// lines. A line runs with its higher side on its left as seen on the screen; an open line
+// begins and ends on the tank's edge, a closed one repeats its first vertex at its end.
+std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const PotentialGrid& grid,
+                                          const std::vector<double>& levels, int firstNumber = 1);

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "clitestsupport.h"
+#include "commandline.h"
+#include "floatfaults.h"
+#include "quavelinmap.h"
+#include "tankseries.h"
+#include "usageerror.h"
+
+namespace {
+
+struct LineOptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(LineOutputs&)> change;  // applied to the defaults
+};
+
+void PrintTo(const LineOptionCase& c, std::ostream* os) { *os << c.name; }
+
+class LineOptions : public testing::TestWithParam<LineOptionCase> {};
+
+TEST_P(LineOptions, AreRead) {
+    LineOutputs expected;
+    GetParam().change(expected);
+    const LineOutputs got = ParseCommandLine(GetParam().args).lines;
+    EXPECT_EQ(got.linesPath, expected.linesPath);
+    EXPECT_EQ(got.svgPath, expected.svgPath);
+    EXPECT_EQ(got.pdfPath, expected.pdfPath);
+    EXPECT_EQ(got.levels, expected.levels);
+    EXPECT_EQ(got.levelsGiven, expected.levelsGiven);
+    EXPECT_EQ(got.fieldLines, expected.fieldLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineOptions,
+    testing::Values(LineOptionCase{"Defaults", {}, [](LineOutputs&) {}},
+                    LineOptionCase{"EveryOption",
+                                   {"--lines", "l.csv", "--svg=f.svg", "--pdf", "f.pdf", "--levels",
+                                    "12.5,-3,1e2", "--field-lines", "0"},
+                                   [](LineOutputs& o) {
+                                       o.linesPath = "l.csv";
+                                       o.svgPath = "f.svg";
+                                       o.pdfPath = "f.pdf";
+                                       o.levels = {12.5, -3, 100};
+                                       o.levelsGiven = true;
+                                       o.fieldLines = 0;
+                                   }},
+                    LineOptionCase{"LastWins",
+                                   {"--levels", "1,2", "--levels", "7", "--field-lines", "3",
+                                    "--field-lines", "010"},
+                                   [](LineOutputs& o) {
+                                       o.levels = {7};
+                                       o.levelsGiven = true;
+                                       o.fieldLines = 10;
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineOptions, BadValuesAreUsageErrorsNamingTheCulprit) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--levels", "10,abc"}, "--levels: 'abc' is not a number"},
+        {{"--levels", "10,,20"}, "--levels: '' is not a number"},
+        {{"--levels", "10;20"}, "--levels: '10;20' is not a number"},
+        {{"--levels="}, "--levels: '' is not a number"},
+        {{"--levels", "nan"}, "--levels: 'nan' is not a number"},
+        {{"--field-lines", "-1"}, "--field-lines: '-1' is not from 0 to 1000"},
+        {{"--field-lines", "1001"}, "--field-lines: '1001' is not from 0 to 1000"},
+        {{"--field-lines", "0x10"}, "--field-lines: '0x10' is not a decimal integer"},
+        {{"--svg="}, "--svg: the file name is empty"},
+        {{"--lines", "out", "--svg", "out"}, "--lines and --svg name the same file 'out'"},
+        {{"--pdf", "out", "--png", "./out"}, "--png and --pdf name the same file 'out'"},
+        {{"--csv", "out", "--lines", "out"}, "--csv and --lines name the same file 'out'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseCommandLine(c.args);
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const UsageError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST(LineOptions, AreInTheHelp) {
+    const std::string help = HelpText();
+    for (const char* option :
+         {"--lines FILE", "--svg FILE", "--pdf FILE", "--levels V,V,...", "--field-lines N=12"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+struct CsvVertex {
+    std::string kind;
+    double value;
+    int line;
+    double x, y;
+};
+
+double ReadShortest(const std::string& text) {
+    double value = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(read.ptr, text.data() + text.size()) << text;
+    char shortest[32];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    EXPECT_EQ(std::string(shortest, written.ptr), text) << "not the shortest text";
+    return value;
+}
+
+std::vector<CsvVertex> ReadLinesCsv(const std::string& text) {
+    std::istringstream stream(text);
+    std::string row;
+    std::getline(stream, row);
+    EXPECT_EQ(row, "kind,value,line,x,y");
+    std::vector<CsvVertex> vertices;
+    while (std::getline(stream, row)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(row);
+        for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
+        if (fields.size() != 5) {
+            ADD_FAILURE() << "row " << row;
+            continue;
+        }
+        vertices.push_back({fields[0], ReadShortest(fields[1]), std::stoi(fields[2]),
+                            ReadShortest(fields[3]), ReadShortest(fields[4])});
+    }
+    return vertices;
+}
+
+class LineOutputFiles : public testing::Test {
+protected:
+    void SetUp() override { InitFloatingPointUnit(); }
+    ScratchFolder folder_;
+};
+
+// The default tank's CSV: equipotentials at 10, 20, ..., 90 V whose vertices lie on their
+// levels as written, then at least 8 field lines, every line's rows together and numbered
+// in order.
+TEST_F(LineOutputFiles, TheDefaultTanksCsvHoldsEveryLevelAndTheFieldLines) {
+    const std::string csv = folder_.File("l.csv");
+    const Outcome run = RunMap({"--lines", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::vector<CsvVertex> vertices = ReadLinesCsv(ReadWholeFile(csv));
+    ASSERT_FALSE(vertices.empty());
+
+    const TankSeries series({150, 150, 100, 0, 0, 100, 100});
+    std::set<double> levels;
+    std::set<int> fieldLines;
+    int expectedLine = 1;
+    double worstOffset = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const CsvVertex& v = vertices[i];
+        if (i > 0 && v.line != vertices[i - 1].line) {
+            ++expectedLine;
+            EXPECT_FALSE(v.kind == "equipotential" && vertices[i - 1].kind == "field")
+                << "equipotentials come first";
+        }
+        ASSERT_EQ(v.line, expectedLine) << "row " << i + 2;
+        if (v.kind == "equipotential") {
+            levels.insert(v.value);
+            worstOffset = std::max(
+                worstOffset, std::fabs(static_cast<double>(series.Potential(v.x, v.y) - v.value)));
+        } else {
+            ASSERT_EQ(v.kind, "field");
+            fieldLines.insert(v.line);
+        }
+    }
+    EXPECT_EQ(levels, (std::set<double>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
+    EXPECT_LE(worstOffset, 1e-6);
+    EXPECT_GE(fieldLines.size(), 8u);
+}
+
+TEST_F(LineOutputFiles, LevelsAndFieldLinesAreThoseAsked) {
+    const std::string csv = folder_.File("l.csv");
+    ASSERT_EQ(RunMap({"--lines", csv, "--levels", "25,75,500", "--field-lines", "3"}).status, 0);
+    std::map<std::string, std::set<int>> lines;
+    std::set<double> levels;
+    for (const CsvVertex& v : ReadLinesCsv(ReadWholeFile(csv))) {
+        lines[v.kind].insert(v.line);
+        if (v.kind == "equipotential") levels.insert(v.value);
+    }
+    EXPECT_EQ(levels, (std::set<double>{25, 75}));
+    EXPECT_EQ(lines["field"].size(), 3u);
+
+    ASSERT_EQ(RunMap({"--lines", csv, "--field-lines", "0", "--levels", "500"}).status, 0);
+    EXPECT_EQ(ReadWholeFile(csv), "kind,value,line,x,y\n");
+}
+
+// Runs a command through the shell, its output to a file of the scratch folder.
+int RunTool(const std::string& command) { return std::system((command + " 2>&1").c_str()); }
+
+// The PNG's pixels that have exactly this colour.
+std::size_t CountColour(const RgbPicture& picture, std::array<int, 3> colour) {
+    std::size_t count = 0;
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == colour) ++count;
+    return count;
+}
+
+// Both files render, the PDF as one A4 page, and both show the map: large areas of the
+// default tank's teal (90 to 100 V) and green (0 to 10 V).
+TEST_F(LineOutputFiles, TheFiguresRenderAndShowTheMap) {
+    const std::string svg = folder_.File("f.svg"), pdf = folder_.File("f.pdf");
+    const Outcome run = RunMap({"--svg", svg, "--pdf", pdf});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string svgText = ReadWholeFile(svg);
+    EXPECT_NE(svgText.find("<image"), std::string::npos);
+    EXPECT_NE(svgText.find("px\" viewBox=\"0 0 "), std::string::npos) << "one unit a pixel";
+    ASSERT_EQ(RunTool("rsvg-convert -f png -o '" + folder_.File("svg.png") + "' '" + svg + "'"), 0);
+    const RgbPicture fromSvg = ReadPng(folder_.File("svg.png"));
+    EXPECT_GT(CountColour(fromSvg, {0, 128, 128}), 1000u);
+    EXPECT_GT(CountColour(fromSvg, {0, 128, 0}), 1000u);
+
+    ASSERT_EQ(RunTool("pdfinfo '" + pdf + "' > '" + folder_.File("info") + "'"), 0);
+    const std::string info = ReadWholeFile(folder_.File("info"));
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+    ASSERT_EQ(
+        RunTool("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + folder_.File("pdf") + "'"), 0);
+    const RgbPicture fromPdf = ReadPng(folder_.File("pdf.png"));
+    EXPECT_GT(CountColour(fromPdf, {0, 128, 128}), 5000u);
+    EXPECT_GT(CountColour(fromPdf, {0, 128, 0}), 5000u);
+}
+
+// A tank whose series faults gives the map's message and exit 1, and no file appears.
+TEST_F(LineOutputFiles, AFaultingTankLeavesNoFile) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--height", "0"}, "Floating point division by zero at (0, 0)"},
+        {{"--length", "723", "--height", "10"}, "Floating point overflow at (0, 0)"},
+        {{"--length", "10", "--height", "5", "--v1", "1.7e308"},
+         "Floating point overflow at (1, 0)"},
+        {{"--probe", "100000,10"}, "Floating point overflow at (100000, 10)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* output : {"--lines", "--svg", "--pdf"})
+            args.insert(args.end(), {output, folder_.File(output + 2)});
+        const Outcome run = RunMap(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("quavelin-map: ") + c.message + "\n");
+        EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOneLeavesNothing) {
+    const Outcome empty = RunMap(
+        {"--length", "-1", "--lines", folder_.File("l.csv"), "--pdf", folder_.File("f.pdf")});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "quavelin-map: the map has no points and a figure cannot be empty: '" +
+                             folder_.File("f.pdf") + "' not written\n");
+
+    const Outcome unwritable =
+        RunMap({"--lines", folder_.File("l.csv"), "--svg", folder_.File("missing/f.svg")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write '" + folder_.File("missing/f.svg") + "'"),
+              std::string::npos)
+        << unwritable.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+
+    ASSERT_EQ(RunMap({"--length", "-1", "--lines", folder_.File("l.csv")}).status, 0);
+    EXPECT_EQ(ReadWholeFile(folder_.File("l.csv")), "kind,value,line,x,y\n");
+}
+
+}  // namespace

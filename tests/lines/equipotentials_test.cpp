@@ -1,0 +1,142 @@
+#include "equipotentials.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "linechecks.h"
+#include "potential.h"
+
+namespace {
+
+const TTankInput kDefaultTank{150, 150, 100, 0, 0, 100, 100};
+// Facing plates share a voltage: the centre is a saddle point at 50 V.
+const TTankInput kSaddleTank{150, 150, 100, 0, 100, 0, 100};
+const TTankInput kWideTank{100, 50, 100, 0, 0, 0, 100};
+const TTankInput kMixedTank{120, 80, 100, -30, 55, 100, 100};
+
+TEST(DefaultLevels, AreTheBandEdgesStrictlyBetweenThePlates) {
+    const struct {
+        TTankInput input;
+        std::vector<double> levels;
+    } cases[] = {
+        {kDefaultTank, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {kMixedTank, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {{150, 150, 100, 0, 0, 100, 200},
+         {20, 40, 60, 80}},                               // 100 V is no level: not strictly inside
+        {{150, 150, 55, 20, 30, 41, 100}, {30, 40, 50}},  // a plate at 30 V is not inside
+        {{150, 150, 100, 100, 100, 100, 100}, {}},        // no voltage between
+        {{150, 150, 100, 0, 0, 100, 0}, {}},              // N = 0
+        {{150, 150, 100, 0, 0, 100, -100}, {}},           // N < 0
+        {{150, 150, 1, 0, 0, 1, 1},
+         {0.1, 0.2, 0.30000000000000004, 0.4, 0.5, 0.6000000000000001, 0.7000000000000001, 0.8,
+          0.9}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DefaultLevels(c.input), c.levels) << c.input.VMax;
+}
+
+class EquipotentialsOf : public testing::TestWithParam<std::pair<const char*, TTankInput>> {};
+
+// Every vertex on its level within 1e-6 V of the literal series at that real point, on a
+// grid edge, inside the tank; consecutive vertices in one cell; lines numbered in order.
+TEST_P(EquipotentialsOf, TankLieOnTheirLevelsStepByCellsAndStayInside) {
+    const SweptTank& tank = Swept(GetParam().second);
+    const std::vector<double> levels = DefaultLevels(tank.input);
+    const std::vector<TankLine> lines = TraceEquipotentials(tank.series, tank.grid, levels, 5);
+    ASSERT_FALSE(lines.empty());
+    std::set<double> levelsWithLines;
+    double worstOffset = 0, widestStep = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TankLine& line = lines[i];
+        EXPECT_EQ(line.kind, LineKind::Equipotential);
+        EXPECT_EQ(line.number, static_cast<int>(5 + i));
+        ASSERT_GE(line.points.size(), 2u) << line.number;
+        levelsWithLines.insert(line.value);
+        for (std::size_t v = 0; v < line.points.size(); ++v) {
+            const LinePoint point = line.points[v];
+            ASSERT_TRUE(InsideTank(tank.input, point)) << point.x << "," << point.y;
+            EXPECT_TRUE(point.x == std::floor(point.x) || point.y == std::floor(point.y))
+                << "off the grid's edges: " << point.x << "," << point.y;
+            const double offset = std::fabs(
+                static_cast<double>(PotentialAtPoint(tank.input, point.x, point.y) - line.value));
+            worstOffset = std::max(worstOffset, offset);
+            if (v > 0) widestStep = std::max(widestStep, Distance(line.points[v - 1], point));
+        }
+    }
+    EXPECT_LE(worstOffset, 1e-6);
+    EXPECT_LE(widestStep, std::sqrt(2.0));
+    EXPECT_EQ(levelsWithLines, std::set<double>(levels.begin(), levels.end()));
+    RecordProperty("worst_offset_volts", std::to_string(worstOffset));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tanks, EquipotentialsOf,
+                         testing::Values(std::pair{"Default", kDefaultTank},
+                                         std::pair{"Saddle", kSaddleTank},
+                                         std::pair{"Wide", kWideTank},
+                                         std::pair{"Mixed", kMixedTank}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+// By symmetry the default tank's 50 V line is the diagonal x + y = 150, up to the series'
+// truncation, which is far below 1e-6 px at 30 px from every plate.
+TEST(Equipotentials, FiftyVoltsOnTheDefaultTankIsItsDiagonal) {
+    const SweptTank& tank = Swept(kDefaultTank);
+    const std::vector<TankLine> lines = TraceEquipotentials(tank.series, tank.grid, {50});
+    std::size_t checked = 0;
+    for (const TankLine& line : lines) {
+        for (const LinePoint point : line.points) {
+            if (std::min({point.x, point.y, 150 - point.x, 150 - point.y}) < 30) continue;
+            EXPECT_NEAR(point.x + point.y, 150, 1e-6);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 80u);
+}
+
+// Each level crosses the default tank from the left plate's foot to the top plate's end.
+TEST(Equipotentials, EachDefaultLevelCrossesTheTankBetweenThe100VoltPlates) {
+    const SweptTank& tank = Swept(kDefaultTank);
+    const std::vector<TankLine> lines =
+        TraceEquipotentials(tank.series, tank.grid, DefaultLevels(kDefaultTank));
+    std::set<double> crossing;
+    for (const TankLine& line : lines) {
+        const LinePoint a = line.points.front(), b = line.points.back();
+        const auto onLeftFoot = [](LinePoint p) { return p.x == 0 && p.y > 140; };
+        const auto onTopEnd = [](LinePoint p) { return p.y == 0 && p.x > 140; };
+        if ((onLeftFoot(a) && onTopEnd(b)) || (onLeftFoot(b) && onTopEnd(a)))
+            crossing.insert(line.value);
+    }
+    EXPECT_EQ(crossing.size(), 9u);
+}
+
+// At the saddle the 50 V level crosses itself: two lines come to the centre and neither
+// visits a point twice.
+TEST(Equipotentials, BranchesThroughASaddleAreSeparateLines) {
+    const SweptTank& tank = Swept(kSaddleTank);
+    const std::vector<TankLine> lines = TraceEquipotentials(tank.series, tank.grid, {50});
+    int throughCentre = 0;
+    for (const TankLine& line : lines) {
+        std::set<std::pair<double, double>> seen;
+        const bool closed = line.points.front().x == line.points.back().x &&
+                            line.points.front().y == line.points.back().y;
+        for (std::size_t v = 0; v + (closed ? 1 : 0) < line.points.size(); ++v)
+            EXPECT_TRUE(seen.emplace(line.points[v].x, line.points[v].y).second)
+                << "line " << line.number << " visits " << line.points[v].x << ","
+                << line.points[v].y << " twice";
+        for (const LinePoint point : line.points) {
+            if (Distance(point, {75, 75}) < 1) {
+                ++throughCentre;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(throughCentre, 2);
+}
+
+TEST(Equipotentials, LevelsOutsideThePotentialsOrNotFiniteGiveNoLine) {
+    const SweptTank& tank = Swept(kWideTank);
+    EXPECT_TRUE(TraceEquipotentials(tank.series, tank.grid, {-5, 150, NAN, INFINITY}).empty());
+}
+
+}  // namespace
