@@ -37,8 +37,11 @@ namespace fs = std::filesystem;
 const std::string kMeasurements = "m.csv";
 const std::string kPrefix = "quavelin-map: ";
 
-// A map costs about its points times its terms; above this an input is not run.
+// A map costs about its points times its terms; above this an input is not run. Nor is
+// a figure with more lines than these.
 constexpr double kMostPointTerms = 100000;
+constexpr std::size_t kMostLevels = 12;
+constexpr int kMostFieldLines = 16;
 // Ahead of the input's own arguments, which override them: a small default tank.
 const std::vector<std::string> kSmallTank = {"--length=12", "--height=12"};
 
@@ -74,16 +77,20 @@ Input Split(std::string_view data) {
     return input;
 }
 
-// The run's cost, or 0 when the command line is no run at all.
-double PointTerms(const std::vector<std::string>& args) {
+// Whether the run fits the harness's caps (a command line that is no run does).
+bool WithinCaps(const std::vector<std::string>& args) {
     try {
         const MapOptions options = ParseCommandLine(args);
-        if (options.action != MapOptions::Action::Run) return 0;
+        if (options.action != MapOptions::Action::Run) return true;
+        if (options.lines.Any() && (options.lines.levels.size() > kMostLevels ||
+                                    options.lines.fieldLines > kMostFieldLines)) {
+            return false;
+        }
         const double length = options.input.Length, height = options.input.Height;
-        if (length < 0 || height < 0) return 0;
-        return (length + 1) * (height + 1) * options.terms;
+        return length < 0 || height < 0 ||
+               (length + 1) * (height + 1) * options.terms <= kMostPointTerms;
     } catch (const UsageError&) {
-        return 0;
+        return true;
     }
 }
 
@@ -91,7 +98,8 @@ double PointTerms(const std::vector<std::string>& args) {
 std::set<std::string> NamedOutputs(const std::vector<std::string>& args) {
     try {
         const MapOptions options = ParseCommandLine(args);
-        return {options.pngPath, options.csvPath};
+        return {options.pngPath, options.csvPath, options.lines.linesPath, options.lines.svgPath,
+                options.lines.pdfPath};
     } catch (const UsageError&) {
         return {};
     }
@@ -156,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(kMeasurements, std::ios::binary) << input.measurements;
     }
 
-    if (PointTerms(input.args) <= kMostPointTerms) {
+    if (WithinCaps(input.args)) {
         std::ostringstream out, err;
         const int status = RunQuavelinMap(input.args, out, err, Display(input.onTerminal));
         if (status < 0 || status > 2) std::abort();
