@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "measurements.h"
 #include "oracles.h"
@@ -62,6 +63,19 @@ bool SameFault(const MeasurementError& error, const oracle::MeasurementFile& exp
 }
 
 }  // namespace
+
+// A kilobyte holds dozens of rows, all that the syntax has; longer files only cost time.
+// The limit goes ahead of the command line's own flags, so that they may override it.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char maxLength[] = "-max_len=1024";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, maxLength);
+    args.push_back(nullptr);
+    *argv = args.data();
+    ++*argc;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
