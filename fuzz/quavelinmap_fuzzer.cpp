@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,32 +78,32 @@ Input Split(std::string_view data) {
     return input;
 }
 
-// Whether the run fits the harness's caps (a command line that is no run does).
-bool WithinCaps(const std::vector<std::string>& args) {
+// The options as the program reads them, or nothing for a usage error.
+std::optional<MapOptions> Parsed(const std::vector<std::string>& args) {
     try {
-        const MapOptions options = ParseCommandLine(args);
-        if (options.action != MapOptions::Action::Run) return true;
-        if (options.lines.Any() && (options.lines.levels.size() > kMostLevels ||
-                                    options.lines.fieldLines > kMostFieldLines)) {
-            return false;
-        }
-        const double length = options.input.Length, height = options.input.Height;
-        return length < 0 || height < 0 ||
-               (length + 1) * (height + 1) * options.terms <= kMostPointTerms;
+        return ParseCommandLine(args);
     } catch (const UsageError&) {
-        return true;
+        return std::nullopt;
     }
 }
 
-// The outputs a successful run may leave: those its options name.
-std::set<std::string> NamedOutputs(const std::vector<std::string>& args) {
-    try {
-        const MapOptions options = ParseCommandLine(args);
-        return {options.pngPath, options.csvPath, options.lines.linesPath, options.lines.svgPath,
-                options.lines.pdfPath};
-    } catch (const UsageError&) {
-        return {};
+// Whether the run fits the harness's caps (a command line that is no run does).
+bool WithinCaps(const std::optional<MapOptions>& options) {
+    if (!options || options->action != MapOptions::Action::Run) return true;
+    const LineOutputs& lines = options->lines;
+    if (lines.Any() && (lines.levels.size() > kMostLevels || lines.fieldLines > kMostFieldLines)) {
+        return false;
     }
+    const double length = options->input.Length, height = options->input.Height;
+    return length < 0 || height < 0 ||
+           (length + 1) * (height + 1) * options->terms <= kMostPointTerms;
+}
+
+// The outputs a successful run may leave: those its options name.
+std::set<std::string> NamedOutputs(const std::optional<MapOptions>& options) {
+    if (!options) return {};
+    return {options->pngPath, options->csvPath, options->lines.linesPath, options->lines.svgPath,
+            options->lines.pdfPath};
 }
 
 std::set<std::string> FilesInScratch() {
@@ -164,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(kMeasurements, std::ios::binary) << input.measurements;
     }
 
-    if (WithinCaps(input.args)) {
+    const std::optional<MapOptions> options = Parsed(input.args);
+    if (WithinCaps(options)) {
         std::ostringstream out, err;
         const int status = RunQuavelinMap(input.args, out, err, Display(input.onTerminal));
         if (status < 0 || status > 2) std::abort();
@@ -172,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::set<std::string> allowed;
         if (input.hasMeasurements) allowed.insert(kMeasurements);
         if (status == 0) {
-            allowed.merge(NamedOutputs(input.args));
+            allowed.merge(NamedOutputs(options));
         } else {
             // Off a terminal the message comes first; on one, after an erased progress line.
             const std::size_t message = err.str().find(kPrefix);
