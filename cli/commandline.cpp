@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "conversions.h"
@@ -58,8 +59,8 @@ std::vector<double> ReadLevels(const std::string& text) {
     }
 }
 
-// A decimal number above 0, read in extended precision so that a scale such as 2.54
-// keeps more digits than the coordinates it multiplies.
+// A decimal number above 0, read in extended precision as the measurements' coordinates
+// are, so that their product lands on a whole pixel where it should.
 long double ReadScale(const std::string& text) {
     if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
     const std::optional<long double> scale = DecimalValue<long double>(text, '.');
@@ -185,12 +186,15 @@ private:
     // Also "map.png" and "./map.png", or two links to one file.
     static bool SameFile(const std::string& a, const std::string& b) {
         if (a == b) return true;
+        // A name that cannot be resolved (a folder we may not search) is only itself.
         const auto resolved = [](const std::string& path) {
-            std::error_code ignored;
-            return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored),
-                                                     ignored);
+            std::error_code error;
+            std::filesystem::path full = std::filesystem::absolute(path, error);
+            if (!error) full = std::filesystem::weakly_canonical(full, error);
+            return error ? std::filesystem::path() : full;
         };
-        return resolved(a) == resolved(b);
+        const std::filesystem::path first = resolved(a);
+        return !first.empty() && first == resolved(b);
     }
 
     std::vector<Named> inputs_, outputs_;
@@ -274,7 +278,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         .AddOutput(app, "--svg", options.lines.svgPath,
                    "a figure for a lab report, one unit per tank pixel: the band map,\n"
                    "the equipotentials labelled in volts, the field lines with arrows,\n"
-                   "the plates with their voltages, the band legend and a caption")
+                   "the plates with their voltages, the band legend and a caption;\n"
+                   "with --compare, the measured points marked by the sign and size\n"
+                   "of their difference, and a scale bar in their unit")
         ->group(figures);
     files.AddOutput(app, "--pdf", options.lines.pdfPath, "the same figure on one A4 page")
         ->group(figures);

@@ -32,6 +32,10 @@ struct FigureLayout {
     double captionY = 0;  // middle of the caption's first line
 };
 
+// Cairo's objects, destroyed however the drawing ends.
+using SurfaceOwner = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using ContextOwner = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
 struct Rgb {
     double r, g, b;
 };
@@ -120,9 +124,9 @@ std::pair<LinePoint, LinePoint> SegmentAt(const std::vector<LinePoint>& points, 
 // One grid point per image pixel, drawn without smoothing, each pixel centred on its point.
 void DrawBandMap(cairo_t* cr, const FigureLayout& layout, const FigureContent& content) {
     const int columns = content.grid.Length() + 1, rows = content.grid.Height() + 1;
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns, rows);
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(image,
-                                                                             cairo_surface_destroy);
+    const SurfaceOwner owned(cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns, rows),
+                             cairo_surface_destroy);
+    cairo_surface_t* image = owned.get();
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("cannot hold the band map: ") +
                                  cairo_status_to_string(cairo_surface_status(image)));
@@ -394,6 +398,9 @@ void DrawCaption(cairo_t* cr, const FigureLayout& layout, const FigureContent& c
 }
 
 void DrawFigure(cairo_t* cr, const FigureLayout& layout, const FigureContent& content) {
+    // White paper, so that the figure reads the same on a dark page.
+    SetColor(cr, kWhite);
+    cairo_paint(cr);
     DrawBandMap(cr, layout, content);
     DrawEquipotentials(cr, layout, content);
     DrawFieldLines(cr, layout, content);
@@ -416,8 +423,10 @@ struct Margins {
 };
 
 Margins MeasureMargins(const FigureContent& content, double font) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
+    const SurfaceOwner scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1),
+                               cairo_surface_destroy);
+    const ContextOwner context(cairo_create(scratch.get()), cairo_destroy);
+    cairo_t* cr = context.get();
     SelectFont(cr, font);
     const TTankInput& input = content.input;
     const double around = font * (0.35 + 0.6) + font;  // plate bar, gap, room
@@ -445,8 +454,6 @@ Margins MeasureMargins(const FigureContent& content, double font) {
                           scaleBarHeight,
                           captionWidth,
                           font * kCaptionSpacing * caption.size()};
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
     return margins;
 }
 
@@ -489,12 +496,13 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
 
 void Render(cairo_surface_t* surface, StreamTarget& target, const FigureLayout& layout,
             const FigureContent& content) {
-    cairo_t* cr = cairo_create(surface);
-    DrawFigure(cr, layout, content);
-    cairo_destroy(cr);
+    const SurfaceOwner owned(surface, cairo_surface_destroy);
+    {
+        const ContextOwner cr(cairo_create(surface), cairo_destroy);
+        DrawFigure(cr.get(), layout, content);
+    }
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
     if (target.failure) std::rethrow_exception(target.failure);
     if (status != CAIRO_STATUS_SUCCESS)
         target.file.Fail(std::string("cairo: ") + cairo_status_to_string(status));

@@ -1,5 +1,7 @@
 #include "lines.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +11,7 @@
 #include "exceptions.h"
 #include "fieldlines.h"
 #include "figure.h"
+#include "maprecorder.h"
 #include "pointfault.h"
 #include "potentialgrid.h"
 #include "tankseries.h"
@@ -20,6 +23,14 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
         if (!figure->empty() && (input.Length < 0 || input.Height < 0))
             throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
                                      *figure + "' not written");
+    // The lines are traced on the whole grid, held as doubles; a grid beyond the machine's
+    // memory is refused before the kernel kills us.
+    const Grid grid = GridOf(input);
+    if (static_cast<double>(grid.Points()) * sizeof(double) >
+        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE))
+        throw std::runtime_error("the lines of a map of " + std::to_string(grid.columns) + " x " +
+                                 std::to_string(grid.rows) +
+                                 " points need more memory than this machine has");
     if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath);
     if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath);
     if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);

@@ -156,13 +156,17 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
             const auto [from, to] = stepper.do_step(flow);
             if (to - from < kShortestStep) break;
             while (reached < to) {
-                double spacing = std::min(kMaxSpacing, to - reached);
-                LinePoint next = pointAt(reached + spacing);
-                while (TurnDegrees(points.back(), pointAt(reached + spacing / 2), next) >
+                // The rest of the step in equal parts of at most kMaxSpacing, so that no
+                // sliver of it is left for a vertex of its own; the last part ends on the
+                // step's end exactly.
+                const double parts = std::ceil((to - reached) / kMaxSpacing);
+                double until = parts <= 1 ? to : reached + (to - reached) / parts;
+                LinePoint next = pointAt(until);
+                while (TurnDegrees(points.back(), pointAt((reached + until) / 2), next) >
                        kMaxTurn) {
-                    spacing /= 2;
-                    if (spacing < kShortestStep) return points;
-                    next = pointAt(reached + spacing);
+                    until = reached + (until - reached) / 2;
+                    if (until - reached < kShortestStep) return points;
+                    next = pointAt(until);
                 }
                 const bool leaves = !Inside(input, next);
                 if (leaves) next = ClipToTank(input, points.back(), next);
@@ -171,7 +175,7 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
                 points.push_back(next);
                 if (leaves) return points;
                 lastPotential = potential;
-                reached += spacing;
+                reached = until;
             }
         }
     } catch (const odeint::step_adjustment_error&) {

@@ -31,8 +31,9 @@
 // visited before a fault are the same.
 //
 // Memory: the row table takes at most its budget of bytes (48 bytes per harmonic in use,
-// up to 500 of them, and a flag per row); rows beyond it cost their factors at every
-// column. Besides it, one column's and one block's factors.
+// up to 500 of them, and a flag per row); by default 64 MiB, which hold 2796 rows of 1000
+// harmonics or 55877 rows of 50. Rows beyond it get their factors afresh at every column.
+// Besides the table, one column's and one block's factors.
 //
 // Agreement: every point of the tanks in tests/model/fastsweep_test.cpp (the defaults,
 // tiny, flat, tall and one-wide tanks, mixed and extreme voltages, the largest working
@@ -40,7 +41,7 @@
 // bit-identical to the literal sweep, with the same fault after the same points.
 class FastSweep {
 public:
-    static constexpr std::size_t kMaxTableBytes = std::size_t{32} << 20;
+    static constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
     // Requires SeriesFactors::Supports(terms).
     FastSweep(const TTankInput& input, int terms, std::size_t tableBytes = kMaxTableBytes);

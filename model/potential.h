@@ -23,9 +23,9 @@ long double ExtendedPi();
 // precision.
 //
 // Special cases: the first floating-point fault in evaluation order ends the call with
-// EInvalidOp, EZeroDivide or EOverflow (Height = 0, Length = 0, a side more than about
-// 72.3 times the other, or a point far outside the tank). Nothing non-finite is
-// returned.
+// EInvalidOp, EZeroDivide or EOverflow (Height = 0, Length = 0, a side more than
+// 11356.52 / (terms pi) times the other, about 72.3 for 50 harmonics, or a point far
+// outside the tank). Nothing non-finite is returned.
 //
 // Accuracy: the written forms of two of the terms cancel, leaving an absolute error of
 // about 1e-9 for values of order 100; on a plate the truncated series overshoots.

@@ -101,3 +101,7 @@ Outcome RunMap(const std::vector<std::string>& args) {
     const int status = RunQuavelinMap(args, out, err);
     return {status, out.str(), err.str()};
 }
+
+// Fontconfig, which cairo's text goes through, keeps a cache that it never frees: a system
+// library's, not ours, so LeakSanitizer leaves it out (only sanitizer builds read this).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

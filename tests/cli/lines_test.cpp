@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -232,6 +234,50 @@ TEST_F(LineOutputFiles, TheFiguresRenderAndShowTheMap) {
     EXPECT_GT(CountColour(fromPdf, {0, 128, 0}), 5000u);
 }
 
+// Where the SVG puts the tank's corner (0, 0): the band map's pixel (0, 0) is centred on
+// it, so its image starts half a pixel up and left.
+std::array<double, 2> TankOrigin(const std::string& svgText) {
+    std::smatch match;
+    const std::regex pattern(R"re(patternTransform="matrix\(1,0,0,1,([-0-9.]+),([-0-9.]+)\)")re");
+    if (!std::regex_search(svgText, match, pattern)) {
+        ADD_FAILURE() << "no band map in the SVG";
+        return {0, 0};
+    }
+    return {std::stod(match[1]) + 0.5, std::stod(match[2]) + 0.5};
+}
+
+// A measured point shows as a white disc where it lies on the tank; the comparison still
+// goes to stdout whole.
+TEST_F(LineOutputFiles, MeasuredPointsAreMarkedOnTheFigure) {
+    const std::string measured = folder_.File("m.csv");
+    {
+        std::ofstream file(measured);
+        file << "x,y,volts\n26,25.4,3.5\n";
+    }
+    const std::string plain = folder_.File("plain.svg"), marked = folder_.File("marked.svg");
+    ASSERT_EQ(RunMap({"--svg", plain}).status, 0);
+    const Outcome run = RunMap(
+        {"--svg", marked, "--pdf", folder_.File("m.pdf"), "--compare", measured, "--scale", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, RunMap({"--compare", measured, "--scale", "5"}).out);
+
+    // At (133, 124), off the marker's sign, the plain figure shows the green band and the
+    // marked one the disc around the point (130, 127).
+    for (const auto& [svg, colour] : {std::pair{plain, std::array<int, 3>{0, 128, 0}},
+                                      std::pair{marked, std::array<int, 3>{255, 255, 255}}}) {
+        const std::array<double, 2> origin = TankOrigin(ReadWholeFile(svg));
+        ASSERT_EQ(RunTool("rsvg-convert -f png -o '" + svg + ".png' '" + svg + "'"), 0);
+        const RgbPicture picture = ReadPng(svg + ".png");
+        EXPECT_EQ(picture.At(static_cast<std::uint32_t>(origin[0] + 133),
+                             static_cast<std::uint32_t>(origin[1] + 124)),
+                  colour)
+            << svg;
+    }
+    ASSERT_EQ(RunTool("pdfinfo '" + folder_.File("m.pdf") + "' > '" + folder_.File("info") + "'"),
+              0);
+    EXPECT_NE(ReadWholeFile(folder_.File("info")).find("Pages:           1\n"), std::string::npos);
+}
+
 // A tank whose series faults gives the map's message and exit 1, and no file appears.
 TEST_F(LineOutputFiles, AFaultingTankLeavesNoFile) {
     const struct {
@@ -255,7 +301,7 @@ TEST_F(LineOutputFiles, AFaultingTankLeavesNoFile) {
     }
 }
 
-TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOneLeavesNothing) {
+TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOrHugeOneLeavesNothing) {
     const Outcome empty = RunMap(
         {"--length", "-1", "--lines", folder_.File("l.csv"), "--pdf", folder_.File("f.pdf")});
     EXPECT_EQ(empty.status, 1);
@@ -268,6 +314,14 @@ TEST_F(LineOutputFiles, AnEmptyTankHasNoFigureAndAnUnwritableOneLeavesNothing) {
     EXPECT_NE(unwritable.err.find("cannot write '" + folder_.File("missing/f.svg") + "'"),
               std::string::npos)
         << unwritable.err;
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+
+    const Outcome huge = RunMap(
+        {"--length", "2000000000", "--height", "2000000000", "--lines", folder_.File("l.csv")});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "quavelin-map: the lines of a map of 2000000001 x 2000000001 points need more "
+              "memory than this machine has\n");
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 
     ASSERT_EQ(RunMap({"--length", "-1", "--lines", folder_.File("l.csv")}).status, 0);

@@ -1,6 +1,7 @@
 // The built program itself, as a shell or a script runs it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -52,6 +53,16 @@ TEST(Program, AFaultingProbeLeavesNoFile) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "quavelin-map: Floating point overflow at (100000, 0)\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST(Program, OutputsInAFolderItMayNotSearchAreNotTakenForOneFile) {
+    const ScratchFolder folder;  // 0700: closed to anyone but its owner
+    const std::string png = folder.File("a.png"), csv = folder.File("b.csv");
+    const ProgramRun run = RunProgram({"--png", png, "--csv", csv}, [] {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(126);  // root searches anything
+    });
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "quavelin-map: cannot write '" + csv + "': Permission denied\n");
 }
 
 TEST(Program, UsageErrorsExitWithTwo) {
