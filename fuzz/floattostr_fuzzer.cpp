@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "conversions.h"
+#include "oracles.h"
 
 namespace {
 
@@ -46,15 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text != "0") std::abort();
         return 0;
     }
-    const std::string s = separator == '.' ? "\\." : ",";
-    static const std::regex fixedDot("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$");
-    static const std::regex fixedComma("^-?(0|[1-9][0-9]*)(,[0-9]*[1-9])?$");
-    static const std::regex scientificDot("^-?[1-9](\\.[0-9]*[1-9])?E-?[1-9][0-9]*$");
-    static const std::regex scientificComma("^-?[1-9](,[0-9]*[1-9])?E-?[1-9][0-9]*$");
-    const bool scientific = text.find('E') != std::string::npos;
-    const std::regex& shape = scientific ? (separator == '.' ? scientificDot : scientificComma)
-                                         : (separator == '.' ? fixedDot : fixedComma);
-    if (!std::regex_match(text, shape)) std::abort();
+    const oracle::GeneralShape shape = oracle::ShapeOf(text, separator);
+    if (shape == oracle::GeneralShape::Neither) std::abort();
+    const bool scientific = shape == oracle::GeneralShape::Scientific;
 
     std::string mantissa = text.substr(0, text.find('E'));
     std::string significant;

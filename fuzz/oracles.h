@@ -1,17 +1,16 @@
 #pragma once
 
-// Independent statements of the input syntax, for the fuzzers to hold the converters
-// against: regular expressions for what is accepted, the C library for the values.
+// Independent statements of the input and output syntax, for the fuzzers to hold the
+// code under test against: a hand-written scanner for what is accepted, the C library
+// for the values. Built without the fuzzer's coverage instrumentation, so that the
+// oracles neither slow the search nor steer it.
 
-#include <locale.h>
-
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace oracle {
 
@@ -19,53 +18,44 @@ struct Rejected {};
 struct Overflow {};
 
 // The integer a field text stands for, or nothing when it is no integer.
-inline std::optional<std::int32_t> Integer(const std::string& text) {
-    static const std::regex decimal("^ *([+-]?)([0-9]+)$");
-    static const std::regex hex("^ *(\\$|x|X|0x|0X)([0-9A-Fa-f]+)$");
-    std::smatch m;
-    if (std::regex_match(text, m, hex)) {
-        std::string digits = m[2].str();
-        digits.erase(0, digits.find_first_not_of('0'));
-        if (digits.size() > 8) return std::nullopt;
-        const auto pattern =
-            static_cast<std::uint32_t>(std::stoul(digits.empty() ? "0" : digits, nullptr, 16));
-        return static_cast<std::int32_t>(pattern);
-    }
-    if (std::regex_match(text, m, decimal)) {
-        std::string digits = m[2].str();
-        digits.erase(0, digits.find_first_not_of('0'));
-        if (digits.size() > 10) return std::nullopt;
-        long long value = digits.empty() ? 0 : std::stoll(digits);
-        if (m[1] == "-") value = -value;
-        if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-        return static_cast<std::int32_t>(value);
-    }
-    return std::nullopt;
-}
+std::optional<std::int32_t> Integer(std::string_view text);
 
 // The double a field text stands for, Rejected, or Overflow when the value fits the
 // extended type but not a double.
-inline std::variant<double, Rejected, Overflow> Decimal(const std::string& text, char separator) {
-    const std::string s = separator == '.' ? "\\." : std::string(1, separator);
-    static std::string lastSeparator;
-    static std::regex syntax;
-    if (lastSeparator != s) {
-        // Mantissa with digits on at least one side of the separator (or a lone
-        // separator), then an exponent whose digits may be missing.
-        syntax = std::regex("^ *([+-]?)([0-9]*)(" + s + "([0-9]*))?(([eE])([+-]?)([0-9]*))? *$");
-        lastSeparator = s;
-    }
-    std::smatch m;
-    if (!std::regex_match(text, m, syntax)) return Rejected{};
-    if (m[2].length() == 0 && !m[3].matched) return Rejected{};
-    std::string c = m[1].str() + (m[2].length() ? m[2].str() : "0") + "." + m[4].str();
-    if (m[8].length() > 0) c += "e" + m[7].str() + m[8].str();
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const long double value = strtold_l(c.c_str(), nullptr, cLocale);
-    if (std::isinf(value)) return Rejected{};  // beyond the range of extended
-    const double stored = static_cast<double>(value);
-    if (std::isinf(stored)) return Overflow{};
-    return stored;
-}
+std::variant<double, Rejected, Overflow> Decimal(std::string_view text, char separator);
+
+// The two shapes of the general number format: "-12.5" and "-1.25E-7".
+enum class GeneralShape { Fixed, Scientific, Neither };
+GeneralShape ShapeOf(std::string_view text, char separator);
+
+// A file of measured points as spreadsheets export it: rows of x, y and measured volts,
+// comma-separated with "." decimals or semicolon-separated with "," decimals.
+struct MeasuredPoint {
+    int line = 0;
+    std::string x, y, measured;  // the fields' texts, without quotes or outer blanks
+    long double xValue = 0, yValue = 0;
+    double measuredValue = 0;
+};
+
+enum class MeasurementFault {
+    None,
+    Quote,       // an unclosed quote, text after a closing one, or a quote inside a field
+    FieldCount,  // a row of other than three fields
+    NotANumber,  // a field of a row after the first
+    OutOfRange,  // a number its type cannot hold
+    NoPoint,     // the file as a whole: no row of numbers
+};
+
+struct MeasurementFile {
+    bool semicolon = false;
+    std::vector<MeasuredPoint> points;
+    MeasurementFault fault = MeasurementFault::None;
+    int faultLine = 0;        // from 1; 0 for the file as a whole
+    std::size_t fields = 0;   // FieldCount: how many the row has
+    std::string faultField;   // NotANumber, OutOfRange: the field's text
+    bool headerOnly = false;  // NoPoint: the one row was a header
+};
+
+MeasurementFile ReadMeasurementFile(std::string_view text);
 
 }  // namespace oracle

@@ -17,7 +17,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_SANITIZE=O
 cmake --build build-asan -j"$(nproc)" --target random_session_test
 (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R RandomSession)
 
-# Short fuzz runs of the converters and the series (clang's libFuzzer, with ASan and UBSan).
+# Short runs of every fuzzer, 20 s each, one per core (clang's libFuzzer, with ASan and
+# UBSan); scripts/fuzz.sh runs the long campaigns.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUAVELIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
-(cd build-fuzz && ctest --output-on-failure)
+(cd build-fuzz && ctest --output-on-failure -j"$(nproc)")

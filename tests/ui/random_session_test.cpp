@@ -23,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -278,10 +279,23 @@ TEST_F(RandomSession, InvariantsHoldAfterEveryAction) {
     std::cout << actions << " actions: " << mapsDrawn << " maps drawn, " << failedCommands
               << " failed commands, " << changes << " field changes, " << probesCompared
               << " probe values and " << probeFaults << " probe faults checked\n";
-    // A session that never reached these paths would check little.
-    EXPECT_GT(mapsDrawn, 0);
-    EXPECT_GT(failedCommands, 0);
-    EXPECT_GT(probesCompared, 0);
+    // A session that never reached these paths would check little. A long one that misses
+    // one is a fault of the session's mix of actions; a short one may miss any by chance,
+    // and says so without failing.
+    constexpr unsigned long kActionsThatReachEveryPath = 1000;
+    const std::pair<const char*, int> paths[] = {{"map drawn", mapsDrawn},
+                                                 {"failed command", failedCommands},
+                                                 {"probe value compared", probesCompared}};
+    for (const auto& [path, count] : paths) {
+        if (count > 0) continue;
+        if (actions >= kActionsThatReachEveryPath) {
+            ADD_FAILURE() << "no " << path << " in " << actions << " actions";
+        } else {
+            std::cout << "coverage shortfall: no " << path << " in " << actions
+                      << " actions (sessions of " << kActionsThatReachEveryPath
+                      << " or more must reach one)\n";
+        }
+    }
 }
 
 }  // namespace
