@@ -9,8 +9,8 @@
 #include "compare.h"
 #include "equipotentials.h"
 #include "exceptions.h"
-#include "fieldlines.h"
 #include "figure.h"
+#include "figurelines.h"
 #include "maprecorder.h"
 #include "pointfault.h"
 #include "potentialgrid.h"
@@ -67,11 +67,9 @@ void LineFiles::Write(ProgressLine& progress, const Comparison* comparison) {
     }
     progress.Erase();
     const TankSeries series(input_, terms_);
-    std::vector<TankLine> lines = TraceEquipotentials(
-        series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_));
-    for (TankLine& line :
-         TraceFieldLines(series, outputs_.fieldLines, static_cast<int>(lines.size()) + 1))
-        lines.push_back(std::move(line));
+    const std::vector<TankLine> lines = TraceFigureLines(
+        series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_),
+        outputs_.fieldLines);
 
     if (linesFile_) WriteLinesCsv(*linesFile_, lines);
     FigureContent figure{input_, grid, lines, terms_, {}, 1};
@@ -96,7 +94,7 @@ void WriteLinesCsv(OutputFile& file, const std::vector<TankLine>& lines) {
     constexpr char kHeader[] = "kind,value,line,x,y\n";
     file.Write(kHeader, sizeof kHeader - 1);
     for (const TankLine& line : lines) {
-        const char* kind = line.kind == LineKind::Equipotential ? "equipotential" : "field";
+        const char* kind = LineKindName(line.kind);
         for (const LinePoint point : line.points) {
             // The kind, three shortest doubles (at most 24 characters each) and an integer.
             char row[128];

@@ -9,5 +9,5 @@
 class PointFault : public std::runtime_error {
 public:
     PointFault(const EMathError& fault, const std::string& x, const std::string& y)
-        : std::runtime_error(fault.Message() + " at (" + x + ", " + y + ")") {}
+        : std::runtime_error(MessageAtPoint(fault, x, y)) {}
 };

@@ -12,6 +12,10 @@ enum class LineKind { Equipotential, Field };
 
 // One polyline of a figure, its vertices in order along it. `value` is the level in volts
 // of an equipotential, and the potential where a field line starts.
+inline const char* LineKindName(LineKind kind) {
+    return kind == LineKind::Equipotential ? "equipotential" : "field";
+}
+
 struct TankLine {
     LineKind kind = LineKind::Equipotential;
     double value = 0;

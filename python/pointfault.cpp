@@ -19,8 +19,7 @@ namespace {
 }  // namespace
 
 void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y) {
-    RaiseWithMessage(
-        fault, fault.Message() + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    RaiseWithMessage(fault, MessageAtPoint(fault, std::to_string(x), std::to_string(y)));
 }
 
 void RaiseFault(const EMathError& fault) { RaiseWithMessage(fault, fault.Message()); }

@@ -3,7 +3,7 @@
 #include <pybind11/numpy.h>
 
 #include "equipotentials.h"
-#include "fieldlines.h"
+#include "figurelines.h"
 #include "floatingpointscope.h"
 #include "gilfreesweep.h"
 #include "pointfault.h"
@@ -37,16 +37,13 @@ py::list TankLines(const TTankInput& input, const std::optional<std::vector<doub
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
         const TankSeries series(input, terms);
-        lines = TraceEquipotentials(series, grid, levels ? *levels : DefaultLevels(input));
-        for (TankLine& line :
-             TraceFieldLines(series, fieldLines, static_cast<int>(lines.size()) + 1))
-            lines.push_back(std::move(line));
+        lines = TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines);
     } catch (const EMathError& fault) {
         RaiseFault(fault);
     }
     for (const TankLine& line : lines) {
-        const char* kind = line.kind == LineKind::Equipotential ? "equipotential" : "field";
-        result.append(lineType(kind, line.value, line.number, PointsArray(line.points)));
+        result.append(
+            lineType(LineKindName(line.kind), line.value, line.number, PointsArray(line.points)));
     }
     return result;
 }

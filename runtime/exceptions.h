@@ -29,6 +29,12 @@ public:
     using Exception::Exception;
 };
 
+// A fault's message with the point where it arose: "Floating point overflow at (x, y)".
+inline std::string MessageAtPoint(const EMathError& fault, const std::string& x,
+                                  const std::string& y) {
+    return fault.Message() + " at (" + x + ", " + y + ")";
+}
+
 class EZeroDivide : public EMathError {
 public:
     EZeroDivide() : EMathError("Floating point division by zero") {}
