@@ -12,7 +12,6 @@
 #include "figure.h"
 #include "figurelines.h"
 #include "maprecorder.h"
-#include "pointfault.h"
 #include "potentialgrid.h"
 #include "tankseries.h"
 
@@ -56,15 +55,8 @@ private:
 
 void LineFiles::Write(ProgressLine& progress, const Comparison* comparison) {
     PotentialGrid grid(input_);
-    try {
-        GridRecorder recorder(grid, progress);
-        SweepPotentials(input_, recorder, engine_, terms_);
-    } catch (const EMathError& fault) {
-        // The sweep goes column by column, so the points it delivered locate the fault.
-        const std::int64_t rows = std::int64_t{grid.Height()} + 1;
-        throw PointFault(fault, std::to_string(grid.Visited() / rows),
-                         std::to_string(grid.Visited() % rows));
-    }
+    GridRecorder recorder(grid, progress);
+    SweepNamingFaults(input_, recorder, engine_, terms_);
     progress.Erase();
     const TankSeries series(input_, terms_);
     const std::vector<TankLine> lines = TraceFigureLines(

@@ -20,14 +20,39 @@ void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
     if (image_) image_->SetPixel(x, y, color);
 }
 
+namespace {
+
+// Passes every point on and counts it.
+class CountingSink : public PotentialSink {
+public:
+    explicit CountingSink(PotentialSink& sink) : sink_(sink) {}
+    void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        sink_.Visit(x, y, potential);
+        ++visited_;
+    }
+    std::int64_t Visited() const { return visited_; }
+
+private:
+    PotentialSink& sink_;
+    std::int64_t visited_ = 0;
+};
+
+}  // namespace
+
 // A fault arises at the first point not yet visited, which the count of visited points
 // locates in the column-by-column order.
-void SweepMap(const MapOptions& options, MapRecorder& recorder) {
+void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine,
+                       int terms) {
+    CountingSink counted(sink);
     try {
-        SweepPotentials(options.input, recorder, options.engine, options.terms);
+        SweepPotentials(input, counted, engine, terms);
     } catch (const EMathError& fault) {
-        const std::int64_t rows = GridOf(options.input).rows;
-        throw PointFault(fault, std::to_string(recorder.Visited() / rows),
-                         std::to_string(recorder.Visited() % rows));
+        const std::int64_t rows = GridOf(input).rows;
+        throw PointFault(fault, std::to_string(counted.Visited() / rows),
+                         std::to_string(counted.Visited() % rows));
     }
+}
+
+void SweepMap(const MapOptions& options, MapRecorder& recorder) {
+    SweepNamingFaults(options.input, recorder, options.engine, options.terms);
 }

@@ -39,6 +39,10 @@ private:
     std::int64_t visited_ = 0;
 };
 
+// Sweeps the whole map into the sink. A floating-point fault is raised as a PointFault
+// naming the grid point where it arose.
+void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms);
+
 // Sweeps the whole map into the recorder. A floating-point fault is raised as a
 // PointFault naming the grid point where it arose.
 void SweepMap(const MapOptions& options, MapRecorder& recorder);

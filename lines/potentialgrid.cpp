@@ -10,5 +10,4 @@ PotentialGrid::PotentialGrid(const TTankInput& input)
 
 void PotentialGrid::Visit(std::int32_t x, std::int32_t y, double potential) {
     values_[static_cast<std::size_t>(x) * rows_ + static_cast<std::size_t>(y)] = potential;
-    ++visited_;
 }

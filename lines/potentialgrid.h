@@ -7,8 +7,7 @@
 #include "tankinput.h"
 
 // The map's potential at every grid point, rounded to double as the sweep hands it over.
-// Fill it with SweepPotentials; a fault ends the sweep with the points before it held and
-// counted.
+// Fill it with SweepPotentials; a fault ends the sweep with the points before it held.
 class PotentialGrid : public PotentialSink {
 public:
     explicit PotentialGrid(const TTankInput& input);
@@ -17,7 +16,6 @@ public:
 
     std::int32_t Length() const { return length_; }
     std::int32_t Height() const { return height_; }
-    std::int64_t Visited() const { return visited_; }
     double At(std::int32_t x, std::int32_t y) const {
         return values_[static_cast<std::size_t>(x) * rows_ + static_cast<std::size_t>(y)];
     }
@@ -27,5 +25,4 @@ private:
     std::int32_t height_;
     std::size_t rows_;
     std::vector<double> values_;  // column by column, as the sweep goes
-    std::int64_t visited_ = 0;
 };
