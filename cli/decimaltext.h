@@ -19,11 +19,15 @@ bool IsDecimalNumber(std::string_view text, char decimal);
 // nothing when std::from_chars finds it out of the type's range.
 template <typename Value>
 std::optional<Value> DecimalValue(std::string_view text, char decimal) {
-    std::string digits(text.starts_with('+') ? text.substr(1) : text);  // from_chars takes no "+"
-    if (const std::size_t at = digits.find(decimal); decimal != '.' && at != std::string::npos)
-        digits[at] = '.';
+    if (text.starts_with('+')) text.remove_prefix(1);  // from_chars takes no "+"
+    std::string withPoint;  // from_chars reads only "." as the decimal separator
+    if (const std::size_t at = text.find(decimal); decimal != '.' && at != std::string::npos) {
+        withPoint = text;
+        withPoint[at] = '.';
+        text = withPoint;
+    }
     Value value{};
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }

@@ -1,6 +1,7 @@
 #include "measurements.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "decimaltext.h"
@@ -36,10 +37,16 @@ bool IsSkipped(std::string_view line) {
     return line.empty() || line.front() == '#';
 }
 
-// Splits a row into its fields' texts, or says why it cannot.
-std::variant<std::vector<std::string>, std::string> SplitRow(std::string_view line,
-                                                             char separator) {
-    std::vector<std::string> fields;
+// A row's first three fields' texts, and how many fields it has in all.
+struct RowFields {
+    std::array<std::string, kFieldsPerRow> texts;
+    std::size_t count = 0;
+};
+
+// Splits a row into its fields, or says why it cannot. Only the first three fields are
+// kept: a row with more is an error that needs only their count.
+std::variant<RowFields, std::string> SplitRow(std::string_view line, char separator) {
+    RowFields fields;
     std::size_t at = 0;
     while (true) {
         while (at < line.size() && IsBlank(line[at])) ++at;
@@ -47,17 +54,17 @@ std::variant<std::vector<std::string>, std::string> SplitRow(std::string_view li
         if (at < line.size() && line[at] == '"') {
             ++at;
             while (true) {
-                if (at == line.size()) return std::string("a quoted field is not closed");
-                if (line[at] == '"') {
-                    if (at + 1 < line.size() && line[at + 1] == '"') {
-                        field += '"';
-                        at += 2;
-                        continue;
-                    }
+                const std::size_t quote = line.find('"', at);
+                if (quote == std::string_view::npos)
+                    return std::string("a quoted field is not closed");
+                field.append(line.substr(at, quote - at));
+                at = quote + 1;
+                if (at < line.size() && line[at] == '"') {  // "" stands for one quote
+                    field += '"';
                     ++at;
-                    break;
+                    continue;
                 }
-                field += line[at++];
+                break;
             }
             while (at < line.size() && IsBlank(line[at])) ++at;
             if (at < line.size() && line[at] != separator)
@@ -71,7 +78,8 @@ std::variant<std::vector<std::string>, std::string> SplitRow(std::string_view li
             field = std::string(TrimBlanks(text));
             at = end;
         }
-        fields.push_back(std::move(field));
+        if (fields.count < kFieldsPerRow) fields.texts[fields.count] = std::move(field);
+        ++fields.count;
         if (at == line.size()) return fields;
         ++at;  // the separator
     }
@@ -120,11 +128,10 @@ MeasurementReading ReadMeasurements(std::string_view text, const std::string& fi
 
         auto split = SplitRow(line, FieldSeparator(table.dialect));
         if (const std::string* reason = std::get_if<std::string>(&split)) return fail(*reason);
-        const auto& fields = std::get<std::vector<std::string>>(split);
-        if (fields.size() != kFieldsPerRow)
-            return fail(std::to_string(fields.size()) +
-                        (fields.size() == 1 ? " field" : " fields") +
+        if (const std::size_t count = std::get<RowFields>(split).count; count != kFieldsPerRow)
+            return fail(std::to_string(count) + (count == 1 ? " field" : " fields") +
                         " where x, y and measured make 3");
+        std::array<std::string, kFieldsPerRow>& fields = std::get<RowFields>(split).texts;
         if (firstRow) {
             firstRow = false;
             for (const std::string& field : fields)
@@ -140,7 +147,8 @@ MeasurementReading ReadMeasurements(std::string_view text, const std::string& fi
         if (!x) return fail(Quoted(fields[0]) + " is out of range");
         if (!y) return fail(Quoted(fields[1]) + " is out of range");
         if (!measured) return fail(Quoted(fields[2]) + " is out of range");
-        table.rows.push_back({lineNumber, fields[0], fields[1], fields[2], *x, *y, *measured});
+        table.rows.push_back({lineNumber, std::move(fields[0]), std::move(fields[1]),
+                              std::move(fields[2]), *x, *y, *measured});
     }
     if (table.rows.empty())
         return MeasurementError{

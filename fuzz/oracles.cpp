@@ -152,20 +152,21 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string WithoutOuterBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+std::string WithoutOuterBlanks(std::string text) {
+    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
+    text.erase(text.find_last_not_of(" \t") + 1);
+    return text;
 }
 
 // The fields of a row, or nothing when its quotes break the syntax.
 std::optional<std::vector<std::string>> FieldsOf(std::string_view line, char separator) {
     enum class State { BeforeField, Plain, Quoted, QuoteInQuoted, AfterQuoted };
     std::vector<std::string> fields;
+    fields.reserve(3);
     std::string field;
     State state = State::BeforeField;
     const auto endField = [&] {
-        fields.push_back(WithoutOuterBlanks(field));
+        fields.push_back(WithoutOuterBlanks(std::move(field)));
         field.clear();
         state = State::BeforeField;
     };
@@ -261,6 +262,8 @@ std::optional<double> Voltage(const std::string& text, char decimal) {
 // The file's lines without their ends ("\n", "\r\n" or a lone "\r"), numbered from 1.
 std::vector<std::string_view> LinesOf(std::string_view text) {
     std::vector<std::string_view> lines;
+    lines.reserve(std::count(text.begin(), text.end(), '\n') +
+                  std::count(text.begin(), text.end(), '\r') + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\n' && text[i] != '\r') continue;
@@ -305,7 +308,7 @@ MeasurementFile ReadMeasurementFile(std::string_view text) {
         const char separator = file.semicolon ? ';' : ',';
         const char decimal = file.semicolon ? ',' : '.';
 
-        const auto fields = FieldsOf(line, separator);
+        auto fields = FieldsOf(line, separator);
         if (!fields) return fault(MeasurementFault::Quote, number);
         if (fields->size() != 3) {
             file.fields = fields->size();
@@ -323,7 +326,8 @@ MeasurementFile ReadMeasurementFile(std::string_view text) {
             return fault(MeasurementFault::NotANumber, number);
         }
 
-        MeasuredPoint point{number, (*fields)[0], (*fields)[1], (*fields)[2]};
+        MeasuredPoint point{number, std::move((*fields)[0]), std::move((*fields)[1]),
+                            std::move((*fields)[2])};
         const auto x = Coordinate(point.x, decimal);
         const auto y = Coordinate(point.y, decimal);
         const auto measured = Voltage(point.measured, decimal);
