@@ -297,7 +297,7 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                "how many field lines of E = -grad V to draw, from 0 to 1000; they\n"
                "start 1 px inside the plates where the field enters, evenly in its\n"
                "flux, and end where they leave or where the field vanishes",
-               0, 1000)
+               0, kMaxFieldLines)
         ->group(figures);
 
     const std::string series = "The series";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "figurelines.h"
 #include "mapsweep.h"
 #include "outputfile.h"
 #include "progressline.h"
@@ -20,7 +21,7 @@ struct LineOutputs {
     std::string pdfPath;    // --pdf: the figure on an A4 page
     std::vector<double> levels;
     bool levelsGiven = false;  // else the band edges between the plates' voltages
-    int fieldLines = 12;
+    int fieldLines = kDefaultFieldLines;
 
     bool Any() const { return !linesPath.empty() || !svgPath.empty() || !pdfPath.empty(); }
 };

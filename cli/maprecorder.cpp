@@ -1,15 +1,9 @@
 #include "maprecorder.h"
 
-#include <algorithm>
 #include <string>
 
 #include "exceptions.h"
 #include "pointfault.h"
-
-Grid GridOf(const TTankInput& input) {
-    return {std::max<std::int64_t>(std::int64_t{input.Length} + 1, 0),
-            std::max<std::int64_t>(std::int64_t{input.Height} + 1, 0)};
-}
 
 void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
     ++visited_;
@@ -39,17 +33,15 @@ private:
 
 }  // namespace
 
-// A fault arises at the first point not yet visited, which the count of visited points
-// locates in the column-by-column order.
 void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine,
                        int terms) {
     CountingSink counted(sink);
     try {
         SweepPotentials(input, counted, engine, terms);
     } catch (const EMathError& fault) {
-        const std::int64_t rows = GridOf(input).rows;
-        throw PointFault(fault, std::to_string(counted.Visited() / rows),
-                         std::to_string(counted.Visited() % rows));
+        const Grid grid = GridOf(input);
+        throw PointFault(fault, std::to_string(grid.XAfter(counted.Visited())),
+                         std::to_string(grid.YAfter(counted.Visited())));
     }
 }
 

@@ -8,15 +8,6 @@
 #include "progressline.h"
 #include "rgbimage.h"
 
-// (Length + 1) columns of (Height + 1) points; no point at all when a side is negative.
-struct Grid {
-    std::int64_t columns;
-    std::int64_t rows;
-    std::int64_t Points() const { return columns * rows; }
-};
-
-Grid GridOf(const TTankInput& input);
-
 // Takes every point of one sweep to the outputs that want it, classifying it once, and
 // counts it on the progress line.
 class MapRecorder : public PotentialSink {

@@ -6,6 +6,10 @@
 #include "tankline.h"
 #include "tankseries.h"
 
+// How many field lines a lab figure draws unless asked otherwise, and at most.
+inline constexpr int kDefaultFieldLines = 12;
+inline constexpr int kMaxFieldLines = 1000;
+
 // The lines of a lab figure: the equipotentials at `levels`, then `fieldLines` field
 // lines, numbered on from the last equipotential.
 std::vector<TankLine> TraceFigureLines(const TankSeries& series, const PotentialGrid& grid,

@@ -10,13 +10,15 @@ FastSweep::FastSweep(const TTankInput& input, int terms, std::size_t tableBytes)
       terms_(terms),
       factors_(input, terms),
       rowCount_(input.Height < 0 ? 0 : static_cast<std::size_t>(input.Height) + 1) {
-    const std::size_t bytesPerRow = factors_.HarmonicsInUse() * sizeof(LineFactors) + 1;
-    tableRows_ = std::min(rowCount_, tableBytes / bytesPerRow);
+    tableRows_ = std::min(rowCount_, tableBytes / BytesPerRow());
 }
 
-std::size_t FastSweep::TableBytes() const {
-    return tableRows_ * (factors_.HarmonicsInUse() * sizeof(LineFactors) + 1);
+// A row's factors in the table, and its usable flag.
+std::size_t FastSweep::BytesPerRow() const {
+    return factors_.HarmonicsInUse() * sizeof(LineFactors) + 1;
 }
+
+std::size_t FastSweep::TableBytes() const { return tableRows_ * BytesPerRow(); }
 
 void FastSweep::PrepareRows() {
     const std::size_t stride = factors_.HarmonicsInUse();
@@ -27,21 +29,22 @@ void FastSweep::PrepareRows() {
     }
 }
 
-// The rows from firstRow on; past the last row, the block repeats it.
+// The rows from firstRow, which is a row of the map, on; past the last row, the block
+// repeats it.
 void FastSweep::FetchRows(std::size_t firstRow, Block& block) const {
     const std::size_t stride = factors_.HarmonicsInUse();
     for (std::size_t b = 0; b < kBlock; ++b) {
-        const std::size_t y = std::min(firstRow + b, rowCount_ - 1);
-        if (y < tableRows_) {
+        const std::size_t y = firstRow + b;
+        if (y >= rowCount_) {
+            block.rows[b] = block.rows[b - 1];
+            block.rowUsable[b] = block.rowUsable[b - 1];
+        } else if (y < tableRows_) {
             block.rows[b] = rows_.data() + y * stride;
             block.rowUsable[b] = rowUsable_[y];
-        } else if (firstRow + b < rowCount_ || b == 0) {
+        } else {
             LineFactors* row = block.computed.data() + b * stride;
             block.rowUsable[b] = factors_.Row(static_cast<long double>(y), row);
             block.rows[b] = row;
-        } else {
-            block.rows[b] = block.rows[b - 1];
-            block.rowUsable[b] = block.rowUsable[b - 1];
         }
     }
 }

@@ -66,6 +66,7 @@ private:
         std::vector<LineFactors> computed;  // kBlock x factors_.HarmonicsInUse()
     };
 
+    std::size_t BytesPerRow() const;
     void PrepareRows();
     void FetchRows(std::size_t firstRow, Block& block) const;
     void SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,

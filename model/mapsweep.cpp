@@ -1,8 +1,15 @@
 #include "mapsweep.h"
 
+#include <algorithm>
+
 #include "fastsweep.h"
 #include "floatfaults.h"
 #include "potential.h"
+
+Grid GridOf(const TTankInput& input) {
+    return {std::max<std::int64_t>(std::int64_t{input.Length} + 1, 0),
+            std::max<std::int64_t>(std::int64_t{input.Height} + 1, 0)};
+}
 
 void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
     if (engine == SweepEngine::Fast && SeriesFactors::Supports(terms)) {

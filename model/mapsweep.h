@@ -31,6 +31,20 @@ public:
 // the same points; the literal one evaluates PotentialAt afresh at every point.
 enum class SweepEngine { Literal, Fast };
 
+// (Length + 1) columns of (Height + 1) points; no point at all when a side is negative.
+struct Grid {
+    std::int64_t columns;
+    std::int64_t rows;
+    std::int64_t Points() const { return columns * rows; }
+
+    // The point a sweep visits after `visited` others, in its column-by-column order:
+    // where a fault arises, given how many points the sweep handed on before it.
+    std::int64_t XAfter(std::int64_t visited) const { return visited / rows; }
+    std::int64_t YAfter(std::int64_t visited) const { return visited % rows; }
+};
+
+Grid GridOf(const TTankInput& input);
+
 // Visits the grid points (x, y), 0 <= x <= Length, 0 <= y <= Height, column by column
 // (x outer, y inner, both ascending) and hands each potential to the sink. Nothing is
 // visited when either side is negative. A floating-point fault ends the sweep at the

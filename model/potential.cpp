@@ -26,7 +26,7 @@ long double FallingTerm(long double K, long double V, long double along, long do
     return Mul(Sin(along), Mul(shape, weight));
 }
 
-double AddToSum(long double term, double sum) { return CheckedToDouble(Checked(term + sum)); }
+double AddToSum(long double term, double sum) { return CheckedToDouble(Add(term, sum)); }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ long double EvaluateSeries(const TTankInput& input, long double x, long double y
             SD = AddToSum(RisingTerm(K, input.V3, w, r, s), SD);
         }
     }
-    return Checked(Checked(Checked(static_cast<long double>(SA) + SB) + SC) + SD);
+    return Add(Add(Add(SA, SB), SC), SD);
 }
 
 }  // namespace

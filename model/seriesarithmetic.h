@@ -4,9 +4,8 @@
 
 #include "floatfaults.h"
 
-// The checked operations from which the series and its derivatives are written. Every
-// step goes through one of these so that its fault, if any, is seen before the next step
-// runs.
+// The checked operations from which the series is written. Every step goes through one
+// of these so that its fault, if any, is seen before the next step runs.
 namespace series {
 
 inline long double Mul(long double a, long double b) { return Checked(a * b); }

@@ -15,16 +15,14 @@ namespace {
 // Hands each point on and now and then lets Python handle its signals.
 class InterruptibleSink : public PotentialSink {
 public:
-    InterruptibleSink(PotentialSink& target, std::int64_t rows) : target_(target), rows_(rows) {}
+    explicit InterruptibleSink(PotentialSink& target) : target_(target) {}
 
     void Visit(std::int32_t x, std::int32_t y, double potential) override {
         target_.Visit(x, y, potential);
         if (++visited_ % kPointsBetweenClockReads == 0) HandleSignals();
     }
 
-    // The sweep goes column by column, so a fault arises at the first point not visited.
-    std::int64_t NextX() const { return visited_ / rows_; }
-    std::int64_t NextY() const { return visited_ % rows_; }
+    std::int64_t Visited() const { return visited_; }
 
 private:
     // A point costs from a few hundred nanoseconds (the fast sweep) to a millisecond (the
@@ -42,7 +40,6 @@ private:
     }
 
     PotentialSink& target_;
-    std::int64_t rows_;
     std::int64_t visited_ = 0;
     std::chrono::steady_clock::time_point lastSignalCheck_ = std::chrono::steady_clock::now();
 };
@@ -52,12 +49,14 @@ private:
 void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
     // No point to visit when a side is negative.
     if (input.Length < 0 || input.Height < 0) return;
-    InterruptibleSink interruptible(sink, std::int64_t{input.Height} + 1);
+    InterruptibleSink interruptible(sink);
     try {
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
         SweepPotentials(input, interruptible, engine, terms);
     } catch (const EMathError& fault) {
-        RaisePointFault(fault, interruptible.NextX(), interruptible.NextY());
+        const Grid grid = GridOf(input);
+        RaisePointFault(fault, grid.XAfter(interruptible.Visited()),
+                        grid.YAfter(interruptible.Visited()));
     }
 }

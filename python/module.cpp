@@ -13,6 +13,7 @@
 #include "bandcolor.h"
 #include "colorchannels.h"
 #include "conversions.h"
+#include "figurelines.h"
 #include "floatfaults.h"
 #include "floatingpointscope.h"
 #include "pointfault.h"
@@ -82,10 +83,8 @@ py::array_t<std::uint8_t> BandColors(
     return colors;
 }
 
-// quavelin-map's defaults for --vmax and --field-lines.
+// quavelin-map's default for --vmax.
 constexpr double kDefaultVMax = 100;
-constexpr int kDefaultFieldLines = 12;
-constexpr int kMaxFieldLines = 1000;
 
 py::list LinesOf(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                  double v4, const std::optional<std::vector<double>>& levels, double vmax,

@@ -1,6 +1,5 @@
 #include "potentialmap.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "gilfreesweep.h"
@@ -26,10 +25,9 @@ private:
 }  // namespace
 
 py::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms) {
-    const std::int64_t columns = std::max<std::int64_t>(std::int64_t{input.Length} + 1, 0);
-    const std::int64_t rows = std::max<std::int64_t>(std::int64_t{input.Height} + 1, 0);
-    py::array_t<double> potentials({rows, columns});
-    ArrayWriter writer(potentials.mutable_data(), columns);
+    const Grid grid = GridOf(input);
+    py::array_t<double> potentials({grid.rows, grid.columns});
+    ArrayWriter writer(potentials.mutable_data(), grid.columns);
     SweepWithoutGil(input, writer, engine, terms);
     return potentials;
 }

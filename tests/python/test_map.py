@@ -53,7 +53,7 @@ def test_the_map_is_indexed_y_then_x_and_agrees_with_potential():
 
 def test_both_engines_agree_for_any_number_of_terms():
     tank = (24, 18, 100, -20, 5, 60)
-    for terms in (1, 7, 120):  # the fast sweep may serve only the default
+    for terms in (1, 7, 120):
         fast = quavelin.potential_map(*tank, terms=terms)
         literal = quavelin.potential_map(*tank, terms=terms, engine="literal")
         assert np.array_equal(fast, literal)
