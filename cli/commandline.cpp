@@ -148,16 +148,12 @@ class NamedFiles {
 public:
     CLI::Option* AddInput(CLI::App& app, const std::string& name, std::string& path,
                           const std::string& help) {
-        inputs_.push_back({name, &path});
-        return AddValue(app, name, "FILE", help,
-                        [&path](const std::string& text) { path = ReadPath(text); });
+        return Add(inputs_, app, name, path, help);
     }
 
     CLI::Option* AddOutput(CLI::App& app, const std::string& name, std::string& path,
                            const std::string& help) {
-        outputs_.push_back({name, &path});
-        return AddValue(app, name, "FILE", help,
-                        [&path](const std::string& text) { path = ReadPath(text); });
+        return Add(outputs_, app, name, path, help);
     }
 
     void CheckDistinct() const {
@@ -178,6 +174,13 @@ private:
         std::string option;
         const std::string* path;
     };
+
+    static CLI::Option* Add(std::vector<Named>& files, CLI::App& app, const std::string& name,
+                            std::string& path, const std::string& help) {
+        files.push_back({name, &path});
+        return AddValue(app, name, "FILE", help,
+                        [&path](const std::string& text) { path = ReadPath(text); });
+    }
 
     static bool Same(const Named& a, const Named& b) {
         return !a.path->empty() && !b.path->empty() && SameFile(*a.path, *b.path);

@@ -12,7 +12,6 @@
 #include "conversions.h"
 #include "exceptions.h"
 #include "floatfaults.h"
-#include "pointfault.h"
 #include "tankseries.h"
 
 namespace {
@@ -110,7 +109,7 @@ Comparison CompareMeasurements(const MeasurementTable& table, const std::string&
             const double theory = CheckedToDouble(series.Potential(x, y));
             comparison.points.push_back({row, x, y, theory, Difference(row.measuredValue, theory)});
         } catch (const EMathError& fault) {
-            throw fail(PointFault(fault, row.x, row.y).what());
+            throw fail(MessageAtPoint(fault, row.x, row.y));
         }
     }
     long double sum = 0, sumOfSquares = 0;

@@ -1,7 +1,5 @@
 #include "lines.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +10,7 @@
 #include "figure.h"
 #include "figurelines.h"
 #include "maprecorder.h"
+#include "physicalmemory.h"
 #include "potentialgrid.h"
 #include "tankseries.h"
 
@@ -25,14 +24,14 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
     // The lines are traced on the whole grid, held as doubles; a grid beyond the machine's
     // memory is refused before the kernel kills us.
     const Grid grid = GridOf(input);
-    if (static_cast<double>(grid.Points()) * sizeof(double) >
-        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE))
+    if (static_cast<double>(grid.Points()) * sizeof(double) > PhysicalMemoryBytes())
         throw std::runtime_error("the lines of a map of " + std::to_string(grid.columns) + " x " +
                                  std::to_string(grid.rows) +
                                  " points need more memory than this machine has");
     if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath);
     if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath);
     if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);
+    grid_.emplace(input);
 }
 
 namespace {
@@ -53,11 +52,14 @@ private:
 
 }  // namespace
 
-void LineFiles::Write(ProgressLine& progress, const Comparison* comparison) {
-    PotentialGrid grid(input_);
-    GridRecorder recorder(grid, progress);
+void LineFiles::Sweep(ProgressLine& progress) {
+    GridRecorder recorder(*grid_, progress);
     SweepNamingFaults(input_, recorder, engine_, terms_);
     progress.Erase();
+}
+
+void LineFiles::Write(const Comparison* comparison) {
+    const PotentialGrid& grid = *grid_;
     const TankSeries series(input_, terms_);
     const std::vector<TankLine> lines = TraceFigureLines(
         series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_),

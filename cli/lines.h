@@ -7,6 +7,7 @@
 #include "figurelines.h"
 #include "mapsweep.h"
 #include "outputfile.h"
+#include "potentialgrid.h"
 #include "progressline.h"
 #include "tankinput.h"
 #include "tankline.h"
@@ -27,16 +28,20 @@ struct LineOutputs {
 };
 
 // The files built on the tank's lines: opened at once, so that an unwritable folder shows
-// before the work; filled by Write, which sweeps the tank, traces its lines and draws them
-// (a fault of the series is raised as a PointFault naming the grid point); given their
-// names only by Commit, so that a run that fails later leaves no file.
+// before the work; filled by Write once the grid is swept (a fault of the series is raised
+// as a PointFault naming the grid point); given their names only by Commit, so that a run
+// that fails later leaves no file.
 class LineFiles {
 public:
     LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs);
 
-    // Counts the sweep's points on the progress line, and puts the measured points, if
-    // any, on the figure.
-    void Write(ProgressLine& progress, const Comparison* comparison);
+    // The grid the lines are traced on, for a sweep that fills it alongside the map files.
+    PotentialGrid& Potentials() { return *grid_; }
+    // Fills the grid by a sweep of its own, counted on the progress line.
+    void Sweep(ProgressLine& progress);
+    // Traces the lines on the filled grid and draws them, with the measured points, if any,
+    // on the figure.
+    void Write(const Comparison* comparison);
     void Commit();
 
 private:
@@ -45,6 +50,7 @@ private:
     SweepEngine engine_;
     const LineOutputs& outputs_;
     std::optional<OutputFile> linesFile_, svgFile_, pdfFile_;
+    std::optional<PotentialGrid> grid_;  // made once the grid is known to fit in memory
 };
 
 // Writes the lines as the rows "kind,value,line,x,y" under that header, one row per

@@ -1,13 +1,12 @@
 #include "mapfiles.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "maprecorder.h"
+#include "physicalmemory.h"
 
 MapFiles::MapFiles(const MapOptions& options) : options_(options) {
     const Grid grid = GridOf(options.input);
@@ -18,7 +17,7 @@ MapFiles::MapFiles(const MapOptions& options) : options_(options) {
         // The sweep goes column by column and a PNG row by row, so the picture is held
         // whole; one beyond the machine's memory is refused before the kernel kills us.
         const double bytes = static_cast<double>(grid.Points()) * 3;
-        if (bytes > static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE))
+        if (bytes > PhysicalMemoryBytes())
             throw std::runtime_error("a PNG of " + std::to_string(grid.columns) + " x " +
                                      std::to_string(grid.rows) +
                                      " pixels needs more memory than this machine has");
@@ -32,10 +31,10 @@ MapFiles::MapFiles(const MapOptions& options) : options_(options) {
     if (image_) pngFile_.emplace(options.pngPath);
 }
 
-void MapFiles::Sweep(ProgressLine& progress) {
+void MapFiles::Sweep(ProgressLine& progress, PotentialSink* alongside) {
     MapRecorder recorder(BandWidth(options_.input.VMax), progress, csv_ ? &*csv_ : nullptr,
-                         image_ ? &*image_ : nullptr);
-    SweepMap(options_, recorder);
+                         image_ ? &*image_ : nullptr, alongside);
+    SweepNamingFaults(options_.input, recorder, options_.engine, options_.terms);
     progress.Erase();
     if (pngFile_) {
         image_->WritePng(*pngFile_);

@@ -15,8 +15,9 @@ class MapFiles {
 public:
     explicit MapFiles(const MapOptions& options);
 
-    // Erases the progress line once the sweep is done.
-    void Sweep(ProgressLine& progress);
+    // Hands every point to `alongside` too. Erases the progress line once the sweep is
+    // done.
+    void Sweep(ProgressLine& progress, PotentialSink* alongside = nullptr);
     void Commit();
 
 private:

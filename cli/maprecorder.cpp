@@ -6,12 +6,12 @@
 #include "pointfault.h"
 
 void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
-    ++visited_;
     progress_.Step();
     const ColorValue color = BandColor(potential, bandWidth_);
     tally_.Add(color);
     if (csv_) csv_->Row(x, y, potential, color);
     if (image_) image_->SetPixel(x, y, color);
+    if (alongside_) alongside_->Visit(x, y, potential);
 }
 
 namespace {
@@ -43,8 +43,4 @@ void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine
         throw PointFault(fault, std::to_string(grid.XAfter(counted.Visited())),
                          std::to_string(grid.YAfter(counted.Visited())));
     }
-}
-
-void SweepMap(const MapOptions& options, MapRecorder& recorder) {
-    SweepNamingFaults(options.input, recorder, options.engine, options.terms);
 }

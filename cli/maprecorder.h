@@ -9,16 +9,20 @@
 #include "rgbimage.h"
 
 // Takes every point of one sweep to the outputs that want it, classifying it once, and
-// counts it on the progress line.
+// counts it on the progress line. `alongside` takes every point as it comes, so that the
+// lines are traced on the same sweep as the map files.
 class MapRecorder : public PotentialSink {
 public:
     MapRecorder(double bandWidth, ProgressLine& progress, CsvWriter* csv = nullptr,
-                RgbImage* image = nullptr)
-        : bandWidth_(bandWidth), progress_(progress), csv_(csv), image_(image) {}
+                RgbImage* image = nullptr, PotentialSink* alongside = nullptr)
+        : bandWidth_(bandWidth),
+          progress_(progress),
+          csv_(csv),
+          image_(image),
+          alongside_(alongside) {}
 
     void Visit(std::int32_t x, std::int32_t y, double potential) override;
 
-    std::int64_t Visited() const { return visited_; }
     const BandTally& Tally() const { return tally_; }
 
 private:
@@ -26,14 +30,10 @@ private:
     ProgressLine& progress_;
     CsvWriter* csv_;
     RgbImage* image_;
+    PotentialSink* alongside_;
     BandTally tally_;
-    std::int64_t visited_ = 0;
 };
 
 // Sweeps the whole map into the sink. A floating-point fault is raised as a PointFault
 // naming the grid point where it arose.
 void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms);
-
-// Sweeps the whole map into the recorder. A floating-point fault is raised as a
-// PointFault naming the grid point where it arose.
-void SweepMap(const MapOptions& options, MapRecorder& recorder);

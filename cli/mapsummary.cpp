@@ -14,13 +14,12 @@ void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine&
         {"9N to 10N", "teal"}, {"outside", "white"}};
     const double bandWidth = BandWidth(options.input.VMax);
     MapRecorder recorder(bandWidth, progress);
-    SweepMap(options, recorder);
+    SweepNamingFaults(options.input, recorder, options.engine, options.terms);
     progress.Erase();
 
     const Grid grid = GridOf(options.input);
     out << "Length " << options.input.Length << ", Height " << options.input.Height << ": "
-        << grid.columns << " x " << grid.rows << " grid points, " << recorder.Visited()
-        << " in all\n"
+        << grid.columns << " x " << grid.rows << " grid points, " << grid.Points() << " in all\n"
         << "N = VMax / 10 = " << FloatToStr(bandWidth, '.') << "\n"
         << "band  range      colour      points\n";
     for (std::size_t band = 0; band <= BandTally::kOutside; ++band) {

@@ -4,7 +4,6 @@
 
 #include "conversions.h"
 #include "exceptions.h"
-#include "pointfault.h"
 #include "potential.h"
 #include "programname.h"
 
@@ -16,7 +15,7 @@ std::vector<ProbeResult> EvaluateProbes(const MapOptions& options) {
             const long double value = PotentialAt(options.input, probe.x, probe.y, options.terms);
             results.push_back({x + ',' + y + ": " + FloatToStr(value, '.'), false});
         } catch (const EMathError& fault) {
-            results.push_back({PointFault(fault, x, y).what(), true});
+            results.push_back({MessageAtPoint(fault, x, y), true});
         }
     }
     return results;

@@ -40,12 +40,12 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
     const std::int64_t points = GridOf(options.input).Points();
     if (files) {
         ProgressLine progress(err, display, points);
-        files->Sweep(progress);
-    }
-    if (lineFiles) {
+        files->Sweep(progress, lineFiles ? &lineFiles->Potentials() : nullptr);
+    } else if (lineFiles) {
         ProgressLine progress(err, display, points);
-        lineFiles->Write(progress, comparison ? &*comparison : nullptr);
+        lineFiles->Sweep(progress);
     }
+    if (lineFiles) lineFiles->Write(comparison ? &*comparison : nullptr);
     if (!mapFiles && !lineFiles && options.probes.empty() && !comparison) {
         ProgressLine progress(err, display, points);
         PrintMapSummary(options, out, progress);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "floatfaults.h"
 #include "quavelinmap.h"
 
 ScratchFolder::ScratchFolder() {
@@ -96,9 +97,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::function<
     return run;
 }
 
-Outcome RunMap(const std::vector<std::string>& args) {
+Outcome RunMap(const std::vector<std::string>& args, const ProgressDisplay& display) {
+    InitFloatingPointUnit();
     std::ostringstream out, err;
-    const int status = RunQuavelinMap(args, out, err);
+    const int status = RunQuavelinMap(args, out, err, display);
     return {status, out.str(), err.str()};
 }
 

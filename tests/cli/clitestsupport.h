@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "progressline.h"
+
 // A fresh empty folder, removed with everything in it at the end of the test.
 class ScratchFolder {
 public:
@@ -64,5 +66,6 @@ struct Outcome {
     std::string err;
 };
 
-// Runs quavelin-map in this process, through RunQuavelinMap, and captures what it printed.
-Outcome RunMap(const std::vector<std::string>& args);
+// Runs quavelin-map in this process, through RunQuavelinMap, on the floating-point unit
+// set as the program sets it, and captures what it printed.
+Outcome RunMap(const std::vector<std::string>& args, const ProgressDisplay& display = {});

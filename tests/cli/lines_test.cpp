@@ -196,6 +196,24 @@ TEST_F(LineOutputFiles, LevelsAndFieldLinesAreThoseAsked) {
     EXPECT_EQ(ReadWholeFile(csv), "kind,value,line,x,y\n");
 }
 
+// With the map files asked for too, the lines are traced on the map files' sweep: the
+// files come out as when each is asked for alone.
+TEST_F(LineOutputFiles, TheMapFilesAndTheLinesFromOneRunAreThoseOfSeparateRuns) {
+    const std::vector<std::string> tank = {"--length", "40", "--height", "30", "--v2", "60"};
+    const auto run = [&](std::vector<std::string> outputs) {
+        outputs.insert(outputs.begin(), tank.begin(), tank.end());
+        const Outcome outcome = RunMap(outputs);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    };
+    run({"--csv", folder_.File("both.csv"), "--lines", folder_.File("both-lines.csv")});
+    run({"--csv", folder_.File("map.csv")});
+    run({"--lines", folder_.File("lines.csv")});
+    EXPECT_EQ(ReadWholeFile(folder_.File("both.csv")), ReadWholeFile(folder_.File("map.csv")));
+    const std::string lines = ReadWholeFile(folder_.File("lines.csv"));
+    EXPECT_GT(lines.size(), std::string("kind,value,line,x,y\n").size());
+    EXPECT_EQ(ReadWholeFile(folder_.File("both-lines.csv")), lines);
+}
+
 // Runs a command through the shell, its output to a file of the scratch folder.
 int RunTool(const std::string& command) { return std::system((command + " 2>&1").c_str()); }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include "clitestsupport.h"
 #include "floatfaults.h"
-#include "quavelinmap.h"
 
 namespace {
 
@@ -63,21 +63,9 @@ TEST(ProgressLine, RedrawsOneLineOnATerminalAndErasesIt) {
     EXPECT_EQ(err.substr(last), "\r" + std::string(err.size() - last - 2, ' ') + "\r");
 }
 
-struct MapRun {
-    int status;
-    std::string out, err;
-};
-
-MapRun RunMap(const std::vector<std::string>& args, const ProgressDisplay& display) {
-    InitFloatingPointUnit();
-    std::ostringstream out, err;
-    const int status = RunQuavelinMap(args, out, err, display);
-    return {status, out.str(), err.str()};
-}
-
 TEST(ProgressLine, ShowsForALongMapOnlyOnATerminalAndWithoutQuiet) {
     const std::vector<std::string> map{"--length", "99", "--height", "99"};
-    const MapRun shown = RunMap(map, FakeTerminal(200ms));
+    const Outcome shown = RunMap(map, FakeTerminal(200ms));
     EXPECT_EQ(shown.status, 0);
     EXPECT_TRUE(shown.err.starts_with("\r")) << shown.err;
     EXPECT_NE(shown.err.find("% of the map, "), std::string::npos) << shown.err;
@@ -93,7 +81,7 @@ TEST(ProgressLine, ShowsForALongMapOnlyOnATerminalAndWithoutQuiet) {
 TEST(ProgressLine, IsErasedBeforeAFaultIsReported) {
     // The column x = 0 is all zeros; the first sum beyond a double is met at (2, 0), after
     // the line has been drawn at the first reading, 1024 points in.
-    const MapRun run =
+    const Outcome run =
         RunMap({"--length", "100", "--height", "2000", "--v1", "1.7e308"}, FakeTerminal(600ms));
     EXPECT_EQ(run.status, 1);
     const std::string message = "quavelin-map: Floating point overflow at (2, 0)\n";
