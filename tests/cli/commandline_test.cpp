@@ -43,88 +43,114 @@ TEST_P(GoodCommandLine, GivesTheOptions) {
     EXPECT_EQ(got.terms, expected.terms);
     EXPECT_EQ(got.comparePath, expected.comparePath);
     EXPECT_EQ(got.scale, expected.scale);
+    EXPECT_EQ(got.quiet, expected.quiet);
+    EXPECT_EQ(got.lines.linesPath, expected.lines.linesPath);
+    EXPECT_EQ(got.lines.svgPath, expected.lines.svgPath);
+    EXPECT_EQ(got.lines.pdfPath, expected.lines.pdfPath);
+    EXPECT_EQ(got.lines.levels, expected.lines.levels);
+    EXPECT_EQ(got.lines.levelsGiven, expected.lines.levelsGiven);
+    EXPECT_EQ(got.lines.fieldLines, expected.lines.fieldLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GoodCommandLine,
-    testing::Values(GoodLine{"TheWindowsDefaults",
-                             {},
-                             [](MapOptions& o) {
-                                 o.input = {150, 150, 100, 0, 0, 100, 100};
-                                 o.engine = SweepEngine::Fast;
-                             }},
-                    GoodLine{"EveryTankValue",
-                             {"--length", "200", "--height", "50", "--v1", "1.5", "--v2", "-2",
-                              "--v3", "3e2", "--v4", "+4", "--vmax", "0.25"},
-                             [](MapOptions& o) { o.input = {200, 50, 1.5, -2, 300, 4, 0.25}; }},
-                    GoodLine{"ValuesAfterEquals",
-                             {"--length=-5", "--v1=-7.5", "--png=a.png", "--probe=1,2"},
-                             [](MapOptions& o) {
-                                 o.input.Length = -5;
-                                 o.input.V1 = -7.5;
-                                 o.pngPath = "a.png";
-                                 o.probes = {{1, 2}};
-                             }},
-                    GoodLine{"NumbersOfAnyLength",
-                             {"--length", "000000000000000000000000000000150", "--v1",
-                              "100.000000000000000000000000000000000000001", "--vmax", "1E+2",
-                              "--v2", "0.1000000000000000055511151231257827021181583404541015625"},
-                             [](MapOptions& o) {
-                                 o.input.V1 = 100;
-                                 o.input.V2 = 0.1;
-                             }},
-                    GoodLine{
-                        "TheIntegerRangeAndHugeVoltages",
-                        {"--length", "-2147483648", "--height", "2147483647", "--v3", "-1e308"},
-                        [](MapOptions& o) {
-                            o.input.Length = INT32_MIN;
-                            o.input.Height = INT32_MAX;
-                            o.input.V3 = -1e308;
-                        }},
-                    GoodLine{"LeadingZerosAreDecimalNotOctal",
-                             {"--length", "010", "--height=-0008"},
-                             [](MapOptions& o) {
-                                 o.input.Length = 10;
-                                 o.input.Height = -8;
-                             }},
-                    GoodLine{"TermsAtBothEnds",
-                             {"--terms", "1", "--terms=1000"},
-                             [](MapOptions& o) { o.terms = 1000; }},
-                    GoodLine{"MeasurementsAtAScale",
-                             {"--compare", "m.csv", "--scale", "2.54", "--png", "m.png"},
-                             [](MapOptions& o) {
-                                 o.comparePath = "m.csv";
-                                 o.scale = 2.54L;
-                                 o.pngPath = "m.png";
-                             }},
-                    GoodLine{"ProbesInOrder",
-                             {"--probe", "10,10", "--probe", "-3,2147483647", "--probe", "0,0"},
-                             [](MapOptions& o) {
-                                 o.probes = {{10, 10}, {-3, INT32_MAX}, {0, 0}};
-                             }},
-                    GoodLine{"TheLastValueWins",
-                             {"--length", "10", "--length", "20", "--engine", "literal", "--png",
-                              "a.png", "--png", "b.png"},
-                             [](MapOptions& o) {
-                                 o.input.Length = 20;
-                                 o.engine = SweepEngine::Literal;
-                                 o.pngPath = "b.png";
-                             }},
-                    GoodLine{"BothFiles",
-                             {"--csv", "map.csv", "--png", "map.png", "--engine", "fast"},
-                             [](MapOptions& o) {
-                                 o.csvPath = "map.csv";
-                                 o.pngPath = "map.png";
-                             }},
-                    GoodLine{"HelpEndsTheReading",
-                             {"--length", "5", "--help", "--bogus"},
-                             [](MapOptions& o) {
-                                 o.action = MapOptions::Action::Help;
-                                 o.input.Length = 5;
-                             }},
-                    GoodLine{"Version",
-                             {"--version"},
-                             [](MapOptions& o) { o.action = MapOptions::Action::Version; }}),
+    testing::Values(
+        GoodLine{"TheWindowsDefaults",
+                 {},
+                 [](MapOptions& o) {
+                     o.input = {150, 150, 100, 0, 0, 100, 100};
+                     o.engine = SweepEngine::Fast;
+                     o.lines.fieldLines = 12;
+                 }},
+        GoodLine{"EveryLineOption",
+                 {"--lines", "l.csv", "--svg=f.svg", "--pdf", "f.pdf", "--levels", "12.5,-3,1e2",
+                  "--field-lines", "0"},
+                 [](MapOptions& o) {
+                     o.lines.linesPath = "l.csv";
+                     o.lines.svgPath = "f.svg";
+                     o.lines.pdfPath = "f.pdf";
+                     o.lines.levels = {12.5, -3, 100};
+                     o.lines.levelsGiven = true;
+                     o.lines.fieldLines = 0;
+                 }},
+        GoodLine{"LastLineValuesWin",
+                 {"--levels", "1,2", "--levels", "7", "--field-lines", "3", "--field-lines", "010"},
+                 [](MapOptions& o) {
+                     o.lines.levels = {7};
+                     o.lines.levelsGiven = true;
+                     o.lines.fieldLines = 10;
+                 }},
+        GoodLine{"EveryTankValue",
+                 {"--length", "200", "--height", "50", "--v1", "1.5", "--v2", "-2", "--v3", "3e2",
+                  "--v4", "+4", "--vmax", "0.25"},
+                 [](MapOptions& o) { o.input = {200, 50, 1.5, -2, 300, 4, 0.25}; }},
+        GoodLine{"ValuesAfterEquals",
+                 {"--length=-5", "--v1=-7.5", "--png=a.png", "--probe=1,2"},
+                 [](MapOptions& o) {
+                     o.input.Length = -5;
+                     o.input.V1 = -7.5;
+                     o.pngPath = "a.png";
+                     o.probes = {{1, 2}};
+                 }},
+        GoodLine{"NumbersOfAnyLength",
+                 {"--length", "000000000000000000000000000000150", "--v1",
+                  "100.000000000000000000000000000000000000001", "--vmax", "1E+2", "--v2",
+                  "0.1000000000000000055511151231257827021181583404541015625"},
+                 [](MapOptions& o) {
+                     o.input.V1 = 100;
+                     o.input.V2 = 0.1;
+                 }},
+        GoodLine{"TheIntegerRangeAndHugeVoltages",
+                 {"--length", "-2147483648", "--height", "2147483647", "--v3", "-1e308"},
+                 [](MapOptions& o) {
+                     o.input.Length = INT32_MIN;
+                     o.input.Height = INT32_MAX;
+                     o.input.V3 = -1e308;
+                 }},
+        GoodLine{"LeadingZerosAreDecimalNotOctal",
+                 {"--length", "010", "--height=-0008"},
+                 [](MapOptions& o) {
+                     o.input.Length = 10;
+                     o.input.Height = -8;
+                 }},
+        GoodLine{"TermsAtBothEnds",
+                 {"--terms", "1", "--terms=1000"},
+                 [](MapOptions& o) { o.terms = 1000; }},
+        GoodLine{"MeasurementsAtAScale",
+                 {"--compare", "m.csv", "--scale", "2.54", "--png", "m.png"},
+                 [](MapOptions& o) {
+                     o.comparePath = "m.csv";
+                     o.scale = 2.54L;
+                     o.pngPath = "m.png";
+                 }},
+        GoodLine{"ProbesInOrder",
+                 {"--probe", "10,10", "--probe", "-3,2147483647", "--probe", "0,0"},
+                 [](MapOptions& o) {
+                     o.probes = {{10, 10}, {-3, INT32_MAX}, {0, 0}};
+                 }},
+        GoodLine{"TheLastValueWins",
+                 {"--length", "10", "--length", "20", "--engine", "literal", "--png", "a.png",
+                  "--png", "b.png"},
+                 [](MapOptions& o) {
+                     o.input.Length = 20;
+                     o.engine = SweepEngine::Literal;
+                     o.pngPath = "b.png";
+                 }},
+        GoodLine{"BothFiles",
+                 {"--csv", "map.csv", "--png", "map.png", "--engine", "fast"},
+                 [](MapOptions& o) {
+                     o.csvPath = "map.csv";
+                     o.pngPath = "map.png";
+                 }},
+        GoodLine{"HelpEndsTheReading",
+                 {"--length", "5", "--help", "--bogus"},
+                 [](MapOptions& o) {
+                     o.action = MapOptions::Action::Help;
+                     o.input.Length = 5;
+                 }},
+        GoodLine{"Version",
+                 {"--version"},
+                 [](MapOptions& o) { o.action = MapOptions::Action::Version; }}),
     [](const testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.name); });
 
 struct BadLine {
@@ -211,7 +237,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "--png and --csv name the same file 'map'"},
         BadLine{"OneFileUnderTwoNames",
                 {"--csv", "map", "--png", "./map"},
-                "--png and --csv name the same file 'map'"}),
+                "--png and --csv name the same file 'map'"},
+        BadLine{"LevelNotANumber", {"--levels", "10,abc"}, "--levels: 'abc' is not a number"},
+        BadLine{"EmptyLevel", {"--levels", "10,,20"}, "--levels: '' is not a number"},
+        BadLine{"LevelsBySemicolon", {"--levels", "10;20"}, "--levels: '10;20' is not a number"},
+        BadLine{"NoLevels", {"--levels="}, "--levels: '' is not a number"},
+        BadLine{"LevelNan", {"--levels", "nan"}, "--levels: 'nan' is not a number"},
+        BadLine{"NegativeFieldLines",
+                {"--field-lines", "-1"},
+                "--field-lines: '-1' is not from 0 to 1000"},
+        BadLine{"TooManyFieldLines",
+                {"--field-lines", "1001"},
+                "--field-lines: '1001' is not from 0 to 1000"},
+        BadLine{"FieldLinesInHexadecimal",
+                {"--field-lines", "0x10"},
+                "--field-lines: '0x10' is not a decimal integer"},
+        BadLine{"EmptySvgName", {"--svg="}, "--svg: the file name is empty"},
+        BadLine{"LinesAndSvgInOneFile",
+                {"--lines", "out", "--svg", "out"},
+                "--lines and --svg name the same file 'out'"},
+        BadLine{"PdfAndPngInOneFile",
+                {"--pdf", "out", "--png", "./out"},
+                "--png and --pdf name the same file 'out'"},
+        BadLine{"CsvAndLinesInOneFile",
+                {"--csv", "out", "--lines", "out"},
+                "--csv and --lines name the same file 'out'"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {

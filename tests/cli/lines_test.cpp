@@ -14,83 +14,8 @@
 #include "floatfaults.h"
 #include "quavelinmap.h"
 #include "tankseries.h"
-#include "usageerror.h"
 
 namespace {
-
-struct LineOptionCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::function<void(LineOutputs&)> change;  // applied to the defaults
-};
-
-void PrintTo(const LineOptionCase& c, std::ostream* os) { *os << c.name; }
-
-class LineOptions : public testing::TestWithParam<LineOptionCase> {};
-
-TEST_P(LineOptions, AreRead) {
-    LineOutputs expected;
-    GetParam().change(expected);
-    const LineOutputs got = ParseCommandLine(GetParam().args).lines;
-    EXPECT_EQ(got.linesPath, expected.linesPath);
-    EXPECT_EQ(got.svgPath, expected.svgPath);
-    EXPECT_EQ(got.pdfPath, expected.pdfPath);
-    EXPECT_EQ(got.levels, expected.levels);
-    EXPECT_EQ(got.levelsGiven, expected.levelsGiven);
-    EXPECT_EQ(got.fieldLines, expected.fieldLines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, LineOptions,
-    testing::Values(LineOptionCase{"Defaults", {}, [](LineOutputs&) {}},
-                    LineOptionCase{"EveryOption",
-                                   {"--lines", "l.csv", "--svg=f.svg", "--pdf", "f.pdf", "--levels",
-                                    "12.5,-3,1e2", "--field-lines", "0"},
-                                   [](LineOutputs& o) {
-                                       o.linesPath = "l.csv";
-                                       o.svgPath = "f.svg";
-                                       o.pdfPath = "f.pdf";
-                                       o.levels = {12.5, -3, 100};
-                                       o.levelsGiven = true;
-                                       o.fieldLines = 0;
-                                   }},
-                    LineOptionCase{"LastWins",
-                                   {"--levels", "1,2", "--levels", "7", "--field-lines", "3",
-                                    "--field-lines", "010"},
-                                   [](LineOutputs& o) {
-                                       o.levels = {7};
-                                       o.levelsGiven = true;
-                                       o.fieldLines = 10;
-                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(LineOptions, BadValuesAreUsageErrorsNamingTheCulprit) {
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
-        {{"--levels", "10,abc"}, "--levels: 'abc' is not a number"},
-        {{"--levels", "10,,20"}, "--levels: '' is not a number"},
-        {{"--levels", "10;20"}, "--levels: '10;20' is not a number"},
-        {{"--levels="}, "--levels: '' is not a number"},
-        {{"--levels", "nan"}, "--levels: 'nan' is not a number"},
-        {{"--field-lines", "-1"}, "--field-lines: '-1' is not from 0 to 1000"},
-        {{"--field-lines", "1001"}, "--field-lines: '1001' is not from 0 to 1000"},
-        {{"--field-lines", "0x10"}, "--field-lines: '0x10' is not a decimal integer"},
-        {{"--svg="}, "--svg: the file name is empty"},
-        {{"--lines", "out", "--svg", "out"}, "--lines and --svg name the same file 'out'"},
-        {{"--pdf", "out", "--png", "./out"}, "--png and --pdf name the same file 'out'"},
-        {{"--csv", "out", "--lines", "out"}, "--csv and --lines name the same file 'out'"},
-    };
-    for (const auto& c : cases) {
-        try {
-            ParseCommandLine(c.args);
-            ADD_FAILURE() << c.message << ": accepted";
-        } catch (const UsageError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
-    }
-}
 
 TEST(LineOptions, AreInTheHelp) {
     const std::string help = HelpText();
