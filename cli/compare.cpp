@@ -67,9 +67,10 @@ std::string OutsideTank(const MeasurementRow& row, const TTankInput& input, long
 
 // measured - theory, rounded once to double; beyond a double it is an overflow.
 double Difference(double measured, double theory) {
-    ClearFloatFaults();
-    const volatile double difference = measured - theory;
-    CheckFloatFaults();
+    const double difference = measured - theory;
+    if (std::isinf(difference) && std::isfinite(measured) && std::isfinite(theory)) {
+        RaiseFloatFault(FloatFault::Overflow);
+    }
     return difference;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "floatfaults.h"
+#include "mathfaults.h"
 #include "potential.h"
 
 FastSweep::FastSweep(const TTankInput& input, int terms, std::size_t tableBytes)
@@ -25,7 +25,8 @@ void FastSweep::PrepareRows() {
     rows_.resize(tableRows_ * stride);
     rowUsable_.resize(tableRows_);
     for (std::size_t y = 0; y < tableRows_; ++y) {
-        rowUsable_[y] = factors_.Row(static_cast<long double>(y), rows_.data() + y * stride);
+        rowUsable_[y] =
+            factors_.Row(Extended(static_cast<std::int64_t>(y)), rows_.data() + y * stride);
     }
 }
 
@@ -43,54 +44,27 @@ void FastSweep::FetchRows(std::size_t firstRow, Block& block) const {
             block.rowUsable[b] = rowUsable_[y];
         } else {
             LineFactors* row = block.computed.data() + b * stride;
-            block.rowUsable[b] = factors_.Row(static_cast<long double>(y), row);
+            block.rowUsable[b] = factors_.Row(Extended(static_cast<std::int64_t>(y)), row);
             block.rows[b] = row;
         }
     }
 }
 
 // Computes the block's potentials and hands them to the sink, evaluating literally the
-// points whose factors or arithmetic raised a flag. One flag test serves the whole block;
-// only a block that raised one is redone point by point to find its points.
+// points whose factors or arithmetic did not give PotentialAt's value.
 void FastSweep::SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,
-                           bool columnUsable, Block& block, PotentialSink& sink) const {
-    bool literal[kBlock];
-    double values[kBlock];
-    std::fill(literal, literal + kBlock, true);
+                           bool columnUsable, const Block& block, PotentialSink& sink) const {
+    bool exact[kBlock];
+    Extended totals[kBlock];
     if (columnUsable) {
-        // An unusable row's factors may be anything; a usable one stands in for it so that
-        // it raises no flag for the others.
-        const LineFactors* usableRow = nullptr;
-        for (int b = 0; b < kBlock && !usableRow; ++b) {
-            if (block.rowUsable[b]) usableRow = block.rows[b];
-        }
-        if (usableRow) {
-            const LineFactors* rows[kBlock];
-            for (int b = 0; b < kBlock; ++b) {
-                rows[b] = block.rowUsable[b] ? block.rows[b] : usableRow;
-                literal[b] = !block.rowUsable[b];
-            }
-            long double totals[kBlock];
-            ClearFloatFaults();
-            factors_.Potentials<kBlock>(column, rows, totals);
-            for (int b = 0; b < kBlock; ++b) values[b] = static_cast<double>(totals[b]);
-            if (RaisedFlags(kRecheckFlags)) {
-                for (int b = 0; b < kBlock; ++b) {
-                    if (literal[b]) continue;
-                    const LineFactors* row[1] = {rows[b]};
-                    long double total[1];
-                    ClearFloatFaults();
-                    factors_.Potentials<1>(column, row, total);
-                    values[b] = static_cast<double>(total[0]);
-                    literal[b] = RaisedFlags(kRecheckFlags) != 0;
-                }
-            }
-        }
+        factors_.Potentials<kBlock>(column, block.rows, totals, exact);
+    } else {
+        std::fill(exact, exact + kBlock, false);
     }
     for (std::size_t b = 0; b < kBlock && firstRow + b < rowCount_; ++b) {
         const auto y = static_cast<std::int32_t>(firstRow + b);
-        sink.Visit(x, y,
-                   literal[b] ? CheckedToDouble(PotentialAt(input_, x, y, terms_)) : values[b]);
+        const bool literal = !exact[b] || !block.rowUsable[b];
+        sink.Visit(x, y, CheckedToDouble(literal ? PotentialAt(input_, x, y, terms_) : totals[b]));
     }
 }
 

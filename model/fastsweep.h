@@ -24,8 +24,8 @@
 //   non-finite voltage: the whole map is swept literally (those tanks fault at their
 //   first point);
 // - a fault in a column's or row's factors: that column's or row's points;
-// - invalid, division by zero, overflow or underflow raised by a point's own arithmetic:
-//   that point.
+// - a point whose own arithmetic faults (its total is NaN or infinite), or whose partial
+//   sum ends at -0 (seriesfactors.h): that point.
 // Potentials are computed a block of rows ahead and handed to the sink in sweep order, on
 // the calling thread; a literal point is evaluated when its turn comes, so the points
 // visited before a fault are the same.
@@ -70,7 +70,7 @@ private:
     void PrepareRows();
     void FetchRows(std::size_t firstRow, Block& block) const;
     void SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,
-                    bool columnUsable, Block& block, PotentialSink& sink) const;
+                    bool columnUsable, const Block& block, PotentialSink& sink) const;
 
     TTankInput input_;
     int terms_;

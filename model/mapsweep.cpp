@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fastsweep.h"
-#include "floatfaults.h"
+#include "mathfaults.h"
 #include "potential.h"
 
 Grid GridOf(const TTankInput& input) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "extended.h"
 #include "tankinput.h"
 
 // The number of harmonics k = 1, 2, ..., terms that the series sums: the window always
@@ -10,7 +11,7 @@ inline constexpr int kDefaultTerms = 50;
 inline constexpr int kMaxTerms = 1000;
 
 // The extended constant pi, 3.1415926535897932385, built from its ten stored bytes.
-long double ExtendedPi();
+Extended ExtendedPi();
 
 // Electrostatic potential at (x, y) inside a tank whose four walls are plates at
 // V1 (y = 0), V2 (x = Length), V3 (y = Height) and V4 (x = 0).
@@ -31,10 +32,10 @@ long double ExtendedPi();
 // about 1e-9 for values of order 100; on a plate the truncated series overshoots.
 //
 // This evaluation is the reference that every faster one must reproduce bit for bit.
-long double PotentialAt(const TTankInput& input, std::int32_t x, std::int32_t y,
-                        int terms = kDefaultTerms);
+Extended PotentialAt(const TTankInput& input, std::int32_t x, std::int32_t y,
+                     int terms = kDefaultTerms);
 
 // The same series, with the same operations and faults, at a real point: at an integer
 // point it gives exactly PotentialAt's bits.
-long double PotentialAtPoint(const TTankInput& input, long double x, long double y,
-                             int terms = kDefaultTerms);
+Extended PotentialAtPoint(const TTankInput& input, Extended x, Extended y,
+                          int terms = kDefaultTerms);

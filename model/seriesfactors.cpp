@@ -1,6 +1,5 @@
 #include "seriesfactors.h"
 
-#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -8,29 +7,11 @@
 
 namespace {
 
-// Makes a value exist before the flags are read, as Checked does.
-template <typename T>
-void Settle(const T& value) {
-    asm volatile("" : : "m"(value));
-}
+using series::Argument, series::HyperbolicOf, series::Hyperbolic, series::Profile;
 
-// The same operations as PotentialAt's, on the same operands, so the same bits.
-struct Hyperbolic {
-    long double sinh, cosh;
-};
-
-Hyperbolic SinhCosh(long double z) {
-    const long double h = std::exp(z) / 2.0L;
-    return {h - 0.25L / h, h + 0.25L / h};
-}
-
-long double Argument(long double K, long double numerator, long double denominator) {
-    return (K * numerator) / denominator;
-}
-
-bool AllFinite(std::initializer_list<long double> values) {
-    for (const long double v : values) {
-        if (!std::isfinite(v)) return false;
+bool AllFinite(std::initializer_list<Extended> values) {
+    for (const Extended v : values) {
+        if (!IsFinite(v)) return false;
     }
     return true;
 }
@@ -47,29 +28,28 @@ SeriesFactors::SeriesFactors(const TTankInput& input, int terms)
 }
 
 void SeriesFactors::PrepareHarmonics(const TTankInput& input) {
-    const long double L = length_, H = height_, pi = ExtendedPi();
-    ClearFloatFaults();
+    using S = PlainSteps;
+    const Extended L = length_, H = height_, pi = ExtendedPi();
     finite_ = AllFinite({input.V1, input.V2, input.V3, input.V4});
     for (std::size_t i = 0; i < harmonics_.size(); ++i) {
         Harmonic& t = harmonics_[i];
-        t.K = static_cast<long double>(i + 1) * pi;
-        const long double g = 1.0L - std::cos(t.K);
-        const Hyperbolic q = SinhCosh(Argument(t.K, L, H));
-        const Hyperbolic s = SinhCosh(Argument(t.K, H, L));
-        Settle(q);
-        Settle(s);
-        t.weightA = (g / q.sinh) * ((2.0L * input.V2) / t.K);
-        t.weightB = (g * ((2.0L * input.V4) / t.K)) * ((q.cosh * -1.0L) / q.sinh);
-        t.tanhQ = q.sinh / q.cosh;
-        t.weightC = (g * ((2.0L * input.V1) / t.K)) * ((s.cosh * -1.0L) / s.sinh);
-        t.tanhS = s.sinh / s.cosh;
-        t.weightD = (g / s.sinh) * ((2.0L * input.V3) / t.K);
-        t.perHeight = t.K / H;
-        t.perLength = t.K / L;
-        finite_ = finite_ && AllFinite({t.tanhQ, t.tanhS, t.weightA, t.weightB, t.weightC,
-                                        t.weightD, q.cosh, s.cosh, t.perHeight, t.perLength});
+        t.K = S::Mul(static_cast<int>(i + 1), pi);
+        const Extended g = series::OneMinusCos<S>(t.K);
+        const Hyperbolic q = HyperbolicOf<S>(Argument<S>(t.K, L, H));
+        const Hyperbolic s = HyperbolicOf<S>(Argument<S>(t.K, H, L));
+        t.weightA = series::RisingWeight<S>(g, q, series::PlateScale<S>(t.K, input.V2));
+        t.weightB = series::FallingWeight<S>(
+            series::FallingScale<S>(g, series::PlateScale<S>(t.K, input.V4)), q);
+        t.tanhQ = series::Tanh<S>(q);
+        t.weightC = series::FallingWeight<S>(
+            series::FallingScale<S>(g, series::PlateScale<S>(t.K, input.V1)), s);
+        t.tanhS = series::Tanh<S>(s);
+        t.weightD = series::RisingWeight<S>(g, s, series::PlateScale<S>(t.K, input.V3));
+        t.perHeight = S::Div(t.K, H);
+        t.perLength = S::Div(t.K, L);
+        finite_ = finite_ && AllFinite({q.sinh, q.cosh, s.sinh, s.cosh, t.tanhQ, t.tanhS, t.weightA,
+                                        t.weightB, t.weightC, t.weightD, t.perHeight, t.perLength});
     }
-    tankFaults_ = RaisedFlags(kFaultFlags);
 
     for (std::size_t i = 0; i < harmonics_.size(); ++i) {
         const Harmonic& t = harmonics_[i];
@@ -88,16 +68,11 @@ void SeriesFactors::PrepareHarmonics(const TTankInput& input) {
 template <typename FactorsOf>
 bool SeriesFactors::ComputeLine(FactorsOf factorsOf, LineFactors* factors,
                                 LineSlopes* slopes) const {
-    ClearFloatFaults();
     bool finite = true;
     const auto compute = [&](const Harmonic& harmonic, LineFactors& f, LineSlopes* slope) {
         f = factorsOf(harmonic, slope);
-        Settle(f);
         finite = finite && AllFinite({f.sine, f.profile1, f.profile2});
-        if (slope) {
-            Settle(*slope);
-            finite = finite && AllFinite({slope->cosine, slope->slope1, slope->slope2});
-        }
+        if (slope) finite = finite && AllFinite({slope->cosine, slope->slope1, slope->slope2});
     };
     for (std::size_t j = 0; j < inUse_.size(); ++j) {
         compute(harmonics_[inUse_[j]], factors[j], slopes ? &slopes[j] : nullptr);
@@ -108,33 +83,42 @@ bool SeriesFactors::ComputeLine(FactorsOf factorsOf, LineFactors* factors,
         LineSlopes lastSlope;
         compute(harmonics_.back(), last, slopes ? &lastSlope : nullptr);
     }
-    return !RaisedFlags(kFaultFlags) && finite;
+    return finite;
 }
 
-bool SeriesFactors::Row(long double y, LineFactors* factors, LineSlopes* slopes) const {
+// A row y holds sin u and the profiles of C (falling) and D (rising) in r; a column x
+// holds sin w and the profiles of A (rising) and B (falling) in p.
+bool SeriesFactors::Row(Extended y, LineFactors* factors, LineSlopes* slopes) const {
+    using S = PlainSteps;
     return ComputeLine(
         [&](const Harmonic& t, LineSlopes* slope) {
-            const long double u = Argument(t.K, y, height_);
-            const Hyperbolic r = SinhCosh(Argument(t.K, y, length_));
+            const Extended u = Argument<S>(t.K, y, height_);
+            const Hyperbolic r = HyperbolicOf<S>(Argument<S>(t.K, y, length_));
             if (slope) {
-                *slope = {std::cos(u), (r.cosh - r.sinh * t.tanhS) * t.weightC, r.cosh * t.weightD};
+                const Hyperbolic dr = series::Derivative(r);
+                *slope = {S::Cos(u), Profile<S>(series::FallingShape<S>(dr, t.tanhS), t.weightC),
+                          Profile<S>(series::RisingShape(dr), t.weightD)};
             }
-            return LineFactors{std::sin(u), (r.sinh - r.cosh * t.tanhS) * t.weightC,
-                               r.sinh * t.weightD};
+            return LineFactors{S::Sin(u),
+                               Profile<S>(series::FallingShape<S>(r, t.tanhS), t.weightC),
+                               Profile<S>(series::RisingShape(r), t.weightD)};
         },
         factors, slopes);
 }
 
-bool SeriesFactors::Column(long double x, LineFactors* factors, LineSlopes* slopes) const {
+bool SeriesFactors::Column(Extended x, LineFactors* factors, LineSlopes* slopes) const {
+    using S = PlainSteps;
     return ComputeLine(
         [&](const Harmonic& t, LineSlopes* slope) {
-            const Hyperbolic p = SinhCosh(Argument(t.K, x, height_));
-            const long double w = Argument(t.K, x, length_);
+            const Hyperbolic p = HyperbolicOf<S>(Argument<S>(t.K, x, height_));
+            const Extended w = Argument<S>(t.K, x, length_);
             if (slope) {
-                *slope = {std::cos(w), p.cosh * t.weightA, (p.cosh - p.sinh * t.tanhQ) * t.weightB};
+                const Hyperbolic dp = series::Derivative(p);
+                *slope = {S::Cos(w), Profile<S>(series::RisingShape(dp), t.weightA),
+                          Profile<S>(series::FallingShape<S>(dp, t.tanhQ), t.weightB)};
             }
-            return LineFactors{std::sin(w), p.sinh * t.weightA,
-                               (p.sinh - p.cosh * t.tanhQ) * t.weightB};
+            return LineFactors{S::Sin(w), Profile<S>(series::RisingShape(p), t.weightA),
+                               Profile<S>(series::FallingShape<S>(p, t.tanhQ), t.weightB)};
         },
         factors, slopes);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <cfenv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "floatfaults.h"
+#include "extended.h"
+#include "seriesformulas.h"
+#include "seriessteps.h"
 #include "tankinput.h"
 
 // PotentialAt's series split into factors that evaluators reuse across points: the fast
@@ -25,41 +27,36 @@
 // k, where 1 - cos(k pi) is exactly 0, and every k of a plate at 0 V). With finite factors
 // such a term is +0 or -0, and adding it leaves a partial sum unchanged unless the sum is
 // -0. A sum starts at +0 and, since x + y is -0 only when both are -0, can become -0 only
-// when a nonzero sum underflows to zero on its rounding to double, which raises the
-// underflow flag (kRecheckFlags): such points must be evaluated literally.
+// when a nonzero sum underflows to zero on its rounding to double. Once a sum is -0 and a
+// skipped term would have turned it into +0, the two evaluations differ only while the sum
+// stays zero: a nonzero term makes them equal again, and so does a +0 term, after which
+// both sums are +0. So a point can differ from the literal series only when one of its
+// partial sums ends at -0, and such points are evaluated literally.
 //
-// Faults: every operation that PotentialAt performs at a point is either checked here,
-// checked by the caller on the point's own arithmetic, or cannot fault; wherever a check
-// fails, the caller evaluates literally, which raises the fault in PotentialAt's order.
-// The tank factors of every k are checked. The line factors are computed and checked for
-// the harmonics in use and for the last one, which stands for the others: of their
-// operations, those that can fault (the arguments, e^z, 0.25 / h and the difference in
-// the falling shapes; their products with a zero weight cannot) grow in magnitude with k,
-// and near the limits by a factor of at least e^11 from one harmonic to the next (|z| can
-// pass 11356 within 1000 harmonics only when each harmonic adds more than 11 to it). A
-// coordinate that is not finite makes every harmonic's factors non-finite.
+// Faults: the factors are computed with PlainSteps and checked afterwards. Every operation
+// that PotentialAt performs at a point is either part of a factor, whose fault leaves it
+// NaN or infinite, part of the point's own arithmetic, whose fault leaves the point's
+// total NaN or infinite, or cannot fault; wherever a check fails, the caller evaluates
+// literally, which raises the fault in PotentialAt's order. The tank factors of every k
+// are checked. The line factors are computed and checked for the harmonics in use and for
+// the last one, which stands for the others: of their operations, those that can fault
+// (the arguments, e^z, 0.25 / h and the difference in the falling shapes; their products
+// with a zero weight cannot) grow in magnitude with k, and near the limits by a factor of
+// at least e^11 from one harmonic to the next (|z| can pass 11356 within 1000 harmonics
+// only when each harmonic adds more than 11 to it). A coordinate that is not finite makes
+// every harmonic's factors non-finite.
 
 // The factors of one harmonic on a line of the grid. A row y holds sin u (of A and B) and
 // its profiles of C and D; a column x holds sin w (of C and D) and its profiles of A and B.
 struct LineFactors {
-    long double sine, profile1, profile2;
+    Extended sine, profile1, profile2;
 };
 
 // Their derivatives along the coordinate, without the factor K / side: the cosine in place
 // of the sine, and each profile with sinh and cosh exchanged.
 struct LineSlopes {
-    long double cosine, slope1, slope2;
+    Extended cosine, slope1, slope2;
 };
-
-// Flags after which a point is evaluated literally: the faults, and underflow, the only way
-// a partial sum can turn into -0.
-inline constexpr int kRecheckFlags = kFaultFlags | FE_UNDERFLOW;
-
-// Reads the flags only after every computation before it has been stored.
-inline int RaisedFlags(int flags) {
-    asm volatile("" ::: "memory");
-    return std::fetestexcept(flags);
-}
 
 class SeriesFactors {
 public:
@@ -71,9 +68,7 @@ public:
 
     // False when a tank factor faults or is not finite: then every point is evaluated
     // literally (such tanks fault at their first point, or have a non-finite voltage).
-    bool Usable() const { return tankFaults_ == 0 && finite_; }
-    // The fault flags that the tank factors raised.
-    int TankFaults() const { return tankFaults_; }
+    bool Usable() const { return finite_; }
 
     // The harmonics with at least one term in use, in order of k; line factors are stored
     // for these only.
@@ -82,25 +77,27 @@ public:
     // The factors of row y or column x for every harmonic in use; false when they, or the
     // checks that stand for the other harmonics, fault or are not finite. With slopes,
     // their derivatives are stored too.
-    bool Row(long double y, LineFactors* factors, LineSlopes* slopes = nullptr) const;
-    bool Column(long double x, LineFactors* factors, LineSlopes* slopes = nullptr) const;
+    bool Row(Extended y, LineFactors* factors, LineSlopes* slopes = nullptr) const;
+    bool Column(Extended x, LineFactors* factors, LineSlopes* slopes = nullptr) const;
 
     // PotentialAt at the points where one column meets kRows rows, from their factors: the
     // partial sums rounded to double after every addition, in PotentialAt's order, and
-    // their total in extended precision. The caller clears the flags before and tests
-    // kRecheckFlags after. The rows are independent, so their additions overlap.
+    // their total in extended precision. exact[b] tells whether the total is PotentialAt's:
+    // false when it is not finite (the point's arithmetic faulted) or a partial sum ended
+    // at -0 (see above); such points must be evaluated literally. The rows are
+    // independent, so their additions overlap.
     template <int kRows>
     void Potentials(const LineFactors* column, const LineFactors* const rows[kRows],
-                    long double totals[kRows]) const;
+                    Extended totals[kRows], bool exact[kRows]) const;
 
     // K / Height and K / Length of the j-th harmonic in use: the derivatives of the
     // arguments u, p and w, r with respect to their coordinates.
-    long double PerHeight(std::size_t j) const { return harmonics_[inUse_[j]].perHeight; }
-    long double PerLength(std::size_t j) const { return harmonics_[inUse_[j]].perLength; }
+    Extended PerHeight(std::size_t j) const { return harmonics_[inUse_[j]].perHeight; }
+    Extended PerLength(std::size_t j) const { return harmonics_[inUse_[j]].perLength; }
 
 private:
     struct Harmonic {
-        long double K, tanhQ, tanhS, weightA, weightB, weightC, weightD, perHeight, perLength;
+        Extended K, tanhQ, tanhS, weightA, weightB, weightC, weightD, perHeight, perLength;
     };
     // Indices of the harmonics in use, per plate; 16 bits hold the 500 odd harmonics of
     // kMaxTerms.
@@ -110,9 +107,8 @@ private:
     template <typename FactorsOf>
     bool ComputeLine(FactorsOf factorsOf, LineFactors* factors, LineSlopes* slopes) const;
 
-    long double length_, height_;
+    Extended length_, height_;
     std::vector<Harmonic> harmonics_;
-    int tankFaults_ = 0;
     bool finite_ = false;
     std::vector<int> inUse_;
     TermList termsA_, termsB_, termsC_, termsD_;
@@ -120,29 +116,37 @@ private:
 
 template <int kRows>
 void SeriesFactors::Potentials(const LineFactors* column, const LineFactors* const rows[kRows],
-                               long double totals[kRows]) const {
+                               Extended totals[kRows], bool exact[kRows]) const {
+    using series::AddToSum, series::Term;
     double SA[kRows] = {}, SB[kRows] = {}, SC[kRows] = {}, SD[kRows] = {};
     for (const std::uint16_t j : termsA_) {
         for (int b = 0; b < kRows; ++b) {
-            SA[b] = static_cast<double>(rows[b][j].sine * column[j].profile1 + SA[b]);
+            SA[b] =
+                AddToSum<PlainSteps>(Term<PlainSteps>(rows[b][j].sine, column[j].profile1), SA[b]);
         }
     }
     for (const std::uint16_t j : termsB_) {
         for (int b = 0; b < kRows; ++b) {
-            SB[b] = static_cast<double>(rows[b][j].sine * column[j].profile2 + SB[b]);
+            SB[b] =
+                AddToSum<PlainSteps>(Term<PlainSteps>(rows[b][j].sine, column[j].profile2), SB[b]);
         }
     }
     for (const std::uint16_t j : termsC_) {
         for (int b = 0; b < kRows; ++b) {
-            SC[b] = static_cast<double>(column[j].sine * rows[b][j].profile1 + SC[b]);
+            SC[b] =
+                AddToSum<PlainSteps>(Term<PlainSteps>(column[j].sine, rows[b][j].profile1), SC[b]);
         }
     }
     for (const std::uint16_t j : termsD_) {
         for (int b = 0; b < kRows; ++b) {
-            SD[b] = static_cast<double>(column[j].sine * rows[b][j].profile2 + SD[b]);
+            SD[b] =
+                AddToSum<PlainSteps>(Term<PlainSteps>(column[j].sine, rows[b][j].profile2), SD[b]);
         }
     }
+    const auto negativeZero = [](double sum) { return sum == 0 && std::signbit(sum); };
     for (int b = 0; b < kRows; ++b) {
-        totals[b] = ((static_cast<long double>(SA[b]) + SB[b]) + SC[b]) + SD[b];
+        totals[b] = series::Total<PlainSteps>(SA[b], SB[b], SC[b], SD[b]);
+        exact[b] = IsFinite(totals[b]) && !negativeZero(SA[b]) && !negativeZero(SB[b]) &&
+                   !negativeZero(SC[b]) && !negativeZero(SD[b]);
     }
 }

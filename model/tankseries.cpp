@@ -1,10 +1,9 @@
 #include "tankseries.h"
 
 #include <atomic>
-#include <cstring>
 #include <vector>
 
-#include "floatfaults.h"
+#include "mathfaults.h"
 
 namespace {
 
@@ -14,20 +13,21 @@ std::atomic<std::uint64_t> lastSeriesId{0};
 // for the calls that share a coordinate (root-finding along a grid edge).
 struct LineCache {
     std::uint64_t seriesId = 0;  // 0: none yet
-    long double coordinate = 0;
+    Extended coordinate = 0;
     bool clean = false;
     std::vector<LineFactors> factors;
 };
 
 thread_local LineCache rowCache, columnCache;
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+// The same coordinate, told apart from its other encodings (-0 and +0).
+bool SameCoordinate(Extended a, Extended b) { return a == b && SignBit(a) == SignBit(b); }
 
 // The cached factors of the line, computed now unless the cache holds this series' line.
 template <typename Compute>
-const LineCache& CachedLine(LineCache& cache, std::uint64_t seriesId, long double coordinate,
+const LineCache& CachedLine(LineCache& cache, std::uint64_t seriesId, Extended coordinate,
                             std::size_t count, Compute compute) {
-    if (cache.seriesId != seriesId || !SameBits(cache.coordinate, coordinate)) {
+    if (cache.seriesId != seriesId || !SameCoordinate(cache.coordinate, coordinate)) {
         cache.factors.resize(count);
         cache.seriesId = seriesId;
         cache.coordinate = coordinate;
@@ -41,7 +41,7 @@ const LineCache& CachedLine(LineCache& cache, std::uint64_t seriesId, long doubl
 TankSeries::TankSeries(const TTankInput& input, int terms)
     : input_(input), terms_(terms), factors_(input, terms), id_(++lastSeriesId) {}
 
-long double TankSeries::Potential(long double x, long double y) const {
+Extended TankSeries::Potential(Extended x, Extended y) const {
     if (factors_.Usable()) {
         const std::size_t count = factors_.HarmonicsInUse();
         const LineCache& column = CachedLine(columnCache, id_, x, count,
@@ -50,10 +50,10 @@ long double TankSeries::Potential(long double x, long double y) const {
             CachedLine(rowCache, id_, y, count, [&](LineFactors* f) { return factors_.Row(y, f); });
         if (column.clean && row.clean) {
             const LineFactors* rows[1] = {row.factors.data()};
-            long double total[1];
-            ClearFloatFaults();
-            factors_.Potentials<1>(column.factors.data(), rows, total);
-            if (!RaisedFlags(kRecheckFlags)) return total[0];
+            Extended total[1];
+            bool exact[1];
+            factors_.Potentials<1>(column.factors.data(), rows, total, exact);
+            if (exact[0]) return total[0];
         }
     }
     return PotentialAtPoint(input_, x, y, terms_);
@@ -63,11 +63,9 @@ long double TankSeries::Potential(long double x, long double y) const {
 // cos(along) * profile(across) * K / side along the plate and
 // sin(along) * profile'(across) * K / side across it; the plates V2 and V4 run along y
 // (side Height), V1 and V3 along x (side Length).
-FieldGradient TankSeries::Gradient(long double x, long double y) const {
-    if (const int faults = factors_.TankFaults()) {
-        PotentialAtPoint(input_, x, y, terms_);
-        RaiseFloatFault(faults);
-    }
+FieldGradient TankSeries::Gradient(Extended x, Extended y) const {
+    // A tank whose factors fault faults at every point, and the series' fault comes first.
+    if (!factors_.Usable()) PotentialAtPoint(input_, x, y, terms_);
     const std::size_t count = factors_.HarmonicsInUse();
     std::vector<LineFactors> factors(2 * count);
     std::vector<LineSlopes> slopes(2 * count);
@@ -76,26 +74,31 @@ FieldGradient TankSeries::Gradient(long double x, long double y) const {
     const bool columnClean = factors_.Column(x, factors.data(), slopes.data());
     const bool rowClean = factors_.Row(y, factors.data() + count, slopes.data() + count);
 
-    ClearFloatFaults();
+    using S = PlainSteps;
     FieldGradient sum;
     for (std::size_t j = 0; j < count; ++j) {
-        const long double perHeight = factors_.PerHeight(j), perLength = factors_.PerLength(j);
-        const long double alongA = (rowSlope[j].cosine * column[j].profile1) * perHeight;
-        const long double acrossA = (row[j].sine * columnSlope[j].slope1) * perHeight;
-        const long double alongB = (rowSlope[j].cosine * column[j].profile2) * perHeight;
-        const long double acrossB = (row[j].sine * columnSlope[j].slope2) * perHeight;
-        const long double alongC = (columnSlope[j].cosine * row[j].profile1) * perLength;
-        const long double acrossC = (column[j].sine * rowSlope[j].slope1) * perLength;
-        const long double alongD = (columnSlope[j].cosine * row[j].profile2) * perLength;
-        const long double acrossD = (column[j].sine * rowSlope[j].slope2) * perLength;
-        sum.dVdx = sum.dVdx + ((acrossA + acrossB) + (alongC + alongD));
-        sum.dVdy = sum.dVdy + ((alongA + alongB) + (acrossC + acrossD));
+        const Extended perHeight = factors_.PerHeight(j), perLength = factors_.PerLength(j);
+        const Extended alongA = S::Mul(S::Mul(rowSlope[j].cosine, column[j].profile1), perHeight);
+        const Extended acrossA = S::Mul(S::Mul(row[j].sine, columnSlope[j].slope1), perHeight);
+        const Extended alongB = S::Mul(S::Mul(rowSlope[j].cosine, column[j].profile2), perHeight);
+        const Extended acrossB = S::Mul(S::Mul(row[j].sine, columnSlope[j].slope2), perHeight);
+        const Extended alongC = S::Mul(S::Mul(columnSlope[j].cosine, row[j].profile1), perLength);
+        const Extended acrossC = S::Mul(S::Mul(column[j].sine, rowSlope[j].slope1), perLength);
+        const Extended alongD = S::Mul(S::Mul(columnSlope[j].cosine, row[j].profile2), perLength);
+        const Extended acrossD = S::Mul(S::Mul(column[j].sine, rowSlope[j].slope2), perLength);
+        sum.dVdx = S::Add(sum.dVdx, S::Add(S::Add(acrossA, acrossB), S::Add(alongC, alongD)));
+        sum.dVdy = S::Add(sum.dVdy, S::Add(S::Add(alongA, alongB), S::Add(acrossC, acrossD)));
     }
-    const int faults = RaisedFlags(kFaultFlags);
-    if (!columnClean || !rowClean || faults) {
-        // The series' own fault at this point comes first.
+    if (!factors_.Usable() || !columnClean || !rowClean) {
+        // The series' own fault at this point comes first; without one, the factors were
+        // not finite because the point or a voltage is not, and the derivative carries
+        // that along as the series does.
         PotentialAtPoint(input_, x, y, terms_);
-        if (faults) RaiseFloatFault(faults);
+        return sum;
     }
+    // From finite factors, a sum of products that is not finite overflowed somewhere, and
+    // a NaN also met an invalid operation (inf - inf) on the way.
+    if (IsNaN(sum.dVdx) || IsNaN(sum.dVdy)) RaiseFloatFault(FloatFault::InvalidOp);
+    if (IsInf(sum.dVdx) || IsInf(sum.dVdy)) RaiseFloatFault(FloatFault::Overflow);
     return sum;
 }

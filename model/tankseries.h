@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
+#include "extended.h"
 #include "potential.h"
 #include "seriesfactors.h"
 #include "tankinput.h"
 
 // The potential's gradient at a point, in volts per tank pixel.
 struct FieldGradient {
-    long double dVdx = 0;
-    long double dVdy = 0;
+    Extended dVdx = 0;
+    Extended dVdy = 0;
 };
 
 // The series of PotentialAt for one tank and number of harmonics, prepared once and then
@@ -43,8 +44,8 @@ class TankSeries {
 public:
     explicit TankSeries(const TTankInput& input, int terms = kDefaultTerms);
 
-    long double Potential(long double x, long double y) const;
-    FieldGradient Gradient(long double x, long double y) const;
+    Extended Potential(Extended x, Extended y) const;
+    FieldGradient Gradient(Extended x, Extended y) const;
 
     const TTankInput& Input() const { return input_; }
     int Terms() const { return terms_; }

@@ -127,6 +127,10 @@ double StrToFloat(const std::string& text, char decimalSeparator) {
     // becomes a subnormal or 0.
     ClearFloatFaults();
     if (std::isinf(value)) RejectFloat(text);
+    // Nor is the store's: its overflow is raised as an error instead.
+    struct FlagsClearedOnReturn {
+        ~FlagsClearedOnReturn() { ClearFloatFaults(); }
+    } flagsCleared;
     return CheckedToDouble(value);
 }
 

@@ -2,8 +2,6 @@
 
 #include <fpu_control.h>
 
-#include "exceptions.h"
-
 void InitFloatingPointUnit() {
     fpu_control_t control = _FPU_DEFAULT;
     control = (control & ~_FPU_EXTENDED & ~_FPU_DOUBLE & ~_FPU_SINGLE) | _FPU_EXTENDED;
@@ -14,11 +12,4 @@ void InitFloatingPointUnit() {
     std::fesetround(FE_TONEAREST);
     fedisableexcept(FE_ALL_EXCEPT);
     ClearFloatFaults();
-}
-
-void RaiseFloatFault(int raisedFlags) {
-    ClearFloatFaults();
-    if (raisedFlags & FE_INVALID) throw EInvalidOp();
-    if (raisedFlags & FE_DIVBYZERO) throw EZeroDivide();
-    throw EOverflow();
 }

@@ -2,10 +2,10 @@
 
 #include <cfenv>
 
-// Floating-point faults are found in the status flags, never through hardware traps:
-// a computation clears the flags, runs, and asks after each step whether invalid
-// operation, division by zero or overflow happened. Underflow, denormal operands and
-// inexact results are not faults.
+#include "mathfaults.h"
+
+// The floating-point unit as the programs run it. Faults are found from the values of the
+// arithmetic (mathfaults.h), never through hardware traps, so every trap stays masked.
 
 inline constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
@@ -14,27 +14,3 @@ inline constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 void InitFloatingPointUnit();
 
 inline void ClearFloatFaults() { std::feclearexcept(FE_ALL_EXCEPT); }
-
-// Throws the error kind of the raised flags (invalid operation first, then division by
-// zero, then overflow) after clearing them.
-[[noreturn]] void RaiseFloatFault(int raisedFlags);
-
-inline void CheckFloatFaults() {
-    if (const int raised = std::fetestexcept(kFaultFlags)) RaiseFloatFault(raised);
-}
-
-// Makes `value` exist before the flags are read, so that no later arithmetic can be
-// moved in front of the check.
-inline long double Checked(long double value) {
-    asm volatile("" : "+m"(value));
-    CheckFloatFaults();
-    return value;
-}
-
-// Rounds to double the way a store does: a value beyond the range of a double is an
-// overflow.
-inline double CheckedToDouble(long double value) {
-    volatile double stored = static_cast<double>(value);
-    CheckFloatFaults();
-    return stored;
-}

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.h"
-#include "floatfaults.h"
+#include "mathfaults.h"
 #include "mapsweep.h"
 #include "potential.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 #include "potential.h"
 
 namespace {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "bandcolor.h"
-#include "exceptions.h"
+#include "mathfaults.h"
 
 namespace {
 
@@ -108,8 +107,8 @@ TEST_P(Faults, RaiseTheFirstFaultInEvaluationOrder) {
     } catch (const EMathError& e) {
         EXPECT_EQ(e.Message(), c.message);
     }
-    // Nothing of the fault stays behind in the flags.
-    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
+    // Nothing of the fault stays behind: the next evaluation is unaffected.
+    EXPECT_EQ(static_cast<double>(PotentialAt(DefaultTank(), 10, 10)), 99.0276159455423);
 }
 
 const std::string kZeroDivide = "Floating point division by zero";

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 
 namespace {
 

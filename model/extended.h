@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cmath>
+#include <cstring>
+
+// The series' arithmetic type: the x87's 80-bit extended format (64-bit significand,
+// exponent range of 15 bits, round to nearest even). On x86-64 that is `long double` in
+// hardware; a build without it defines QUAVELIN_SOFT_EXTENDED and gets an exact software
+// model of the same arithmetic. The core names the operations it needs through the
+// functions below, so one source serves both.
+#if defined(QUAVELIN_SOFT_EXTENDED)
+#include "softextended.h"
+using Extended = SoftExtended;
+#else
+using Extended = long double;
+
+inline Extended ExpOf(Extended z) { return std::exp(z); }
+inline Extended SinOf(Extended z) { return std::sin(z); }
+inline Extended CosOf(Extended z) { return std::cos(z); }
+inline bool IsNaN(Extended v) { return std::isnan(v); }
+inline bool IsInf(Extended v) { return std::isinf(v); }
+inline bool IsFinite(Extended v) { return std::isfinite(v); }
+inline bool SignBit(Extended v) { return std::signbit(v); }
+
+// A store to double: rounded to nearest, beyond the range of a double to an infinity.
+inline double ToDouble(Extended v) { return static_cast<double>(v); }
+
+// The value whose ten little-endian x87 bytes these are.
+inline Extended ExtendedFromX87Bytes(const unsigned char (&bytes)[10]) {
+    Extended value = 0;
+    std::memcpy(&value, bytes, sizeof bytes);
+    return value;
+}
+#endif
