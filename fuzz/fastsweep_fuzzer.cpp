@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 #include "fastsweep.h"
 #include "mapsweep.h"
 #include "potential.h"
