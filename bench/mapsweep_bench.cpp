@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fastsweep.h"
+#include "floatfaults.h"
 #include "mapsweep.h"
 
 namespace {
@@ -37,6 +39,30 @@ BENCHMARK_CAPTURE(SweepMap, FastDefault1000Harmonics, SweepEngine::Fast, kDefaul
 BENCHMARK_CAPTURE(SweepMap, Fast1000x1000, SweepEngine::Fast, kLargestTank)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepMap, Fast1000x1000AllPlates, SweepEngine::Fast, kLargestTankAllPlates)
+    ->Unit(benchmark::kMillisecond);
+
+// The fast sweep on 1 and 2 threads, real time: what a person waits for.
+void SweepOnThreads(benchmark::State& state, TTankInput input) {
+    DiscardingSink sink;
+    SweepThreads threads{static_cast<int>(state.range(0)), InitFloatingPointUnit};
+    for (auto _ : state) {
+        FastSweep sweep(input, kDefaultTerms);
+        sweep.Run(sink, threads);
+    }
+    const double points = (input.Length + 1.0) * (input.Height + 1.0);
+    state.counters["per_point"] = benchmark::Counter(
+        points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_CAPTURE(SweepOnThreads, Default, kDefaultTank)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SweepOnThreads, 1000x1000, kLargestTank)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "mathfaults.h"
 #include "fastsweep.h"
 #include "mapsweep.h"
+#include "mathfaults.h"
 #include "potential.h"
 
 namespace {
@@ -52,8 +52,9 @@ Outcome Sweep(const std::function<void(PotentialSink&)>& sweep) {
 }  // namespace
 
 // Input: the two sides, the four voltages, then optionally two bytes for the number of
-// harmonics (50 without them) and one for the rows that the fast sweep's table may hold
-// (all without it).
+// harmonics (50 without them), one for the rows that the fast sweep's table may hold (all
+// without it) and one for the threads of a parallel sweep, which must give the serial
+// sweep's map and first fault.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kVoltsEnd = 2 + 4 * sizeof(double);
     if (size < kVoltsEnd) return 0;
@@ -85,5 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sweep.Run(sink);
     });
     if (!(fast.visits == literal.visits) || fast.fault != literal.fault) std::abort();
+    if (size >= kVoltsEnd + 4) {
+        SweepThreads threads{2 + data[kVoltsEnd + 3] % 3, {}};
+        threads.parallelWork = 0;  // the fuzzer's small maps go parallel too
+        const Outcome parallel = Sweep([&](PotentialSink& sink) {
+            FastSweep sweep(input, terms, smallTable ? tableBytes : FastSweep::kMaxTableBytes);
+            sweep.Run(sink, threads);
+        });
+        if (!(parallel.visits == literal.visits) || parallel.fault != literal.fault) std::abort();
+    }
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "fastsweep.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "mathfaults.h"
 #include "potential.h"
@@ -50,37 +53,186 @@ void FastSweep::FetchRows(std::size_t firstRow, Block& block) const {
     }
 }
 
-// Computes the block's potentials and hands them to the sink, evaluating literally the
-// points whose factors or arithmetic did not give PotentialAt's value.
-void FastSweep::SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,
-                           bool columnUsable, const Block& block, PotentialSink& sink) const {
-    bool exact[kBlock];
-    Extended totals[kBlock];
-    if (columnUsable) {
-        factors_.Potentials<kBlock>(column, block.rows, totals, exact);
-    } else {
-        std::fill(exact, exact + kBlock, false);
-    }
-    for (std::size_t b = 0; b < kBlock && firstRow + b < rowCount_; ++b) {
-        const auto y = static_cast<std::int32_t>(firstRow + b);
-        const bool literal = !exact[b] || !block.rowUsable[b];
-        sink.Visit(x, y, CheckedToDouble(literal ? PotentialAt(input_, x, y, terms_) : totals[b]));
+// Fills the values of one column in one block from its totals, evaluating literally the
+// points whose factors or arithmetic did not give PotentialAt's value. A literal point's
+// fault ends the column there.
+void FastSweep::FillBlock(std::size_t firstRow, const Extended* totals, const bool* exact,
+                          const Block& block, ColumnResult& column) const {
+    try {
+        for (std::size_t b = 0; b < kBlock && firstRow + b < rowCount_; ++b) {
+            const auto y = static_cast<std::int32_t>(firstRow + b);
+            const bool literal = !exact[b] || !block.rowUsable[b];
+            column.values[y] =
+                CheckedToDouble(literal ? PotentialAt(input_, column.x, y, terms_) : totals[b]);
+            column.done = firstRow + b + 1;
+        }
+    } catch (...) {
+        column.fault = std::current_exception();
     }
 }
 
-void FastSweep::Run(PotentialSink& sink) {
+// Computes one column, or two side by side, whose rows' factors then serve both.
+void FastSweep::ComputeColumns(ColumnResult* columns, int count, ColumnWork& work) const {
+    bool usable[2];
+    const LineFactors* factors[2];
+    for (int c = 0; c < count; ++c) {
+        columns[c].done = 0;
+        columns[c].fault = nullptr;
+        usable[c] = factors_.Column(columns[c].x, work.columns[c].data());
+        factors[c] = work.columns[c].data();
+    }
+    Extended totals[2][kBlock];
+    bool exact[2][kBlock];
+    for (std::size_t y = 0; y < rowCount_; y += kBlock) {
+        const bool pairGoesOn = count == 2 && !columns[0].fault && !columns[1].fault;
+        if (pairGoesOn && usable[0] && usable[1]) {
+            FetchRows(y, work.block);
+            factors_.Potentials<2, kBlock>(factors, work.block.rows, totals, exact);
+            FillBlock(y, totals[0], exact[0], work.block, columns[0]);
+            FillBlock(y, totals[1], exact[1], work.block, columns[1]);
+            continue;
+        }
+        bool fetched = false;
+        for (int c = 0; c < count; ++c) {
+            if (columns[c].fault) continue;
+            if (!fetched) FetchRows(y, work.block);
+            fetched = true;
+            if (usable[c]) {
+                factors_.Potentials<1, kBlock>(&factors[c], work.block.rows, &totals[c], &exact[c]);
+            } else {
+                std::fill(exact[c], exact[c] + kBlock, false);
+            }
+            FillBlock(y, totals[c], exact[c], work.block, columns[c]);
+        }
+        if (columns[0].fault) return;  // the sweep ends there: what follows is never seen
+    }
+}
+
+FastSweep::ColumnWork FastSweep::NewColumnWork() const {
+    const std::size_t stride = factors_.HarmonicsInUse();
+    ColumnWork work;
+    for (std::vector<LineFactors>& column : work.columns) column.resize(stride);
+    if (tableRows_ < rowCount_) work.block.computed.resize(kBlock * stride);
+    return work;
+}
+
+namespace {
+
+// Hands a column's points to the sink, then its fault, if any.
+void VisitColumn(const FastSweep::ColumnResult& column, PotentialSink& sink) {
+    for (std::size_t y = 0; y < column.done; ++y) {
+        sink.Visit(column.x, static_cast<std::int32_t>(y), column.values[y]);
+    }
+    if (column.fault) std::rethrow_exception(column.fault);
+}
+
+}  // namespace
+
+void FastSweep::Run(PotentialSink& sink, const SweepThreads& threads) {
     if (input_.Length < 0 || input_.Height < 0) return;
     PrepareRows();
-    const std::size_t stride = factors_.HarmonicsInUse();
-    std::vector<LineFactors> column(stride);
-    Block block;
-    if (tableRows_ < rowCount_) block.computed.resize(kBlock * stride);
-    for (std::int64_t x = 0; x <= input_.Length; ++x) {
-        const auto px = static_cast<std::int32_t>(x);
-        const bool columnUsable = factors_.Column(px, column.data());
-        for (std::size_t y = 0; y < rowCount_; y += kBlock) {
-            FetchRows(y, block);
-            SweepBlock(px, y, column.data(), columnUsable, block, sink);
-        }
+    const std::int64_t columns = std::int64_t{input_.Length} + 1;
+    const int workers = threads.WorkersFor(columns, rowCount_, factors_.HarmonicsInUse());
+    if (workers > 1) return RunInParallel(sink, workers, threads.setUpThread);
+
+    ColumnWork work = NewColumnWork();
+    ColumnResult pair[2];
+    for (ColumnResult& column : pair) column.values.resize(rowCount_);
+    for (std::int64_t x = 0; x < columns; x += 2) {
+        const int count = x + 1 < columns ? 2 : 1;
+        for (int c = 0; c < count; ++c) pair[c].x = static_cast<std::int32_t>(x + c);
+        ComputeColumns(pair, count, work);
+        for (int c = 0; c < count; ++c) VisitColumn(pair[c], sink);
     }
+}
+
+// Workers take the pairs of columns in order and compute each into a slot of a ring; this
+// thread hands the slots to the sink in column order, so the sink sees what the serial
+// sweep shows it: the same points, the same values, the first fault in sweep order after
+// the same points. A fault or an error of the sink stops the workers.
+void FastSweep::RunInParallel(PotentialSink& sink, int workers,
+                              const std::function<void()>& setUpThread) {
+    struct Slot {
+        ColumnResult pair[2];
+        int count = 0;
+        std::int64_t computed = -1;  // the pair it holds, once computed
+    };
+    const std::int64_t columns = std::int64_t{input_.Length} + 1, pairs = (columns + 1) / 2;
+    const std::size_t ringSize = static_cast<std::size_t>(4 * workers);
+    std::vector<Slot> ring(ringSize);
+    for (Slot& slot : ring) {
+        for (ColumnResult& column : slot.pair) column.values.resize(rowCount_);
+    }
+
+    std::mutex mutex;
+    std::condition_variable computed, freed;
+    std::int64_t nextPair = 0, handedOn = 0;
+    bool stop = false;
+
+    const auto work = [&] {
+        if (setUpThread) setUpThread();
+        ColumnWork columnWork = NewColumnWork();
+        for (;;) {
+            std::int64_t pair;
+            {
+                std::unique_lock lock(mutex);
+                freed.wait(lock, [&] {
+                    return stop || nextPair >= pairs ||
+                           nextPair < handedOn + static_cast<std::int64_t>(ringSize);
+                });
+                if (stop || nextPair >= pairs) return;
+                pair = nextPair++;
+            }
+            Slot& slot = ring[static_cast<std::size_t>(pair) % ringSize];
+            slot.count = 2 * pair + 1 < columns ? 2 : 1;
+            for (int c = 0; c < slot.count; ++c) {
+                slot.pair[c].x = static_cast<std::int32_t>(2 * pair + c);
+            }
+            ComputeColumns(slot.pair, slot.count, columnWork);
+            std::lock_guard lock(mutex);
+            slot.computed = pair;
+            computed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> pool;
+    const auto stopAndJoin = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        freed.notify_all();
+        for (std::thread& thread : pool) thread.join();
+        pool.clear();
+    };
+    try {
+        for (int i = 0; i < workers; ++i) pool.emplace_back(work);
+        for (std::int64_t pair = 0; pair < pairs; ++pair) {
+            Slot& slot = ring[static_cast<std::size_t>(pair) % ringSize];
+            {
+                std::unique_lock lock(mutex);
+                computed.wait(lock, [&] { return slot.computed == pair; });
+            }
+            for (int c = 0; c < slot.count; ++c) VisitColumn(slot.pair[c], sink);
+            {
+                std::lock_guard lock(mutex);
+                handedOn = pair + 1;
+            }
+            freed.notify_all();
+        }
+    } catch (...) {
+        stopAndJoin();
+        throw;
+    }
+    stopAndJoin();
+}
+
+int SweepThreads::WorkersFor(std::int64_t columns, std::size_t rows,
+                             std::size_t harmonicsInUse) const {
+    const double work = static_cast<double>(columns) * static_cast<double>(rows) *
+                        static_cast<double>(std::max<std::size_t>(harmonicsInUse, 1));
+    // Each worker takes two columns at a time.
+    const std::int64_t pairs = (columns + 1) / 2;
+    if (count <= 1 || pairs < 2 || work < parallelWork) return 1;
+    return static_cast<int>(std::min<std::int64_t>(count, pairs));
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <vector>
 
 #include "mapsweep.h"
@@ -15,7 +17,8 @@
 // Method: the series' factors (seriesfactors.h): the tank factors once per map, the
 // column factors once per column, the row factors once per map for the rows that the
 // table holds and once per column for the others; a point costs one multiplication and
-// one rounded addition per term in use.
+// one rounded addition per term in use. Two columns go side by side, so that each row
+// factor, an 80-bit load that costs the x87 more than the arithmetic, serves two points.
 //
 // Faults and the other special cases all go back to PotentialAt, which raises the fault
 // or gives the value:
@@ -26,9 +29,9 @@
 // - a fault in a column's or row's factors: that column's or row's points;
 // - a point whose own arithmetic faults (its total is NaN or infinite), or whose partial
 //   sum ends at -0 (seriesfactors.h): that point.
-// Potentials are computed a block of rows ahead and handed to the sink in sweep order, on
-// the calling thread; a literal point is evaluated when its turn comes, so the points
-// visited before a fault are the same.
+// Potentials are computed a column ahead and handed to the sink in sweep order, on the
+// calling thread; the points of a column before a fault are handed on before the fault is
+// raised, so the points visited before a fault are the same.
 //
 // Memory: the row table takes at most its budget of bytes (48 bytes per harmonic in use,
 // up to 500 of them, and a flag per row); by default 64 MiB, which hold 2796 rows of 1000
@@ -39,9 +42,31 @@
 // tiny, flat, tall and one-wide tanks, mixed and extreme voltages, the largest working
 // ratios for 1 to 1000 harmonics, rows beyond the table, and the faulting sizes) is
 // bit-identical to the literal sweep, with the same fault after the same points.
+// How many threads a sweep may use. Each worker thread first runs setUpThread, which puts
+// its floating-point unit in the program's state as the calling thread's is. Small maps
+// stay on the calling thread.
+struct SweepThreads {
+    int count = 1;
+    std::function<void()> setUpThread;
+    // Below this many point-harmonics a map takes about a millisecond on one thread, and
+    // starting threads would cost more than they save.
+    double parallelWork = 2e6;
+
+    // The worker threads for a map of this size: 1 means the calling thread alone.
+    int WorkersFor(std::int64_t columns, std::size_t rows, std::size_t harmonicsInUse) const;
+};
+
 class FastSweep {
 public:
     static constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+
+    // A column's potentials from its first row on: `done` of them, then its fault, if any.
+    struct ColumnResult {
+        std::int32_t x = 0;
+        std::vector<double> values;  // Height + 1
+        std::size_t done = 0;
+        std::exception_ptr fault;
+    };
 
     // Requires SeriesFactors::Supports(terms).
     FastSweep(const TTankInput& input, int terms, std::size_t tableBytes = kMaxTableBytes);
@@ -52,8 +77,10 @@ public:
     // The bytes that the row table takes for this tank, within the budget.
     std::size_t TableBytes() const;
 
-    // Visits the grid points in sweep order. Requires Usable().
-    void Run(PotentialSink& sink);
+    // Visits the grid points in sweep order, on the calling thread. With more threads, the
+    // columns are computed on worker threads and handed over in order, with the same values
+    // and the same first fault after the same points. Requires Usable().
+    void Run(PotentialSink& sink, const SweepThreads& threads = {});
 
 private:
     static constexpr int kBlock = 16;  // rows evaluated together
@@ -66,11 +93,20 @@ private:
         std::vector<LineFactors> computed;  // kBlock x factors_.HarmonicsInUse()
     };
 
+    // What one thread needs to compute columns: two columns' factors and a block's rows.
+    struct ColumnWork {
+        std::vector<LineFactors> columns[2];
+        Block block;
+    };
+
     std::size_t BytesPerRow() const;
     void PrepareRows();
+    ColumnWork NewColumnWork() const;
     void FetchRows(std::size_t firstRow, Block& block) const;
-    void SweepBlock(std::int32_t x, std::size_t firstRow, const LineFactors* column,
-                    bool columnUsable, const Block& block, PotentialSink& sink) const;
+    void FillBlock(std::size_t firstRow, const Extended* totals, const bool* exact,
+                   const Block& block, ColumnResult& column) const;
+    void ComputeColumns(ColumnResult* columns, int count, ColumnWork& work) const;
+    void RunInParallel(PotentialSink& sink, int workers, const std::function<void()>& setUpThread);
 
     TTankInput input_;
     int terms_;

@@ -80,15 +80,17 @@ public:
     bool Row(Extended y, LineFactors* factors, LineSlopes* slopes = nullptr) const;
     bool Column(Extended x, LineFactors* factors, LineSlopes* slopes = nullptr) const;
 
-    // PotentialAt at the points where one column meets kRows rows, from their factors: the
-    // partial sums rounded to double after every addition, in PotentialAt's order, and
-    // their total in extended precision. exact[b] tells whether the total is PotentialAt's:
-    // false when it is not finite (the point's arithmetic faulted) or a partial sum ended
-    // at -0 (see above); such points must be evaluated literally. The rows are
-    // independent, so their additions overlap.
-    template <int kRows>
-    void Potentials(const LineFactors* column, const LineFactors* const rows[kRows],
-                    Extended totals[kRows], bool exact[kRows]) const;
+    // PotentialAt at the points where kColumns columns meet kRows rows, from their factors:
+    // the partial sums rounded to double after every addition, in PotentialAt's order, and
+    // their totals in extended precision, totals[c][b] at column c and row b. exact[c][b]
+    // tells whether the total is PotentialAt's: false when it is not finite (the point's
+    // arithmetic faulted) or a partial sum ended at -0 (see above); such points must be
+    // evaluated literally. The points are independent, so their additions overlap, and a
+    // row's factor, loaded once, serves every column.
+    template <int kColumns, int kRows>
+    void Potentials(const LineFactors* const columns[kColumns],
+                    const LineFactors* const rows[kRows], Extended totals[kColumns][kRows],
+                    bool exact[kColumns][kRows]) const;
 
     // K / Height and K / Length of the j-th harmonic in use: the derivatives of the
     // arguments u, p and w, r with respect to their coordinates.
@@ -114,39 +116,49 @@ private:
     TermList termsA_, termsB_, termsC_, termsD_;
 };
 
-template <int kRows>
-void SeriesFactors::Potentials(const LineFactors* column, const LineFactors* const rows[kRows],
-                               Extended totals[kRows], bool exact[kRows]) const {
+template <int kColumns, int kRows>
+void SeriesFactors::Potentials(const LineFactors* const columns[kColumns],
+                               const LineFactors* const rows[kRows],
+                               Extended totals[kColumns][kRows],
+                               bool exact[kColumns][kRows]) const {
     using series::AddToSum, series::Term;
-    double SA[kRows] = {}, SB[kRows] = {}, SC[kRows] = {}, SD[kRows] = {};
-    for (const std::uint16_t j : termsA_) {
-        for (int b = 0; b < kRows; ++b) {
-            SA[b] =
-                AddToSum<PlainSteps>(Term<PlainSteps>(rows[b][j].sine, column[j].profile1), SA[b]);
+    using S = PlainSteps;
+    double SA[kColumns][kRows] = {}, SB[kColumns][kRows] = {}, SC[kColumns][kRows] = {},
+           SD[kColumns][kRows] = {};
+    // A and B: the row's sine times the column's profile; C and D: the column's sine times
+    // the row's profile (a product does not depend on its operands' order).
+    const auto sum = [&](const std::vector<std::uint16_t>& terms, auto columnFactor, auto rowFactor,
+                         double(&sums)[kColumns][kRows]) {
+        for (const std::uint16_t j : terms) {
+            Extended fromColumn[kColumns];
+            for (int c = 0; c < kColumns; ++c) fromColumn[c] = columnFactor(columns[c][j]);
+            for (int b = 0; b < kRows; ++b) {
+                const Extended fromRow = rowFactor(rows[b][j]);
+                for (int c = 0; c < kColumns; ++c) {
+                    sums[c][b] = AddToSum<S>(Term<S>(fromRow, fromColumn[c]), sums[c][b]);
+                }
+            }
         }
-    }
-    for (const std::uint16_t j : termsB_) {
-        for (int b = 0; b < kRows; ++b) {
-            SB[b] =
-                AddToSum<PlainSteps>(Term<PlainSteps>(rows[b][j].sine, column[j].profile2), SB[b]);
-        }
-    }
-    for (const std::uint16_t j : termsC_) {
-        for (int b = 0; b < kRows; ++b) {
-            SC[b] =
-                AddToSum<PlainSteps>(Term<PlainSteps>(column[j].sine, rows[b][j].profile1), SC[b]);
-        }
-    }
-    for (const std::uint16_t j : termsD_) {
-        for (int b = 0; b < kRows; ++b) {
-            SD[b] =
-                AddToSum<PlainSteps>(Term<PlainSteps>(column[j].sine, rows[b][j].profile2), SD[b]);
-        }
-    }
+    };
+    sum(
+        termsA_, [](const LineFactors& f) { return f.profile1; },
+        [](const LineFactors& f) { return f.sine; }, SA);
+    sum(
+        termsB_, [](const LineFactors& f) { return f.profile2; },
+        [](const LineFactors& f) { return f.sine; }, SB);
+    sum(
+        termsC_, [](const LineFactors& f) { return f.sine; },
+        [](const LineFactors& f) { return f.profile1; }, SC);
+    sum(
+        termsD_, [](const LineFactors& f) { return f.sine; },
+        [](const LineFactors& f) { return f.profile2; }, SD);
     const auto negativeZero = [](double sum) { return sum == 0 && std::signbit(sum); };
-    for (int b = 0; b < kRows; ++b) {
-        totals[b] = series::Total<PlainSteps>(SA[b], SB[b], SC[b], SD[b]);
-        exact[b] = IsFinite(totals[b]) && !negativeZero(SA[b]) && !negativeZero(SB[b]) &&
-                   !negativeZero(SC[b]) && !negativeZero(SD[b]);
+    for (int c = 0; c < kColumns; ++c) {
+        for (int b = 0; b < kRows; ++b) {
+            totals[c][b] = series::Total<S>(SA[c][b], SB[c][b], SC[c][b], SD[c][b]);
+            exact[c][b] = IsFinite(totals[c][b]) && !negativeZero(SA[c][b]) &&
+                          !negativeZero(SB[c][b]) && !negativeZero(SC[c][b]) &&
+                          !negativeZero(SD[c][b]);
+        }
     }
 }

@@ -49,11 +49,12 @@ Extended TankSeries::Potential(Extended x, Extended y) const {
         const LineCache& row =
             CachedLine(rowCache, id_, y, count, [&](LineFactors* f) { return factors_.Row(y, f); });
         if (column.clean && row.clean) {
+            const LineFactors* columns[1] = {column.factors.data()};
             const LineFactors* rows[1] = {row.factors.data()};
-            Extended total[1];
-            bool exact[1];
-            factors_.Potentials<1>(column.factors.data(), rows, total, exact);
-            if (exact[0]) return total[0];
+            Extended total[1][1];
+            bool exact[1][1];
+            factors_.Potentials<1, 1>(columns, rows, total, exact);
+            if (exact[0][0]) return total[0][0];
         }
     }
     return PotentialAtPoint(input_, x, y, terms_);

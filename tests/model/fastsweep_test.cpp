@@ -6,11 +6,13 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "mathfaults.h"
 #include "mapsweep.h"
+#include "mathfaults.h"
 #include "potential.h"
 
 namespace {
@@ -291,6 +293,97 @@ TEST(FastSweep, PaintsTheSameMapAtTheEdgesOfTheColourScale) {
         EXPECT_EQ(literal.events.size(), 2u * 13 * 11) << vmax;
         EXPECT_TRUE(literal.events == fast.events) << vmax;
     }
+}
+
+}  // namespace
+
+namespace {
+
+Outcome SweepOnThreads(const TTankInput& input, int threads, int terms = kDefaultTerms,
+                       std::size_t tableBytes = FastSweep::kMaxTableBytes) {
+    FastSweep sweep(input, terms, tableBytes);
+    Recorder recorder;
+    int threadsSetUp = 0;
+    std::mutex counting;
+    SweepThreads plan{threads, [&] {
+                          std::lock_guard lock(counting);
+                          ++threadsSetUp;
+                      }};
+    plan.parallelWork = 0;  // even the smallest maps go parallel here
+    try {
+        sweep.Run(recorder, plan);
+    } catch (const EMathError& e) {
+        recorder.outcome.fault = e.Message();
+    }
+    // Every worker set its floating-point state up before its first column.
+    // Every worker set its floating-point state up; a map of one pair of columns or less
+    // has no workers.
+    if (threads > 1 && input.Length >= 2) {
+        EXPECT_GE(threadsSetUp, 1);
+    }
+    return recorder.outcome;
+}
+
+struct ParallelCase {
+    const char* name;
+    TTankInput input;
+    int terms;
+    std::size_t tableRows;  // rows beyond these get their factors afresh at every column
+};
+
+void PrintTo(const ParallelCase& c, std::ostream* os) { *os << c.name; }
+
+class ParallelSweep : public testing::TestWithParam<ParallelCase> {};
+
+TEST_P(ParallelSweep, GivesTheSerialMapAndFirstFault) {
+    const ParallelCase& c = GetParam();
+    const std::size_t tableBytes = c.tableRows * (((c.terms + 1) / 2) * sizeof(LineFactors) + 1);
+    const Outcome serial = SweepOnThreads(c.input, 1, c.terms, tableBytes);
+    for (const int threads : {2, 3, 8}) {
+        EXPECT_TRUE(SameOutcome(serial, SweepOnThreads(c.input, threads, c.terms, tableBytes)))
+            << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tanks, ParallelSweep,
+    testing::Values(ParallelCase{"Default", {150, 150, 100, 0, 0, 100, 100}, 50, 1000},
+                    ParallelCase{"AllPlates", {61, 40, 100, -30, 55, 100, 100}, 50, 1000},
+                    ParallelCase{"OneColumn", {0, 40, 100, 0, 0, 100, 100}, 50, 1000},
+                    ParallelCase{"TwoColumns", {1, 40, 100, 0, 0, 100, 100}, 50, 1000},
+                    ParallelCase{"ThreeColumns", {2, 40, 100, 0, 0, 100, 100}, 50, 1000},
+                    ParallelCase{"RowsBeyondTheTable", {40, 90, 100, 0, 20, 100, 100}, 51, 7},
+                    // Faults part-way: the sums of the later columns overflow a double.
+                    ParallelCase{"MidMapOverflow", {30, 10, 1.5e308, 0, 0, 0, 100}, 50, 1000},
+                    ParallelCase{"FirstPointFault", {723, 10, 100, 0, 0, 100, 100}, 50, 1000}),
+    [](const testing::TestParamInfo<ParallelCase>& info) { return std::string(info.param.name); });
+
+// A sink that fails part-way (an interrupted map) stops the workers and lets its error
+// through.
+TEST(ParallelSweep, StopsWhenTheSinkFails) {
+    class FailingSink : public PotentialSink {
+    public:
+        void Visit(std::int32_t, std::int32_t, double) override {
+            if (++visits == 1000) throw std::runtime_error("interrupted");
+        }
+        int visits = 0;
+    } sink;
+    FastSweep sweep({300, 300, 100, 0, 0, 100, 100}, 50);
+    SweepThreads plan{2, {}};
+    plan.parallelWork = 0;
+    EXPECT_THROW(sweep.Run(sink, plan), std::runtime_error);
+    EXPECT_EQ(sink.visits, 1000);
+}
+
+TEST(SweepThreads, SmallMapsStayOnTheCallingThread) {
+    const SweepThreads two{2, {}};
+    EXPECT_EQ(two.WorkersFor(151, 151, 25), 1);    // the default map
+    EXPECT_EQ(two.WorkersFor(1001, 1001, 25), 2);  // 1000 x 1000
+    const SweepThreads eight{8, {}};
+    // A worker takes two columns at a time, and no more workers than pairs start.
+    EXPECT_EQ(eight.WorkersFor(5, 1000000, 25), 3);
+    EXPECT_EQ(eight.WorkersFor(2, 1000000, 25), 1);
+    EXPECT_EQ(SweepThreads{}.WorkersFor(1001, 1001, 25), 1);
 }
 
 }  // namespace
