@@ -71,25 +71,27 @@ void FastSweep::FillBlock(std::size_t firstRow, const Extended* totals, const bo
     }
 }
 
-// Computes one column, or two side by side, whose rows' factors then serve both.
+// Computes up to kSideBySide columns, whose rows' factors then serve them all.
 void FastSweep::ComputeColumns(ColumnResult* columns, int count, ColumnWork& work) const {
-    bool usable[2];
-    const LineFactors* factors[2];
+    bool usable[kSideBySide];
+    const LineFactors* factors[kSideBySide];
     for (int c = 0; c < count; ++c) {
         columns[c].done = 0;
         columns[c].fault = nullptr;
         usable[c] = factors_.Column(columns[c].x, work.columns[c].data());
         factors[c] = work.columns[c].data();
     }
-    Extended totals[2][kBlock];
-    bool exact[2][kBlock];
+    Extended totals[kSideBySide][kBlock];
+    bool exact[kSideBySide][kBlock];
     for (std::size_t y = 0; y < rowCount_; y += kBlock) {
-        const bool pairGoesOn = count == 2 && !columns[0].fault && !columns[1].fault;
-        if (pairGoesOn && usable[0] && usable[1]) {
+        bool together = count == kSideBySide;
+        for (int c = 0; c < count; ++c) together = together && usable[c] && !columns[c].fault;
+        if (together) {
             FetchRows(y, work.block);
-            factors_.Potentials<2, kBlock>(factors, work.block.rows, totals, exact);
-            FillBlock(y, totals[0], exact[0], work.block, columns[0]);
-            FillBlock(y, totals[1], exact[1], work.block, columns[1]);
+            factors_.Potentials<kSideBySide, kBlock>(factors, work.block.rows, totals, exact);
+            for (int c = 0; c < count; ++c) {
+                FillBlock(y, totals[c], exact[c], work.block, columns[c]);
+            }
             continue;
         }
         bool fetched = false;
@@ -136,61 +138,63 @@ void FastSweep::Run(PotentialSink& sink, const SweepThreads& threads) {
     if (workers > 1) return RunInParallel(sink, workers, threads.setUpThread);
 
     ColumnWork work = NewColumnWork();
-    ColumnResult pair[2];
-    for (ColumnResult& column : pair) column.values.resize(rowCount_);
-    for (std::int64_t x = 0; x < columns; x += 2) {
-        const int count = x + 1 < columns ? 2 : 1;
-        for (int c = 0; c < count; ++c) pair[c].x = static_cast<std::int32_t>(x + c);
-        ComputeColumns(pair, count, work);
-        for (int c = 0; c < count; ++c) VisitColumn(pair[c], sink);
+    ColumnResult group[kSideBySide];
+    for (ColumnResult& column : group) column.values.resize(rowCount_);
+    for (std::int64_t x = 0; x < columns; x += kSideBySide) {
+        const int count = static_cast<int>(std::min<std::int64_t>(kSideBySide, columns - x));
+        for (int c = 0; c < count; ++c) group[c].x = static_cast<std::int32_t>(x + c);
+        ComputeColumns(group, count, work);
+        for (int c = 0; c < count; ++c) VisitColumn(group[c], sink);
     }
 }
 
-// Workers take the pairs of columns in order and compute each into a slot of a ring; this
+// Workers take the groups of columns in order and compute each into a slot of a ring; this
 // thread hands the slots to the sink in column order, so the sink sees what the serial
 // sweep shows it: the same points, the same values, the first fault in sweep order after
 // the same points. A fault or an error of the sink stops the workers.
 void FastSweep::RunInParallel(PotentialSink& sink, int workers,
                               const std::function<void()>& setUpThread) {
     struct Slot {
-        ColumnResult pair[2];
+        ColumnResult group[kSideBySide];
         int count = 0;
-        std::int64_t computed = -1;  // the pair it holds, once computed
+        std::int64_t computed = -1;  // the group it holds, once computed
     };
-    const std::int64_t columns = std::int64_t{input_.Length} + 1, pairs = (columns + 1) / 2;
+    const std::int64_t columns = std::int64_t{input_.Length} + 1,
+                       groups = (columns + kSideBySide - 1) / kSideBySide;
     const std::size_t ringSize = static_cast<std::size_t>(4 * workers);
     std::vector<Slot> ring(ringSize);
     for (Slot& slot : ring) {
-        for (ColumnResult& column : slot.pair) column.values.resize(rowCount_);
+        for (ColumnResult& column : slot.group) column.values.resize(rowCount_);
     }
 
     std::mutex mutex;
     std::condition_variable computed, freed;
-    std::int64_t nextPair = 0, handedOn = 0;
+    std::int64_t nextGroup = 0, handedOn = 0;
     bool stop = false;
 
     const auto work = [&] {
         if (setUpThread) setUpThread();
         ColumnWork columnWork = NewColumnWork();
         for (;;) {
-            std::int64_t pair;
+            std::int64_t group;
             {
                 std::unique_lock lock(mutex);
                 freed.wait(lock, [&] {
-                    return stop || nextPair >= pairs ||
-                           nextPair < handedOn + static_cast<std::int64_t>(ringSize);
+                    return stop || nextGroup >= groups ||
+                           nextGroup < handedOn + static_cast<std::int64_t>(ringSize);
                 });
-                if (stop || nextPair >= pairs) return;
-                pair = nextPair++;
+                if (stop || nextGroup >= groups) return;
+                group = nextGroup++;
             }
-            Slot& slot = ring[static_cast<std::size_t>(pair) % ringSize];
-            slot.count = 2 * pair + 1 < columns ? 2 : 1;
+            Slot& slot = ring[static_cast<std::size_t>(group) % ringSize];
+            const std::int64_t first = group * kSideBySide;
+            slot.count = static_cast<int>(std::min<std::int64_t>(kSideBySide, columns - first));
             for (int c = 0; c < slot.count; ++c) {
-                slot.pair[c].x = static_cast<std::int32_t>(2 * pair + c);
+                slot.group[c].x = static_cast<std::int32_t>(first + c);
             }
-            ComputeColumns(slot.pair, slot.count, columnWork);
+            ComputeColumns(slot.group, slot.count, columnWork);
             std::lock_guard lock(mutex);
-            slot.computed = pair;
+            slot.computed = group;
             computed.notify_all();
         }
     };
@@ -207,16 +211,16 @@ void FastSweep::RunInParallel(PotentialSink& sink, int workers,
     };
     try {
         for (int i = 0; i < workers; ++i) pool.emplace_back(work);
-        for (std::int64_t pair = 0; pair < pairs; ++pair) {
-            Slot& slot = ring[static_cast<std::size_t>(pair) % ringSize];
+        for (std::int64_t group = 0; group < groups; ++group) {
+            Slot& slot = ring[static_cast<std::size_t>(group) % ringSize];
             {
                 std::unique_lock lock(mutex);
-                computed.wait(lock, [&] { return slot.computed == pair; });
+                computed.wait(lock, [&] { return slot.computed == group; });
             }
-            for (int c = 0; c < slot.count; ++c) VisitColumn(slot.pair[c], sink);
+            for (int c = 0; c < slot.count; ++c) VisitColumn(slot.group[c], sink);
             {
                 std::lock_guard lock(mutex);
-                handedOn = pair + 1;
+                handedOn = group + 1;
             }
             freed.notify_all();
         }
@@ -231,8 +235,8 @@ int SweepThreads::WorkersFor(std::int64_t columns, std::size_t rows,
                              std::size_t harmonicsInUse) const {
     const double work = static_cast<double>(columns) * static_cast<double>(rows) *
                         static_cast<double>(std::max<std::size_t>(harmonicsInUse, 1));
-    // Each worker takes two columns at a time.
-    const std::int64_t pairs = (columns + 1) / 2;
-    if (count <= 1 || pairs < 2 || work < parallelWork) return 1;
-    return static_cast<int>(std::min<std::int64_t>(count, pairs));
+    // Each worker takes a group of columns at a time.
+    const std::int64_t groups = (columns + FastSweep::kSideBySide - 1) / FastSweep::kSideBySide;
+    if (count <= 1 || groups < 2 || work < parallelWork) return 1;
+    return static_cast<int>(std::min<std::int64_t>(count, groups));
 }

@@ -17,8 +17,8 @@
 // Method: the series' factors (seriesfactors.h): the tank factors once per map, the
 // column factors once per column, the row factors once per map for the rows that the
 // table holds and once per column for the others; a point costs one multiplication and
-// one rounded addition per term in use. Two columns go side by side, so that each row
-// factor, an 80-bit load that costs the x87 more than the arithmetic, serves two points.
+// one rounded addition per term in use. Columns go side by side, so that each row factor,
+// an 80-bit load that costs the x87 more than the arithmetic, serves several points.
 //
 // Faults and the other special cases all go back to PotentialAt, which raises the fault
 // or gives the value:
@@ -59,6 +59,8 @@ struct SweepThreads {
 class FastSweep {
 public:
     static constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+    // Columns computed side by side.
+    static constexpr int kSideBySide = 2;
 
     // A column's potentials from its first row on: `done` of them, then its fault, if any.
     struct ColumnResult {
@@ -93,9 +95,9 @@ private:
         std::vector<LineFactors> computed;  // kBlock x factors_.HarmonicsInUse()
     };
 
-    // What one thread needs to compute columns: two columns' factors and a block's rows.
+    // What one thread needs to compute columns: a group's factors and a block's rows.
     struct ColumnWork {
-        std::vector<LineFactors> columns[2];
+        std::vector<LineFactors> columns[kSideBySide];
         Block block;
     };
 
