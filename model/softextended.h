@@ -20,7 +20,9 @@
 // within about 2^-120 of a midpoint. Sines and cosines reduce their argument against
 // pi/2 held to 128 bits beyond the argument's own magnitude.
 
+#include <bit>
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -203,47 +205,136 @@ inline bool IsInf(const SoftExtended& x) {
 inline bool IsFinite(const SoftExtended& x) { return !IsNaN(x) && !IsInf(x); }
 inline bool SignBit(const SoftExtended& x) { return x.value().backend().sign(); }
 
-// The x87's store to double: the 64-bit significand rounded once more, to nearest even, at
-// the double's 53 bits or, below 2^-1022, at its subnormal grid; beyond the largest double
-// the result is +-inf.
-inline double ToDouble(const SoftExtended& x) {
-    using softextended_detail::LeadingExponent;
-    using softextended_detail::Significand;
-    if (IsNaN(x)) return std::numeric_limits<double>::quiet_NaN();
-    const std::uint64_t sign = SignBit(x) ? std::uint64_t{1} << 63 : 0;
-    std::uint64_t bits = sign;
-    if (IsInf(x)) {
-        bits |= std::uint64_t{0x7FF} << 52;
-    } else if (x.value() != 0) {
-        const std::uint64_t significand = Significand(x.value());
-        int exponent = LeadingExponent(x.value());
-        const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
-        std::uint64_t kept = 0;
-        if (dropped < 64) {
-            kept = significand >> dropped;
-            const std::uint64_t rest = significand & ((std::uint64_t{1} << dropped) - 1);
-            const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-            if (rest > half || (rest == half && (kept & 1))) ++kept;
-        } else if (dropped == 64 && significand > (std::uint64_t{1} << 63)) {
-            kept = 1;  // above half the smallest subnormal; exactly half is a tie to zero
-        }
-        if (exponent >= -1022) {
-            if (kept == std::uint64_t{1} << 53) {
-                kept >>= 1;
-                ++exponent;
-            }
-            if (exponent > 1023)
-                bits |= std::uint64_t{0x7FF} << 52;
-            else
-                bits |= static_cast<std::uint64_t>(exponent + 1023) << 52 |
-                        (kept & ((std::uint64_t{1} << 52) - 1));
-        } else {
-            bits |= kept;  // a carry into bit 52 makes it the smallest normal, as it should
-        }
-    }
+namespace softextended_detail {
+
+inline double DoubleFromBits(std::uint64_t bits) {
     double result;
     std::memcpy(&result, &bits, sizeof result);
     return result;
+}
+
+// The x87's store to double of significand * 2^(exponent - 63), the significand's leading
+// bit set: rounded once more, to nearest even, at the double's 53 bits or, below 2^-1022,
+// at its subnormal grid; beyond the largest double the result is +-inf.
+inline double StoredAsDouble(bool negative, std::uint64_t significand, int exponent) {
+    std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0;
+    const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
+    std::uint64_t kept = 0;
+    if (dropped < 64) {
+        kept = significand >> dropped;
+        const std::uint64_t rest = significand & ((std::uint64_t{1} << dropped) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+        if (rest > half || (rest == half && (kept & 1))) ++kept;
+    } else if (dropped == 64 && significand > (std::uint64_t{1} << 63)) {
+        kept = 1;  // above half the smallest subnormal; exactly half is a tie to zero
+    }
+    if (exponent >= -1022) {
+        if (kept == std::uint64_t{1} << 53) {
+            kept >>= 1;
+            ++exponent;
+        }
+        if (exponent > 1023)
+            bits |= std::uint64_t{0x7FF} << 52;
+        else
+            bits |= static_cast<std::uint64_t>(exponent + 1023) << 52 |
+                    (kept & ((std::uint64_t{1} << 52) - 1));
+    } else {
+        bits |= kept;  // a carry into bit 52 makes it the smallest normal, as it should
+    }
+    return DoubleFromBits(bits);
+}
+
+}  // namespace softextended_detail
+
+inline double ToDouble(const SoftExtended& x) {
+    using namespace softextended_detail;
+    if (IsNaN(x)) return std::numeric_limits<double>::quiet_NaN();
+    if (IsInf(x)) return SignBit(x) ? -HUGE_VAL : HUGE_VAL;
+    if (x.value() == 0) return SignBit(x) ? -0.0 : 0.0;
+    return StoredAsDouble(SignBit(x), Significand(x.value()), LeadingExponent(x.value()));
+}
+
+// sum = ToDouble(a * b + sum), the sweep's inner step, in integer arithmetic: the product
+// rounded to 64 bits, the double added to it exactly and the sum rounded to 64 bits, then
+// stored. Zeros, infinities, NaN and products outside the normal range take the general
+// path.
+inline double ToDoubleOfProductSum(const SoftExtended& a, const SoftExtended& b, double sum) {
+    using namespace softextended_detail;
+    using Wide = unsigned __int128;
+    if (mp::fpclassify(a.value()) != FP_NORMAL || mp::fpclassify(b.value()) != FP_NORMAL ||
+        !std::isfinite(sum))
+        return ToDouble(a * b + sum);
+
+    constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+    // Rounds significand:rest to the 64 bits of significand, to nearest even.
+    const auto roundUp = [&](std::uint64_t& significand, std::uint64_t rest, int& exponent) {
+        if (rest > kTopBit || (rest == kTopBit && (significand & 1))) {
+            if (++significand == 0) {
+                significand = kTopBit;
+                ++exponent;
+            }
+        }
+    };
+
+    Wide product = static_cast<Wide>(Significand(a.value())) * Significand(b.value());
+    int productExponent = LeadingExponent(a.value()) + LeadingExponent(b.value());
+    if (product >> 127)
+        ++productExponent;
+    else
+        product <<= 1;
+    std::uint64_t productSignificand = static_cast<std::uint64_t>(product >> 64);
+    roundUp(productSignificand, static_cast<std::uint64_t>(product), productExponent);
+    if (productExponent > kMaxExponent || productExponent < kMinNormalExponent)
+        return ToDouble(a * b + sum);
+    const bool productNegative = SignBit(a) != SignBit(b);
+    if (sum == 0) return StoredAsDouble(productNegative, productSignificand, productExponent);
+
+    std::uint64_t sumBits;
+    std::memcpy(&sumBits, &sum, sizeof sumBits);
+    const bool sumNegative = sumBits >> 63;
+    const int sumField = static_cast<int>(sumBits >> 52 & 0x7FF);
+    const std::uint64_t fraction = sumBits & ((std::uint64_t{1} << 52) - 1);
+    std::uint64_t sumSignificand;
+    int sumExponent;
+    if (sumField == 0) {  // a subnormal double
+        const int shift = std::countl_zero(fraction);
+        sumSignificand = fraction << shift;
+        sumExponent = -1074 + 63 - shift;
+    } else {
+        sumSignificand = (fraction | std::uint64_t{1} << 52) << 11;
+        sumExponent = sumField - 1023;
+    }
+
+    // The larger magnitude's significand sits at bits 126..63, one bit of room for a carry;
+    // the smaller one is shifted under it, the bits it loses kept as one sticky bit, which
+    // lies far below the rounding position after any normalisation a sticky bit can meet.
+    const bool productLarger =
+        productExponent > sumExponent ||
+        (productExponent == sumExponent && productSignificand >= sumSignificand);
+    const std::uint64_t largerSignificand = productLarger ? productSignificand : sumSignificand;
+    const std::uint64_t smallerSignificand = productLarger ? sumSignificand : productSignificand;
+    const int largerExponent = productLarger ? productExponent : sumExponent;
+    const int gap = productLarger ? productExponent - sumExponent : sumExponent - productExponent;
+    const bool negative = productLarger ? productNegative : sumNegative;
+
+    const Wide smallerAtTop = static_cast<Wide>(smallerSignificand) << 63;
+    Wide smaller = 1;
+    if (gap == 0)
+        smaller = smallerAtTop;
+    else if (gap < 128)
+        smaller = smallerAtTop >> gap | ((smallerAtTop << (128 - gap)) != 0);
+    Wide total = static_cast<Wide>(largerSignificand) << 63;
+    total = productNegative == sumNegative ? total + smaller : total - smaller;
+    if (total == 0) return 0.0;  // x - x is +0
+
+    const std::uint64_t totalHigh = static_cast<std::uint64_t>(total >> 64);
+    const int leading = totalHigh != 0 ? 127 - std::countl_zero(totalHigh)
+                                       : 63 - std::countl_zero(static_cast<std::uint64_t>(total));
+    total <<= 127 - leading;
+    int exponent = largerExponent + leading - 126;
+    std::uint64_t significand = static_cast<std::uint64_t>(total >> 64);
+    roundUp(significand, static_cast<std::uint64_t>(total), exponent);
+    return StoredAsDouble(negative, significand, exponent);
 }
 
 // The 10 little-endian bytes of an x87 extended value: 64-bit significand with its

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 static_assert(LDBL_MANT_DIG == 64, "these tests compare against the x87's 80-bit long double");
 
@@ -250,6 +251,48 @@ TEST(SoftExtendedTest, ToDoubleRoundsAsTheX87Stores) {
     EXPECT_EQ(mismatches, 0) << examples.str();
     EXPECT_TRUE(std::isnan(ToDouble(SoftFrom(NAN))));
     EXPECT_TRUE(std::signbit(ToDouble(SoftFrom(-LDBL_MIN))));  // -0 after underflow
+}
+
+// A double near the product a * b, so that the sum meets cancellation, carries, ties and
+// every gap between the two; or one from the double's edges.
+double RandomSumFor(Random& random, long double product) {
+    const double edges[] = {0.0, -0.0, DBL_MAX, -DBL_TRUE_MIN, DBL_MIN, HUGE_VAL, NAN};
+    if (random.Below(16) == 0) return edges[random.Below(7)];
+    int exponent = 0;
+    std::frexp(product, &exponent);
+    const long double near = RandomExtended(random, kOne - 1, kOne + 1);
+    return static_cast<double>(std::ldexp(near, exponent + random.Between(-140, 70)));
+}
+
+// The sweep's inner step, written out in integers, against the x87 doing it.
+TEST(SoftExtendedTest, ProductSumStepMatchesTheX87) {
+    Random random(6);
+    long mismatches = 0;
+    std::ostringstream examples;
+    for (long i = 0; i < CaseCount(1000000); ++i) {
+        long double a, b;
+        switch (random.Below(4)) {
+            case 0:
+                std::tie(a, b) = RandomOperands(random);
+                break;
+            case 1:  // products about the double's bottom and top
+                a = RandomExtended(random, kOne - 1100, kOne + 1100);
+                b = RandomExtended(random, kOne - 30, kOne + 30);
+                break;
+            default:
+                a = RandomExtended(random, kOne - 30, kOne + 30);
+                b = RandomExtended(random, kOne - 30, kOne + 30);
+        }
+        const double sum = RandomSumFor(random, a * b);
+        const double expected = static_cast<double>(a * b + sum);
+        const double got = ToDoubleOfProductSum(SoftFrom(a), SoftFrom(b), sum);
+        const bool same =
+            std::isnan(expected) ? std::isnan(got) : std::memcmp(&expected, &got, sizeof got) == 0;
+        if (!same && ++mismatches <= 5)
+            examples << "\n  " << Hex(BytesOf(a).bytes) << " * " << Hex(BytesOf(b).bytes) << " + "
+                     << sum << ": x87 " << expected << ", got " << got;
+    }
+    EXPECT_EQ(mismatches, 0) << examples.str();
 }
 
 bool Adjacent(const SoftExtended& soft, long double hardware) {

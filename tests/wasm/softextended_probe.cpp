@@ -63,6 +63,9 @@ void PrintResults(long cases) {
         Print("-", a - b);
         Print("*", a * b);
         Print("/", a / b);
+        const double sum = ToDouble(RandomOperand());
+        Print("step", SoftExtended(ToDoubleOfProductSum(a, b, sum)));
+        Print("steps", SoftExtended(ToDouble(a * b + sum)));
         const SoftExtended angle = RandomExtended(16383 - 64, 16383 + 20);
         Print("sin", SinOf(angle));
         Print("cos", CosOf(angle));
@@ -92,6 +95,8 @@ void PrintTimes() {
     double sum = 0;
     Time("sum = ToDouble(a * b + sum)", 2000000,
          [&](long i) { sum = ToDouble(a[i % kOperands] * b[i % kOperands] + sum); });
+    Time("ToDoubleOfProductSum", 2000000,
+         [&](long i) { sum = ToDoubleOfProductSum(a[i % kOperands], b[i % kOperands], sum); });
     Time("ExpOf", 100000, [&](long i) { sum += ToDouble(ExpOf(power[i % kOperands])); });
     Time("SinOf", 100000, [&](long i) { sum += ToDouble(SinOf(angle[i % kOperands])); });
     Time("CosOf", 100000, [&](long i) { sum += ToDouble(CosOf(angle[i % kOperands])); });
