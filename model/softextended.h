@@ -18,7 +18,10 @@
 // ExpOf, SinOf and CosOf are computed to at least 128 bits and rounded once to the
 // 64-bit significand, so they are correctly rounded save for arguments whose result lies
 // within about 2^-120 of a midpoint. Sines and cosines reduce their argument against
-// pi/2 held to 128 bits beyond the argument's own magnitude.
+// pi/2 held to 128 bits beyond the argument's own magnitude. glibc's expl, sinl and cosl,
+// which the x87 build calls, are not: over 2 million arguments each they came out one unit
+// in the last place away at 5.3%, 1.5% and 1.7% of them, so these three functions agree
+// with the x87 build only to within that unit.
 
 #include <bit>
 #include <boost/multiprecision/cpp_bin_float.hpp>
