@@ -11,7 +11,6 @@
 
 namespace {
 
-const TTankInput kDefaultTank{150, 150, 100, 0, 0, 100, 100};
 const TTankInput kLargestTank{999, 999, 100, 0, 0, 100, 100};
 
 void AllLines(benchmark::State& state, TTankInput input) {

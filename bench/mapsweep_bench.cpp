@@ -26,7 +26,6 @@ void SweepMap(benchmark::State& state, SweepEngine engine, TTankInput input,
         points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-const TTankInput kDefaultTank{150, 150, 100, 0, 0, 100, 100};
 const TTankInput kLargestTank{1000, 1000, 100, 0, 0, 100, 100};
 const TTankInput kLargestTankAllPlates{1000, 1000, 100, -30, 55, 100, 100};
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const TTankInput kDefaultTank{150, 150, 100, 0, 0, 100, 100};
-
 // Real points spread over the default tank, as root-finding and field lines ask for them.
 std::vector<std::pair<long double, long double>> Points() {
     std::vector<std::pair<long double, long double>> points;

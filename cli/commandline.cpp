@@ -11,6 +11,7 @@
 #include "conversions.h"
 #include "decimaltext.h"
 #include "exceptions.h"
+#include "numbertext.h"
 #include "usageerror.h"
 
 namespace {
@@ -69,9 +70,16 @@ long double ReadScale(const std::string& text) {
     return *scale;
 }
 
+// "fast|literal"
+std::string EngineChoices() {
+    std::string choices;
+    for (const auto& [name, engine] : kSweepEngineNames)
+        choices += (choices.empty() ? "" : "|") + std::string(name);
+    return choices;
+}
+
 SweepEngine ReadEngine(const std::string& text) {
-    if (text == "fast") return SweepEngine::Fast;
-    if (text == "literal") return SweepEngine::Literal;
+    if (const std::optional<SweepEngine> engine = SweepEngineNamed(text)) return *engine;
     throw BadValue(Quoted(text) + " is neither literal nor fast");
 }
 
@@ -139,7 +147,7 @@ CLI::Option* AddNumber(CLI::App& app, const std::string& name, double& target,
                        const std::string& help) {
     return AddValue(app, name, "V", help,
                     [&target](const std::string& text) { target = ReadNumber(text); })
-        ->default_str(FloatToStr(target, '.'));
+        ->default_str(FloatText(target, '.'));
 }
 
 // The files a run reads and writes, each under the option that names it, so that no two
@@ -314,7 +322,7 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                1, kMaxTerms)
         ->type_name("K")
         ->group(series);
-    AddValue(app, "--engine", "fast|literal",
+    AddValue(app, "--engine", EngineChoices(),
              "the fast engine computes the map (the default); --engine literal\n"
              "computes every point with the reference evaluation of the\n"
              "series, term by term, so that anyone can check that both\n"

@@ -1,10 +1,9 @@
 #include "lines.h"
 
-#include <charconv>
-#include <cstring>
 #include <stdexcept>
 
-#include "compare.h"
+#include "comparison.h"
+#include "csvrows.h"
 #include "equipotentials.h"
 #include "exceptions.h"
 #include "figure.h"
@@ -18,7 +17,7 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
                      const LineOutputs& outputs)
     : input_(input), terms_(terms), engine_(engine), outputs_(outputs) {
     for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath})
-        if (!figure->empty() && (input.Length < 0 || input.Height < 0))
+        if (!figure->empty() && GridOf(input).Empty())
             throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
                                      *figure + "' not written");
     // The lines are traced on the whole grid, held as doubles; a grid beyond the machine's
@@ -85,25 +84,11 @@ void LineFiles::Commit() {
 }
 
 void WriteLinesCsv(OutputFile& file, const std::vector<TankLine>& lines) {
-    constexpr char kHeader[] = "kind,value,line,x,y\n";
-    file.Write(kHeader, sizeof kHeader - 1);
+    file.Write(kLinesCsvHeader.data(), kLinesCsvHeader.size());
+    std::string rows;
     for (const TankLine& line : lines) {
-        const char* kind = LineKindName(line.kind);
-        for (const LinePoint point : line.points) {
-            // The kind, three shortest doubles (at most 24 characters each) and an integer.
-            char row[128];
-            char* at = row;
-            const auto put = [&](auto value, char after) {
-                at = std::to_chars(at, row + sizeof row - 1, value).ptr;
-                *at++ = after;
-            };
-            at = std::strcpy(at, kind) + std::strlen(kind);
-            *at++ = ',';
-            put(line.value, ',');
-            put(line.number, ',');
-            put(point.x, ',');
-            put(point.y, '\n');
-            file.Write(row, at - row);
-        }
+        rows.clear();
+        AppendLineCsvRows(rows, line);
+        file.Write(rows.data(), rows.size());
     }
 }

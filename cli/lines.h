@@ -53,7 +53,5 @@ private:
     std::optional<PotentialGrid> grid_;  // made once the grid is known to fit in memory
 };
 
-// Writes the lines as the rows "kind,value,line,x,y" under that header, one row per
-// vertex, each line's rows together and in order along it: kind "equipotential" or
-// "field", the numbers in the shortest text that reads back to the same double.
+// Writes the lines as the rows "kind,value,line,x,y" under that header (AppendLineCsvRows).
 void WriteLinesCsv(OutputFile& file, const std::vector<TankLine>& lines);

@@ -11,7 +11,7 @@
 MapFiles::MapFiles(const MapOptions& options) : options_(options) {
     const Grid grid = GridOf(options.input);
     if (!options.pngPath.empty()) {
-        if (grid.Points() == 0)
+        if (grid.Empty())
             throw std::runtime_error("the map has no points and a PNG cannot be empty: '" +
                                      options.pngPath + "' not written");
         // The sweep goes column by column and a PNG row by row, so the picture is held

@@ -18,8 +18,7 @@ struct MapOptions {
     enum class Action { Run, Help, Version };
 
     Action action = Action::Run;
-    // The window's default texts: 150 × 150, V1 = 100, V2 = V3 = 0, V4 = 100, VMax = 100.
-    TTankInput input{150, 150, 100, 0, 0, 100, 100};
+    TTankInput input = kDefaultTank;
     int terms = kDefaultTerms;  // the harmonics that the series sums
     std::string pngPath;        // empty: no PNG
     std::string csvPath;        // empty: no CSV
@@ -27,6 +26,6 @@ struct MapOptions {
     std::string comparePath;  // empty: no measurements to compare
     long double scale = 1;    // tank pixels per unit of the measurements' coordinates
     SweepEngine engine = SweepEngine::Fast;
-    LineOutputs lines;  // the lines and the figure
+    LineOutputs lines;   // the lines and the figure
     bool quiet = false;  // no progress line
 };

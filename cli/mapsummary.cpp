@@ -3,8 +3,8 @@
 #include <iomanip>
 #include <string>
 
-#include "conversions.h"
 #include "maprecorder.h"
+#include "numbertext.h"
 
 void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine& progress) {
     static constexpr const char* kBands[][2] = {
@@ -20,7 +20,7 @@ void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine&
     const Grid grid = GridOf(options.input);
     out << "Length " << options.input.Length << ", Height " << options.input.Height << ": "
         << grid.columns << " x " << grid.rows << " grid points, " << grid.Points() << " in all\n"
-        << "N = VMax / 10 = " << FloatToStr(bandWidth, '.') << "\n"
+        << "N = VMax / 10 = " << FloatText(bandWidth, '.') << "\n"
         << "band  range      colour      points\n";
     for (std::size_t band = 0; band <= BandTally::kOutside; ++band) {
         const std::string number = band < BandTally::kOutside ? std::to_string(band + 1) : "-";

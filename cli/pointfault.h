@@ -1,13 +1,13 @@
 #pragma once
 
 #include <stdexcept>
-#include <string>
 
 #include "exceptions.h"
+#include "mapsweep.h"
 
-// A floating-point fault with the point where it arose, "Floating point overflow at (x, y)".
+// A floating-point fault with the grid point where it arose, "Floating point overflow at (x, y)".
 class PointFault : public std::runtime_error {
 public:
-    PointFault(const EMathError& fault, const std::string& x, const std::string& y)
-        : std::runtime_error(MessageAtPoint(fault, x, y)) {}
+    PointFault(const EMathError& fault, GridPoint point)
+        : std::runtime_error(MessageAtPoint(fault.Message(), point)) {}
 };

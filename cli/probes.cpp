@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "conversions.h"
 #include "exceptions.h"
+#include "mapsweep.h"
+#include "numbertext.h"
 #include "potential.h"
 #include "programname.h"
 
@@ -13,9 +14,9 @@ std::vector<ProbeResult> EvaluateProbes(const MapOptions& options) {
         const std::string x = std::to_string(probe.x), y = std::to_string(probe.y);
         try {
             const long double value = PotentialAt(options.input, probe.x, probe.y, options.terms);
-            results.push_back({x + ',' + y + ": " + FloatToStr(value, '.'), false});
+            results.push_back({x + ',' + y + ": " + FloatText(value, '.'), false});
         } catch (const EMathError& fault) {
-            results.push_back({MessageAtPoint(fault, x, y), true});
+            results.push_back({MessageAtPoint(fault.Message(), x, y), true});
         }
     }
     return results;

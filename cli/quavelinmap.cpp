@@ -29,7 +29,7 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
             break;
     }
     std::optional<Comparison> comparison;
-    if (!options.comparePath.empty()) comparison = CompareMeasurements(options);
+    if (!options.comparePath.empty()) comparison = CompareMeasurementFile(options);
     display.onTerminal = display.onTerminal && !options.quiet;
     std::optional<MapFiles> files;
     std::optional<LineFiles> lineFiles;

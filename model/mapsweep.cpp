@@ -11,6 +11,20 @@ Grid GridOf(const TTankInput& input) {
             std::max<std::int64_t>(std::int64_t{input.Height} + 1, 0)};
 }
 
+std::optional<SweepEngine> SweepEngineNamed(std::string_view name) {
+    for (const auto& [engineName, engine] : kSweepEngineNames)
+        if (engineName == name) return engine;
+    return std::nullopt;
+}
+
+std::string MessageAtPoint(const std::string& message, const std::string& x, const std::string& y) {
+    return message + " at (" + x + ", " + y + ")";
+}
+
+std::string MessageAtPoint(const std::string& message, GridPoint point) {
+    return MessageAtPoint(message, std::to_string(point.x), std::to_string(point.y));
+}
+
 void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
     if (engine == SweepEngine::Fast && SeriesFactors::Supports(terms)) {
         FastSweep fast(input, terms);
@@ -19,8 +33,9 @@ void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine e
             return;
         }
     }
-    for (std::int64_t x = 0; x <= input.Length; ++x) {
-        for (std::int64_t y = 0; y <= input.Height; ++y) {
+    const Grid grid = GridOf(input);
+    for (std::int64_t x = 0; x < grid.columns; ++x) {
+        for (std::int64_t y = 0; y < grid.rows; ++y) {
             const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
             sink.Visit(px, py, CheckedToDouble(PotentialAt(input, px, py, terms)));
         }

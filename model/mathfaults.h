@@ -48,12 +48,6 @@ public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
 
-// A fault's message with the point where it arose: "Floating point overflow at (x, y)".
-inline std::string MessageAtPoint(const EMathError& fault, const std::string& x,
-                                  const std::string& y) {
-    return fault.Message() + " at (" + x + ", " + y + ")";
-}
-
 enum class FloatFault { InvalidOp, ZeroDivide, Overflow };
 
 [[noreturn]] void RaiseFloatFault(FloatFault fault);

@@ -12,3 +12,12 @@ struct TTankInput {
     double V4 = 0;            // left plate, x = 0
     double VMax = 0;          // top of the colour scale
 };
+
+// The window's default texts: 150 × 150, V1 = 100, V2 = V3 = 0, V4 = 100, VMax = 100.
+inline constexpr TTankInput kDefaultTank{150, 150, 100, 0, 0, 100, 100};
+
+// Whether a point, in tank pixels, lies in the tank or on its plates. A double converts
+// to long double exactly, so the one test serves both.
+inline bool InsideTank(const TTankInput& input, long double x, long double y) {
+    return x >= 0 && x <= input.Length && y >= 0 && y <= input.Height;
+}

@@ -13,16 +13,9 @@ namespace py = pybind11;
 namespace {
 
 // Hands each point on and now and then lets Python handle its signals.
-class InterruptibleSink : public PotentialSink {
+class InterruptibleSink : public CountingSink {
 public:
-    explicit InterruptibleSink(PotentialSink& target) : target_(target) {}
-
-    void Visit(std::int32_t x, std::int32_t y, double potential) override {
-        target_.Visit(x, y, potential);
-        if (++visited_ % kPointsBetweenClockReads == 0) HandleSignals();
-    }
-
-    std::int64_t Visited() const { return visited_; }
+    using CountingSink::CountingSink;
 
 private:
     // A point costs from a few hundred nanoseconds (the fast sweep) to a millisecond (the
@@ -31,7 +24,8 @@ private:
     static constexpr std::int64_t kPointsBetweenClockReads = 64;
     static constexpr std::chrono::milliseconds kSignalInterval{50};
 
-    void HandleSignals() {
+    void AfterPoint(std::int64_t visited) override {
+        if (visited % kPointsBetweenClockReads != 0) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastSignalCheck_ < kSignalInterval) return;
         lastSignalCheck_ = now;
@@ -39,24 +33,20 @@ private:
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
 
-    PotentialSink& target_;
-    std::int64_t visited_ = 0;
     std::chrono::steady_clock::time_point lastSignalCheck_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace
 
 void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
-    // No point to visit when a side is negative.
-    if (input.Length < 0 || input.Height < 0) return;
+    if (GridOf(input).Empty()) return;
     InterruptibleSink interruptible(sink);
-    try {
-        py::gil_scoped_release released;
-        ProgramFloatingPoint state;
-        SweepPotentials(input, interruptible, engine, terms);
-    } catch (const EMathError& fault) {
-        const Grid grid = GridOf(input);
-        RaisePointFault(fault, grid.XAfter(interruptible.Visited()),
-                        grid.YAfter(interruptible.Visited()));
-    }
+    py::gil_scoped_release released;
+    ProgramFloatingPoint state;
+    // Python's error is made with the GIL held, as when a signal ends the sweep.
+    SweepNamingFaults(input, interruptible, engine, terms,
+                      [](const EMathError& fault, GridPoint point) {
+                          py::gil_scoped_acquire gil;
+                          RaisePointFault(fault, point.x, point.y);
+                      });
 }

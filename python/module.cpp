@@ -12,14 +12,15 @@
 
 #include "bandcolor.h"
 #include "colorchannels.h"
-#include "conversions.h"
 #include "figurelines.h"
 #include "floatfaults.h"
 #include "floatingpointscope.h"
+#include "numbertext.h"
 #include "pointfault.h"
 #include "potential.h"
 #include "potentialmap.h"
 #include "tankarguments.h"
+#include "tankinput.h"
 #include "tanklines.h"
 
 namespace py = pybind11;
@@ -51,7 +52,7 @@ double Potential(std::int64_t length, std::int64_t height, double v1, double v2,
 std::string ProbeText(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                       double v4, std::int64_t x, std::int64_t y, std::int64_t terms) {
     return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
-                         [](long double value) { return FloatToStr(value, '.'); });
+                         [](long double value) { return FloatText(value, '.'); });
 }
 
 py::array_t<double> PotentialMapOf(std::int64_t length, std::int64_t height, double v1, double v2,
@@ -82,9 +83,6 @@ py::array_t<std::uint8_t> BandColors(
     }
     return colors;
 }
-
-// quavelin-map's default for --vmax.
-constexpr double kDefaultVMax = 100;
 
 py::list LinesOf(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                  double v4, const std::optional<std::vector<double>>& levels, double vmax,
@@ -330,6 +328,6 @@ PYBIND11_MODULE(quavelin, module) {
         },
         kLinesDoc, py::arg("length"), py::arg("height"), py::arg("v1"), py::arg("v2"),
         py::arg("v3"), py::arg("v4"), py::kw_only(), py::arg("levels") = py::none(),
-        py::arg("vmax") = kDefaultVMax, py::arg("field_lines") = kDefaultFieldLines,
+        py::arg("vmax") = kDefaultTank.VMax, py::arg("field_lines") = kDefaultFieldLines,
         py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "mapsweep.h"
+
 namespace py = pybind11;
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 }  // namespace
 
 void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y) {
-    RaiseWithMessage(fault, MessageAtPoint(fault, std::to_string(x), std::to_string(y)));
+    RaiseWithMessage(fault, MessageAtPoint(fault.Message(), GridPoint{x, y}));
 }
 
 void RaiseFault(const EMathError& fault) { RaiseWithMessage(fault, fault.Message()); }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "potential.h"
 
@@ -52,8 +53,10 @@ std::vector<double> CheckedLevels(std::vector<double> levels) {
 }
 
 SweepEngine EngineNamed(const std::string& name) {
-    if (name == "fast") return SweepEngine::Fast;
-    if (name == "literal") return SweepEngine::Literal;
-    throw py::value_error("engine must be 'fast' or 'literal', not " +
+    if (const std::optional<SweepEngine> engine = SweepEngineNamed(name)) return *engine;
+    std::string choices;  // "'fast' or 'literal'"
+    for (const auto& [engineName, engine] : kSweepEngineNames)
+        choices += (choices.empty() ? "'" : " or '") + std::string(engineName) + "'";
+    throw py::value_error("engine must be " + choices + ", not " +
                           py::repr(py::str(name)).cast<std::string>());
 }

@@ -29,7 +29,7 @@ py::array_t<double> PointsArray(const std::vector<LinePoint>& points) {
 py::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
                    int fieldLines, SweepEngine engine, int terms, const py::object& lineType) {
     py::list result;
-    if (input.Length < 0 || input.Height < 0) return result;  // no tank, no line
+    if (GridOf(input).Empty()) return result;  // no tank, no line
     PotentialGrid grid(input);
     SweepWithoutGil(input, grid, engine, terms);
     std::vector<TankLine> lines;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libpng-dev qt6-base-dev qt6-base-dev-tools
     libgl-dev fonts-liberation fonts-dejavu-core fonts-wine libcli11-dev libboost-dev
-    libcairo2-dev pybind11-dev python3-dev python3-numpy help2man dpkg-dev file)
+    libcairo2-dev libfmt-dev libfast-float-dev pybind11-dev python3-dev python3-numpy help2man
+    dpkg-dev file)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     imagemagick clang libclang-rt-14-dev valgrind desktop-file-utils appstream locales
     python3 python3-pyatspi at-spi2-core dbus python3-pytest librsvg2-bin poppler-utils lintian

@@ -30,6 +30,8 @@ std::string TForm1::FieldText(int fieldNumber) const {
     return fields.at(fieldNumber - 1)->Text();
 }
 
+// Not GridOf's count: the progress bar takes the product in 32 bits, wrapped, a negative
+// side included, and SetMax refuses what comes out below 0.
 std::int32_t GridPointCount(std::int32_t length, std::int32_t height) {
     const std::uint32_t columns = static_cast<std::uint32_t>(length) + 1u;
     const std::uint32_t rows = static_cast<std::uint32_t>(height) + 1u;

@@ -21,6 +21,8 @@ public:
     }
 
 private:
+    explicit PotentialGrid(const Grid& grid);
+
     std::int32_t length_;
     std::int32_t height_;
     std::size_t rows_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "decimaltext.h"
 
@@ -111,35 +112,39 @@ std::string MeasurementError::Message() const {
     return fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason;
 }
 
-MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    MeasurementTable table;
-    bool firstRow = true;
-    bool header = false;
-    for (int lineNumber = 1; !text.empty(); ++lineNumber) {
-        const std::string_view line = NextLine(text);
+MeasurementReader::MeasurementReader(std::string_view text, std::string fileName)
+    : text_(text), fileName_(std::move(fileName)) {
+    if (text_.starts_with(kByteOrderMark)) text_.remove_prefix(kByteOrderMark.size());
+}
+
+std::optional<MeasurementRowReading> MeasurementReader::Next() {
+    while (!text_.empty()) {
+        const int lineNumber = ++lineNumber_;
+        const std::string_view line = NextLine(text_);
         if (IsSkipped(line)) continue;
         const auto fail = [&](const std::string& reason) {
-            return MeasurementError{fileName, lineNumber, reason};
+            return MeasurementError{fileName_, lineNumber, reason};
         };
-        if (firstRow && line.find(';') != std::string_view::npos)
-            table.dialect = MeasurementDialect::Semicolon;
-        const char decimal = DecimalSeparator(table.dialect);
+        if (!dialectKnown_) {
+            dialectKnown_ = true;
+            if (line.find(';') != std::string_view::npos) dialect_ = MeasurementDialect::Semicolon;
+        }
+        const char decimal = DecimalSeparator(dialect_);
 
-        auto split = SplitRow(line, FieldSeparator(table.dialect));
+        auto split = SplitRow(line, FieldSeparator(dialect_));
         if (const std::string* reason = std::get_if<std::string>(&split)) return fail(*reason);
         if (const std::size_t count = std::get<RowFields>(split).count; count != kFieldsPerRow)
             return fail(std::to_string(count) + (count == 1 ? " field" : " fields") +
                         " where x, y and measured make 3");
         std::array<std::string, kFieldsPerRow>& fields = std::get<RowFields>(split).texts;
-        if (firstRow) {
-            firstRow = false;
+        if (!firstRowRead_) {
+            firstRowRead_ = true;
             for (const std::string& field : fields)
-                header = header || !IsDecimalNumber(field, decimal);
-            if (header) continue;
+                header_ = header_ || !IsDecimalNumber(field, decimal);
+            if (header_) continue;
         }
         for (const std::string& field : fields)
-            if (!IsDecimalNumber(field, decimal)) return fail(NotANumber(field, table.dialect));
+            if (!IsDecimalNumber(field, decimal)) return fail(NotANumber(field, dialect_));
 
         const auto x = DecimalValue<long double>(fields[0], decimal);
         const auto y = DecimalValue<long double>(fields[1], decimal);
@@ -147,12 +152,26 @@ MeasurementReading ReadMeasurements(std::string_view text, const std::string& fi
         if (!x) return fail(Quoted(fields[0]) + " is out of range");
         if (!y) return fail(Quoted(fields[1]) + " is out of range");
         if (!measured) return fail(Quoted(fields[2]) + " is out of range");
-        table.rows.push_back({lineNumber, std::move(fields[0]), std::move(fields[1]),
-                              std::move(fields[2]), *x, *y, *measured});
+        return MeasurementRow{
+            lineNumber, std::move(fields[0]), std::move(fields[1]), std::move(fields[2]), *x, *y,
+            *measured};
     }
-    if (table.rows.empty())
-        return MeasurementError{
-            fileName, 0,
-            header ? "holds a header but no measured point" : "holds no measured point"};
+    return std::nullopt;
+}
+
+MeasurementError MeasurementReader::NoPointError() const {
+    return {fileName_, 0,
+            header_ ? "holds a header but no measured point" : "holds no measured point"};
+}
+
+MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName) {
+    MeasurementReader reader(text, fileName);
+    MeasurementTable table;
+    while (std::optional<MeasurementRowReading> row = reader.Next()) {
+        if (auto* error = std::get_if<MeasurementError>(&*row)) return std::move(*error);
+        table.rows.push_back(std::move(std::get<MeasurementRow>(*row)));
+    }
+    if (table.rows.empty()) return reader.NoPointError();
+    table.dialect = reader.Dialect();
     return table;
 }

@@ -51,7 +51,7 @@ std::vector<SeedPixel> SeedRectangle(const TankSeries& series) {
 using State = std::array<double, 2>;
 
 bool Inside(const TTankInput& input, LinePoint point) {
-    return point.x >= 0 && point.x <= input.Length && point.y >= 0 && point.y <= input.Height;
+    return InsideTank(input, point.x, point.y);
 }
 
 // Where the segment from `inside` to `outside` first meets the tank's edge, on the edge.

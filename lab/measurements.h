@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,6 +39,32 @@ struct MeasurementError {
 };
 
 using MeasurementReading = std::variant<MeasurementTable, MeasurementError>;
+using MeasurementRowReading = std::variant<MeasurementRow, MeasurementError>;
+
+// Reads the rows of a file one by one, each row of numbers or the error of a bad line, so
+// that a caller may go on past a bad line; ReadMeasurements stops at the first. The
+// first line other than a skipped one decides the dialect, and the first line of three
+// fields is the header when any of them is not a number, whatever lines failed before.
+class MeasurementReader {
+public:
+    MeasurementReader(std::string_view text, std::string fileName);
+
+    // The next row or error in the file's order; nothing once the text is used up.
+    std::optional<MeasurementRowReading> Next();
+
+    MeasurementDialect Dialect() const { return dialect_; }
+    // The error of a file that turned out to hold no row of numbers.
+    MeasurementError NoPointError() const;
+
+private:
+    std::string_view text_;
+    std::string fileName_;
+    int lineNumber_ = 0;
+    MeasurementDialect dialect_ = MeasurementDialect::Comma;
+    bool dialectKnown_ = false;
+    bool firstRowRead_ = false;
+    bool header_ = false;
+};
 
 // MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName)
 //
@@ -61,8 +88,8 @@ using MeasurementReading = std::variant<MeasurementTable, MeasurementError>;
 // - The first row is a header, and skipped, when any of its fields is not a number. On
 //   every later row each field must be a number.
 // - x and y are read in extended precision, measured as a double, each correctly
-//   rounded; one that std::from_chars finds out of range for its type (too large, or too
-//   small to hold its precision) is an error.
+//   rounded; one out of range for its type (too large, or too small to hold its
+//   precision: DecimalValue says which) is an error.
 //
 // Errors, each naming the first line that has one: a quoted field not closed on its
 // line, text between a closing quote and the separator, a quote inside a field that

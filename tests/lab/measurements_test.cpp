@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,5 +122,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MeasuredBeyondADouble", "1,2,1e400\n", "m.csv:1: '1e400' is out of range"},
         BadFile{"XBeyondExtended", "1e5000,2,3\n", "m.csv:1: '1e5000' is out of range"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Each row's result in order, a bad line's error in its place: "line:x" or the message.
+std::vector<std::string> RowResults(const std::string& text) {
+    std::vector<std::string> results;
+    MeasurementReader reader(text, "m.csv");
+    while (const std::optional<MeasurementRowReading> row = reader.Next()) {
+        if (const auto* error = std::get_if<MeasurementError>(&*row))
+            results.push_back(error->Message());
+        else
+            results.push_back(std::to_string(std::get<MeasurementRow>(*row).line) + ":" +
+                              std::get<MeasurementRow>(*row).x);
+    }
+    return results;
+}
+
+TEST(MeasurementReader, GoesOnPastABadLineWithTheFilesDialect) {
+    EXPECT_EQ(RowResults("x;y;V\n1;2;3\n1.5;2;3\n\"4;5;6\n# note\n7,5;8;9\n"),
+              (std::vector<std::string>{
+                  "2:1",
+                  "m.csv:3: '1.5' is not a number (this file separates its fields with \";\", so "
+                  "its decimals take \",\")",
+                  "m.csv:4: a quoted field is not closed", "6:7,5"}));
+}
+
+TEST(MeasurementReader, TakesTheFirstRowOfThreeFieldsAsTheHeaderAfterABadLine) {
+    EXPECT_EQ(
+        RowResults("1,2\nx,y,V\n3,4,5\n"),
+        (std::vector<std::string>{"m.csv:1: 2 fields where x, y and measured make 3", "3:3"}));
+}
+
+TEST(MeasurementReader, NamesAFileWithoutPoints) {
+    MeasurementReader reader("x,y,V\n", "m.csv");
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(reader.NoPointError().Message(), "m.csv: holds a header but no measured point");
+}
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "csvrows.h"
+
+#include "colorchannels.h"
+#include "numbertext.h"
+
+void CsvRow::Separate() {
+    if (!first_) text_ += separator_;
+    first_ = false;
+}
+
+CsvRow& CsvRow::Text(std::string_view field) {
+    Separate();
+    text_ += field;
+    return *this;
+}
+
+CsvRow& CsvRow::Integer(std::int64_t value) {
+    Separate();
+    text_ += std::to_string(value);
+    return *this;
+}
+
+CsvRow& CsvRow::Number(double value) {
+    Separate();
+    AppendShortestText(text_, value, decimal_);
+    return *this;
+}
+
+namespace {
+
+std::string ColorText(ColorValue color) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const std::uint8_t channel : {RedOf(color), GreenOf(color), BlueOf(color)}) {
+        text += kDigits[channel >> 4];
+        text += kDigits[channel & 0xF];
+    }
+    return text;
+}
+
+}  // namespace
+
+void AppendMapCsvRow(std::string& text, std::int32_t x, std::int32_t y, double potential,
+                     ColorValue color) {
+    CsvRow(text).Integer(x).Integer(y).Number(potential).Text(ColorText(color));
+}
+
+void AppendLineCsvRows(std::string& text, const TankLine& line) {
+    for (const LinePoint point : line.points)
+        CsvRow(text)
+            .Text(LineKindName(line.kind))
+            .Number(line.value)
+            .Integer(line.number)
+            .Number(point.x)
+            .Number(point.y);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bandcolor.h"
+#include "tankline.h"
+
+// How every CSV file of the programs writes a row: fields joined by the separator, each
+// number in the shortest text that reads back to the same double (ShortestText) with the
+// decimal separator, the row ended by "\n". Rows are appended to a text that the caller
+// writes out.
+class CsvRow {
+public:
+    explicit CsvRow(std::string& text, char separator = ',', char decimal = '.')
+        : text_(text), separator_(separator), decimal_(decimal) {}
+    // Ends the row.
+    ~CsvRow() { text_ += '\n'; }
+
+    CsvRow(const CsvRow&) = delete;
+    CsvRow& operator=(const CsvRow&) = delete;
+
+    CsvRow& Text(std::string_view field);
+    CsvRow& Integer(std::int64_t value);
+    CsvRow& Number(double value);
+
+private:
+    void Separate();
+
+    std::string& text_;
+    char separator_;
+    char decimal_;
+    bool first_ = true;
+};
+
+// The map's CSV: "x,y,potential,colour" and a row per grid point, the colour as #RRGGBB.
+inline constexpr std::string_view kMapCsvHeader = "x,y,potential,colour\n";
+void AppendMapCsvRow(std::string& text, std::int32_t x, std::int32_t y, double potential,
+                     ColorValue color);
+
+// The lines' CSV: "kind,value,line,x,y" and a row per vertex, each line's rows together
+// and in order along it; kind "equipotential" or "field".
+inline constexpr std::string_view kLinesCsvHeader = "kind,value,line,x,y\n";
+void AppendLineCsvRows(std::string& text, const TankLine& line);
