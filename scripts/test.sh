@@ -3,6 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+
+# The core alone (model/, lab/) with its tests, built with none of the faces' libraries.
+cmake -S . -B build-core -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_CORE_ONLY=ON
+cmake --build build-core -j"$(nproc)"
+(cd build-core && ctest --output-on-failure -j"$(nproc)")
+
+# Everything.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_WINDOWS=ON \
     -DQUAVELIN_BUILD_TESTS=ON -DQUAVELIN_BUILD_BENCHMARKS=ON
 cmake --build build -j"$(nproc)"
