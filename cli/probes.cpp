@@ -13,7 +13,7 @@ std::vector<ProbeResult> EvaluateProbes(const MapOptions& options) {
     for (const ProbePoint& probe : options.probes) {
         const std::string x = std::to_string(probe.x), y = std::to_string(probe.y);
         try {
-            const long double value = PotentialAt(options.input, probe.x, probe.y, options.terms);
+            const Extended value = PotentialAt(options.input, probe.x, probe.y, options.terms);
             results.push_back({x + ',' + y + ": " + FloatText(value, '.'), false});
         } catch (const EMathError& fault) {
             results.push_back({MessageAtPoint(fault.Message(), x, y), true});

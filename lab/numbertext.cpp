@@ -123,15 +123,23 @@ namespace {
 constexpr int kShownDigits = 15;
 constexpr int kExactDigits = 18;
 
+// The magnitude's exact digits, "d.ddddddddddddddddde<sign><digits>".
+std::string ExactDigits(Extended magnitude) {
+#if defined(QUAVELIN_SOFT_EXTENDED)
+    return magnitude.value().str(kExactDigits - 1, std::ios_base::scientific);
+#else
+    return fmt::format("{:.{}e}", magnitude, kExactDigits - 1);
+#endif
+}
+
 }  // namespace
 
-std::string FloatText(long double value, char decimal) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+std::string FloatText(Extended value, char decimal) {
+    if (IsNaN(value)) return "NAN";
+    if (IsInf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";
 
-    // "d.ddddddddddddddddde<sign><digits>"
-    const std::string exact = fmt::format("{:.{}e}", std::fabs(value), kExactDigits - 1);
+    const std::string exact = ExactDigits(value < 0 ? -value : value);
     std::string digits;
     digits += exact[0];
     digits.append(exact, 2, kExactDigits - 1);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is missing.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|web
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libpng-dev qt6-base-dev qt6-base-dev-tools
@@ -10,12 +10,13 @@ build_packages=(cmake g++ make pkg-config libpng-dev qt6-base-dev qt6-base-dev-t
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     imagemagick clang libclang-rt-14-dev valgrind desktop-file-utils appstream locales
     python3 python3-pyatspi at-spi2-core dbus python3-pytest librsvg2-bin poppler-utils lintian
-    file emscripten)
+    file emscripten nodejs)
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    web) wanted=(cmake make emscripten nodejs libboost-dev libfmt-dev libfast-float-dev libcli11-dev) ;;
+    *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
 esac
 
 missing=()

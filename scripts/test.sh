@@ -15,6 +15,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVELIN_BUILD_WINDOWS=O
 cmake --build build -j"$(nproc)"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 
+# The core in WebAssembly (emscripten, under Node): the software model of the x87's
+# arithmetic bit for bit against this machine's, and quavelin-map's probes, character for
+# character against the desktop's.
+bash tests/wasm/run_softextended.sh
+bash tests/wasm/run_probe_agreement.sh build
+
 # The Debian package, built from that build and checked without installing it.
 bash tests/package/check_package.sh build
 

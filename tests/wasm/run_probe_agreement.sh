@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The WebAssembly core against the desktop: quavelin-map's probes from both, on the
+# reference points, every fault case, the harmonics' table and random points on random
+# tanks, must print the same lines and errors, character for character, with the same
+# exit status.
+#   tests/wasm/run_probe_agreement.sh [BUILD_DIR] [RANDOM_TANKS]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+native="${1:-$root/build}/quavelin-map"
+random_tanks="${2:-120}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if ! bash "$root/scripts/web.sh" build >/dev/null 2>"$work/build.log"; then
+    cat "$work/build.log" >&2
+    exit 1
+fi
+
+# One command line per line: fixed cases first, then random tanks of 25 points each.
+python3 - "$random_tanks" >"$work/cases" <<'PY'
+import random, sys
+fixed = [
+    "--probe 10,10 --probe 30,30 --probe 40,20 --probe 5,75 --probe 75,5 --probe 0,0",
+    "--probe 75,0 --probe 0,75 --probe 140,20 --probe 20,140 --probe 50,120 --probe 120,100 --probe 144,120",
+    "--length 100 --height 50 --v1 100 --v4 0 --probe 50,0 --probe 50,5 --probe 25,5 --probe 50,10 --probe 80,10 --probe 10,10 --probe 50,25 --probe 20,20 --probe 50,45 --probe 90,40",
+    # Faults: division by zero, invalid operation, overflow, and a probe far outside.
+    "--height 0 --probe 1,1", "--length 0 --height 0 --probe 0,0", "--length 0 --probe 0,80",
+    "--length 723 --height 10 --probe 0,0", "--length 10 --height 723 --probe 0,0",
+    "--length 506 --height 7 --probe 3,3 --probe 253,3",
+    "--probe 1000000,10 --probe 10,1000000 --probe -1000000,10 --probe 10,10",
+    "--v1 1.7e308 --v2 1.7e308 --v3 1.7e308 --v4 1.7e308 --probe 75,75",
+    # Usage errors.
+    "--height x --probe 1,1", "--probe 1", "--terms 0 --probe 1,1", "--terms 1001 --probe 1,1",
+]
+# The harmonics: 1, 2, 50, 51, 256, 257, 1000, and either side of the overflow limit.
+for terms in (1, 2, 50, 51, 256, 257, 1000):
+    fixed.append(f"--terms {terms} --probe 75,2 --probe 10,140 --probe 149,149")
+fixed += ["--terms 1000 --length 65 --height 18 --probe 30,9", "--terms 1000 --length 47 --height 13 --probe 30,9",
+          "--terms 50 --length 506 --height 7 --probe 250,3", "--terms 50 --length 723 --height 10 --probe 250,3"]
+for line in fixed:
+    print(line)
+rng = random.Random(20261215)
+for _ in range(int(sys.argv[1])):
+    length, height = rng.randint(1, 999), rng.randint(1, 999)
+    if rng.random() < 0.3:  # flat and tall tanks, near their limits
+        height = max(1, length // rng.randint(20, 90))
+    volts = [rng.choice([0, 100, -20, 50, round(rng.uniform(-500, 500), rng.randint(0, 6))]) for _ in range(4)]
+    terms = rng.choice([1, 5, 50, 50, 50, 51, 120])
+    args = f"--length {length} --height {height} --terms {terms} " + " ".join(
+        f"--v{i + 1} {v}" for i, v in enumerate(volts))
+    for _ in range(25):
+        args += f" --probe {rng.randint(-2, length + 2)},{rng.randint(-2, height + 2)}"
+    print(args)
+PY
+
+failures=0 points=0
+while read -r line; do
+    read -ra args <<<"$line"
+    set +e
+    "$native" "${args[@]}" >"$work/native.out" 2>"$work/native.err"
+    native_status=$?
+    bash "$root/scripts/web.sh" probe "${args[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
+    wasm_status=$?
+    set -e
+    points=$((points + $(grep -o -- '--probe' <<<"$line" | wc -l)))
+    if ! cmp -s "$work/native.out" "$work/wasm.out" || ! cmp -s "$work/native.err" "$work/wasm.err" ||
+        [ "$native_status" != "$wasm_status" ]; then
+        failures=$((failures + 1))
+        echo "differs: $line" >&2
+        diff "$work/native.out" "$work/wasm.out" | head -5 >&2 || true
+        diff "$work/native.err" "$work/wasm.err" | head -5 >&2 || true
+        echo "status: desktop $native_status, WebAssembly $wasm_status" >&2
+    fi
+done <"$work/cases"
+cases=$(wc -l <"$work/cases")
+echo "probe agreement: $((cases - failures)) passed, $failures failed ($points points)"
+[ "$failures" -eq 0 ]
