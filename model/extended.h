@@ -11,6 +11,11 @@
 #if defined(QUAVELIN_SOFT_EXTENDED)
 #include "softextended.h"
 using Extended = SoftExtended;
+
+// ToDouble(a * b + sum), the sweep's inner step, in integer arithmetic.
+inline double ProductAddedToDouble(const Extended& a, const Extended& b, double sum) {
+    return ToDoubleOfProductSum(a, b, sum);
+}
 #else
 using Extended = long double;
 
@@ -24,6 +29,11 @@ inline bool SignBit(Extended v) { return std::signbit(v); }
 
 // A store to double: rounded to nearest, beyond the range of a double to an infinity.
 inline double ToDouble(Extended v) { return static_cast<double>(v); }
+
+// ToDouble(a * b + sum), the sweep's inner step.
+inline double ProductAddedToDouble(Extended a, Extended b, double sum) {
+    return static_cast<double>(a * b + sum);
+}
 
 // The value whose ten little-endian x87 bytes these are.
 inline Extended ExtendedFromX87Bytes(const unsigned char (&bytes)[10]) {

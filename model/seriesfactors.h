@@ -121,7 +121,6 @@ void SeriesFactors::Potentials(const LineFactors* const columns[kColumns],
                                const LineFactors* const rows[kRows],
                                Extended totals[kColumns][kRows],
                                bool exact[kColumns][kRows]) const {
-    using series::AddToSum, series::Term;
     using S = PlainSteps;
     double SA[kColumns][kRows] = {}, SB[kColumns][kRows] = {}, SC[kColumns][kRows] = {},
            SD[kColumns][kRows] = {};
@@ -135,7 +134,7 @@ void SeriesFactors::Potentials(const LineFactors* const columns[kColumns],
             for (int b = 0; b < kRows; ++b) {
                 const Extended fromRow = rowFactor(rows[b][j]);
                 for (int c = 0; c < kColumns; ++c) {
-                    sums[c][b] = AddToSum<S>(Term<S>(fromRow, fromColumn[c]), sums[c][b]);
+                    sums[c][b] = series::AddTermToSum(fromRow, fromColumn[c], sums[c][b]);
                 }
             }
         }

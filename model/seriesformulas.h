@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "seriessteps.h"
 
 // The formulas of the tank's series, stated once for every evaluator: the literal series
 // (potential.cpp) runs them with CheckedSteps at every point; the factors that the fast
@@ -97,6 +98,12 @@ Extended Term(Extended sine, Extended profile) {
 template <typename Steps>
 double AddToSum(Extended term, double sum) {
     return Steps::ToDouble(Steps::Add(term, sum));
+}
+
+// A term added to its partial sum: AddToSum(Term(sine, profile), sum), for steps that are
+// checked after the point.
+inline double AddTermToSum(Extended sine, Extended profile, double sum) {
+    return PlainSteps::ProductAddedToDouble(sine, profile, sum);
 }
 
 // The final sum of the four partial sums, left in extended precision.

@@ -3,6 +3,7 @@
 #   bash scripts/web.sh build          builds it; the last line is the site's folder
 #   bash scripts/web.sh probe ARGS...  quavelin-map's probes from it, under Node:
 #                                      the tank, --terms and --probe arguments
+#   bash scripts/web.sh bench          the map's speed under Node
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-web"
@@ -32,8 +33,13 @@ case "${1:-}" in
         # Node reads the .wasm beside the loader from its path only without its fetch.
         exec node --no-experimental-fetch "$build/probe.js" "$@"
         ;;
+    bench)
+        build_site >/dev/null
+        cmake --build "$build" -j"$(nproc)" --target sweep_bench >&2
+        exec node --no-experimental-fetch "$build/sweep_bench.js"
+        ;;
     *)
-        echo "usage: $0 build | probe ARGS..." >&2
+        echo "usage: $0 build | probe ARGS... | bench" >&2
         exit 2
         ;;
 esac

@@ -1,0 +1,38 @@
+// The map's speed in WebAssembly, run on demand under Node:
+//   bash scripts/web.sh bench
+// Prints the seconds each map takes, the best of a few runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "mapsweep.h"
+#include "tankinput.h"
+
+namespace {
+
+class DiscardingSink : public PotentialSink {
+public:
+    void Visit(std::int32_t, std::int32_t, double potential) override { last = potential; }
+    volatile double last = 0;
+};
+
+double BestSeconds(const TTankInput& input, int runs) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        DiscardingSink sink;
+        const auto start = std::chrono::steady_clock::now();
+        SweepPotentials(input, sink);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    TTankInput large = kDefaultTank;
+    large.Length = large.Height = 999;
+    std::printf("default map (150 x 150, 50 harmonics): %.3f s\n", BestSeconds(kDefaultTank, 5));
+    std::printf("999 x 999, 50 harmonics: %.3f s\n", BestSeconds(large, 1));
+}
