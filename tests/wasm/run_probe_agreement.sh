@@ -74,4 +74,55 @@ while read -r line; do
 done <"$work/cases"
 cases=$(wc -l <"$work/cases")
 echo "probe agreement: $((cases - failures)) passed, $failures failed ($points points)"
-[ "$failures" -eq 0 ]
+
+# Whole maps from the fast sweep. exp, sin and cos are correctly rounded in WebAssembly,
+# the desktop's glibc ones are one unit off for a few percent of arguments, so a map's
+# double may differ in its last bits at a few points in ten thousand (more bits where the
+# terms cancel near 0 V): every point must lie within four units in the last place of the
+# largest plate voltage, with the same colour unless its value differs, and a faulting map
+# must fault at the same point with the same message.
+map_failures=0
+for tank in "" "--length 300 --height 120 --v1 0 --v2 50 --v3 100 --v4 -20" \
+    "--length 40 --height 30 --terms 1000 --v2 -30" "--length 506 --height 7" \
+    "--length 723 --height 10" "--v1 1.5e308 --v4 0 --length 10 --height 10" \
+    "--length 200 --height 999 --v1 -12.5 --v2 33 --v3 7 --v4 250 --terms 51"; do
+    read -ra args <<<"$tank"
+    set +e
+    node --no-experimental-fetch "$root/build-web/mapcsv.js" "${args[@]}" >"$work/wasm.csv" 2>"$work/wasm.err"
+    wasm_status=$?
+    rm -f "$work/native.csv"
+    "$native" "${args[@]}" --quiet --csv "$work/native.csv" >/dev/null 2>"$work/native.err"
+    native_status=$?
+    set -e
+    if [ "$native_status" != "$wasm_status" ] || ! cmp -s "$work/native.err" "$work/wasm.err"; then
+        echo "map differs ($tank): status desktop $native_status, WebAssembly $wasm_status" >&2
+        cat "$work/native.err" "$work/wasm.err" >&2
+        map_failures=$((map_failures + 1))
+    elif [ "$native_status" = 0 ] && ! python3 - "$work/native.csv" "$work/wasm.csv" "$tank" <<'PY'; then
+import math, sys
+volts = {"--v1": 100.0, "--v2": 0.0, "--v3": 0.0, "--v4": 100.0}
+words = sys.argv[3].split()
+for name, value in zip(words, words[1:]):
+    if name in volts:
+        volts[name] = float(value)
+unit = math.ulp(max(abs(v) for v in volts.values()))
+native, wasm = (open(f).read().splitlines() for f in sys.argv[1:3])
+assert len(native) == len(wasm) and native[0] == wasm[0], "different rows"
+differ = worst = 0
+for n, w in zip(native[1:], wasm[1:]):
+    nx, ny, nv, nc = n.split(","); wx, wy, wv, wc = w.split(",")
+    assert (nx, ny) == (wx, wy), f"different points {n} / {w}"
+    if nv != wv:
+        differ += 1
+        worst = max(worst, abs(float(nv) - float(wv)) / unit)
+        assert worst <= 4, f"({nx}, {ny}): {nv} / {wv}"
+    else:
+        assert nc == wc, f"different colour at ({nx}, {ny})"
+print(f"map ({sys.argv[3] or 'default'}): {len(native) - 1} points, {differ} differ, "
+      f"by at most {worst:g} units in the last place of the largest plate voltage")
+PY
+        map_failures=$((map_failures + 1))
+    fi
+done
+echo "map agreement: $map_failures failed"
+[ "$failures" -eq 0 ] && [ "$map_failures" -eq 0 ]
