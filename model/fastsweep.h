@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <vector>
 
 #include "mapsweep.h"
@@ -42,20 +41,6 @@
 // tiny, flat, tall and one-wide tanks, mixed and extreme voltages, the largest working
 // ratios for 1 to 1000 harmonics, rows beyond the table, and the faulting sizes) is
 // bit-identical to the literal sweep, with the same fault after the same points.
-// How many threads a sweep may use. Each worker thread first runs setUpThread, which puts
-// its floating-point unit in the program's state as the calling thread's is. Small maps
-// stay on the calling thread.
-struct SweepThreads {
-    int count = 1;
-    std::function<void()> setUpThread;
-    // Below this many point-harmonics a map takes about a millisecond on one thread, and
-    // starting threads would cost more than they save.
-    double parallelWork = 2e6;
-
-    // The worker threads for a map of this size: 1 means the calling thread alone.
-    int WorkersFor(std::int64_t columns, std::size_t rows, std::size_t harmonicsInUse) const;
-};
-
 class FastSweep {
 public:
     static constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;

@@ -25,11 +25,12 @@ std::string MessageAtPoint(const std::string& message, GridPoint point) {
     return MessageAtPoint(message, std::to_string(point.x), std::to_string(point.y));
 }
 
-void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
+void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
+                     const SweepThreads& threads) {
     if (engine == SweepEngine::Fast && SeriesFactors::Supports(terms)) {
         FastSweep fast(input, terms);
         if (fast.Usable()) {
-            fast.Run(sink);
+            fast.Run(sink, threads);
             return;
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,13 +72,30 @@ struct GridPoint {
 std::string MessageAtPoint(const std::string& message, const std::string& x, const std::string& y);
 std::string MessageAtPoint(const std::string& message, GridPoint point);
 
+// How many threads a sweep may use. Each worker thread first runs setUpThread, which puts
+// its floating-point unit in the program's state as the calling thread's is. Small maps
+// stay on the calling thread.
+struct SweepThreads {
+    int count = 1;
+    std::function<void()> setUpThread;
+    // Below this many point-harmonics a map takes about a millisecond on one thread, and
+    // starting threads would cost more than they save.
+    double parallelWork = 2e6;
+
+    // The worker threads for a map of this size: 1 means the calling thread alone.
+    int WorkersFor(std::int64_t columns, std::size_t rows, std::size_t harmonicsInUse) const;
+};
+
 // Visits the grid points (x, y), 0 <= x <= Length, 0 <= y <= Height, column by column
 // (x outer, y inner, both ascending) and hands each potential to the sink. Nothing is
 // visited when either side is negative. A floating-point fault ends the sweep at the
 // point where it arises; the points before it have been visited. The series sums the
 // given number of harmonics.
+// The fast engine may spread the map over threads; the literal one stays on the calling
+// thread.
 void SweepPotentials(const TTankInput& input, PotentialSink& sink,
-                     SweepEngine engine = SweepEngine::Fast, int terms = kDefaultTerms);
+                     SweepEngine engine = SweepEngine::Fast, int terms = kDefaultTerms,
+                     const SweepThreads& threads = {});
 
 // Paints the map: for every grid point in sweep order, one progress step and then the
 // pixel in its band colour (N = VMax / 10).
@@ -114,9 +133,9 @@ private:
 // error: raise(const EMathError&, GridPoint).
 template <typename Raise>
 void SweepNamingFaults(const TTankInput& input, CountingSink& counted, SweepEngine engine,
-                       int terms, Raise raise) {
+                       int terms, Raise raise, const SweepThreads& threads = {}) {
     try {
-        SweepPotentials(input, counted, engine, terms);
+        SweepPotentials(input, counted, engine, terms, threads);
     } catch (const EMathError& fault) {
         raise(fault, counted.NextPoint(GridOf(input)));
     }
