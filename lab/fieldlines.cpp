@@ -122,6 +122,13 @@ std::vector<LinePoint> FieldLineSeeds(const TankSeries& series, int count) {
         for (const SeedPixel& pixel : pixels)
             if (pixel.inflow > 0) entering.push_back(&pixel);
     if (entering.empty()) return {};
+    // Where the field barely enters, as beside a corner between plates alike, where the
+    // truncated series falls to its 0 at the corner point, a line would run into that
+    // point: the stretches kept take in at least a tenth of the mean.
+    double inflow = 0;
+    for (const SeedPixel* pixel : entering) inflow += pixel->inflow;
+    const double least = inflow / static_cast<double>(entering.size()) / 10;
+    std::erase_if(entering, [least](const SeedPixel* pixel) { return pixel->inflow < least; });
 
     // Each entering pixel is 1 px of the rectangle: the seeds lie at equal steps along them.
     std::vector<LinePoint> seeds;

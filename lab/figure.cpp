@@ -450,23 +450,26 @@ private:
 
     std::optional<FigurePoint> LabelPlace(const std::vector<Walk>& walks, double halfWidth,
                                           double halfHeight, const Box& tank) const {
-        const double step = layout_.font / 3, tolerance = halfHeight * 2 / 5;
-        for (const Walk& walk : walks) {
-            const double middle = walk.Length() / 2;
-            for (double offset = 0; offset <= middle - halfWidth; offset += step) {
-                for (const double along : {middle - offset, middle + offset}) {
-                    const FigurePoint at = walk.At(along);
-                    const Box box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth,
-                                  at.y + halfHeight};
-                    if (!box.Within(tank)) continue;
-                    if (std::any_of(obstacles_.begin(), obstacles_.end(),
-                                    [&](const Box& other) { return box.Overlaps(other); }))
-                        continue;
-                    if (!walk.Straight(along - halfWidth, along + halfWidth, tolerance)) continue;
-                    return at;
+        const double step = layout_.font / 3;
+        // Straight under the label if the lines allow it, else nearly so.
+        for (const double tolerance : {halfHeight * 2 / 5, halfHeight})
+            for (const Walk& walk : walks) {
+                const double middle = walk.Length() / 2;
+                for (double offset = 0; offset <= middle - halfWidth; offset += step) {
+                    for (const double along : {middle - offset, middle + offset}) {
+                        const FigurePoint at = walk.At(along);
+                        const Box box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth,
+                                      at.y + halfHeight};
+                        if (!box.Within(tank)) continue;
+                        if (std::any_of(obstacles_.begin(), obstacles_.end(),
+                                        [&](const Box& other) { return box.Overlaps(other); }))
+                            continue;
+                        if (!walk.Straight(along - halfWidth, along + halfWidth, tolerance))
+                            continue;
+                        return at;
+                    }
                 }
             }
-        }
         return std::nullopt;
     }
 

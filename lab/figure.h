@@ -131,7 +131,8 @@ enum class FigurePage {
 // casing and field lines white over black, each field line with an arrowhead halfway
 // along. Each level is labelled once in volts, on a white box centred on its line, at the
 // place nearest a line's middle (its longest line first) where the line runs straight
-// under the label (no vertex farther than a fifth of the label height from the chord)
+// under the label (no vertex farther than a fifth of the label's height from the chord,
+// or, where no line of the level has such a stretch free, than half of it)
 // and the box stays inside the tank, clear of every other label, arrowhead and plate
 // label; a level without such a place goes unlabelled. Measured points are discs whose
 // area grows with |measured - theory|, holding "+" or "-", with a scale bar of their
