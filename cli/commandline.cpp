@@ -283,7 +283,12 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                    "per vertex, in order along each line; kind equipotential (value:\n"
                    "its level in volts) or field (value: the potential where it\n"
                    "starts); x, y in tank pixels on the probe's axes; the numbers in\n"
-                   "the shortest text that reads back to the same double")
+                   "the shortest text that reads back to the same double. The\n"
+                   "truncated series rings along a plate and is 0 at a corner point;\n"
+                   "a piece of a level that lies wholly within 3 px of one wall (its\n"
+                   "ends on that wall) or of one corner is that artefact and is left\n"
+                   "out, so a level at a plate's voltage is drawn once, where it\n"
+                   "leaves the plate")
         ->group(figures);
     files
         .AddOutput(app, "--svg", options.lines.svgPath,
@@ -293,7 +298,16 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                    "with --compare, the measured points marked by the sign and size\n"
                    "of their difference, and a scale bar in their unit")
         ->group(figures);
-    files.AddOutput(app, "--pdf", options.lines.pdfPath, "the same figure on one A4 page")
+    files
+        .AddOutput(app, "--pdf", options.lines.pdfPath,
+                   "the same figure on one A4 page, portrait or landscape as the\n"
+                   "figure's shape suits, filling its width or height within 15 mm\n"
+                   "margins, labels 9 pt high")
+        ->group(figures);
+    files
+        .AddOutput(app, "--figure-png", options.lines.pngPath,
+                   "the PDF's page as a PNG picture at 300 dpi, for word processors\n"
+                   "and slides")
         ->group(figures);
     AddValue(app, "--levels", "V,V,...",
              "the equipotentials' levels in volts; by default the band edges N,\n"
@@ -306,8 +320,10 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         ->group(figures);
     AddInteger(app, "--field-lines", options.lines.fieldLines,
                "how many field lines of E = -grad V to draw, from 0 to 1000; they\n"
-               "start 1 px inside the plates where the field enters, evenly in its\n"
-               "flux, and end where they leave or where the field vanishes",
+               "start 1 px inside the plates where the field enters, at equal steps\n"
+               "along it, leaving out a tenth of the shorter side at each corner,\n"
+               "where the field is singular, and end where they leave or where the\n"
+               "field vanishes",
                0, kMaxFieldLines)
         ->group(figures);
 

@@ -8,6 +8,7 @@
 #include "exceptions.h"
 #include "figure.h"
 #include "figurelines.h"
+#include "figurerender.h"
 #include "maprecorder.h"
 #include "physicalmemory.h"
 #include "potentialgrid.h"
@@ -16,7 +17,7 @@
 LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
                      const LineOutputs& outputs)
     : input_(input), terms_(terms), engine_(engine), outputs_(outputs) {
-    for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath})
+    for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath, &outputs.pngPath})
         if (!figure->empty() && GridOf(input).Empty())
             throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
                                      *figure + "' not written");
@@ -30,6 +31,7 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
     if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath);
     if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath);
     if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);
+    if (!outputs.pngPath.empty()) pngFile_.emplace(outputs.pngPath);
     grid_.emplace(input);
 }
 
@@ -72,14 +74,23 @@ void LineFiles::Write(const Comparison* comparison) {
                 {static_cast<double>(point.x), static_cast<double>(point.y), point.difference});
         figure.measurementScale = static_cast<double>(comparison->scale);
     }
-    if (svgFile_) WriteFigureSvg(*svgFile_, figure);
-    if (pdfFile_) WriteFigurePdf(*pdfFile_, figure);
-    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})
+    const auto write = [](OutputFile& file, const std::string& bytes) {
+        file.Write(bytes.data(), bytes.size());
+    };
+    if (svgFile_)
+        write(*svgFile_,
+              RenderFigure(DescribeFigure(figure, FigurePage::Screen), FigureFormat::Svg));
+    if (pdfFile_ || pngFile_) {
+        const FigureDescription page = DescribeFigure(figure, FigurePage::Paper);
+        if (pdfFile_) write(*pdfFile_, RenderFigure(page, FigureFormat::Pdf));
+        if (pngFile_) write(*pngFile_, RenderFigure(page, FigureFormat::Png));
+    }
+    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_, &pngFile_})
         if (*file) (*file)->Close();
 }
 
 void LineFiles::Commit() {
-    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_})
+    for (std::optional<OutputFile>* file : {&linesFile_, &svgFile_, &pdfFile_, &pngFile_})
         if (*file) (*file)->Commit();
 }
 

@@ -20,11 +20,14 @@ struct LineOutputs {
     std::string linesPath;  // --lines: the lines as CSV
     std::string svgPath;    // --svg: the figure
     std::string pdfPath;    // --pdf: the figure on an A4 page
+    std::string pngPath;    // --figure-png: that page as a picture
     std::vector<double> levels;
     bool levelsGiven = false;  // else the band edges between the plates' voltages
     int fieldLines = kDefaultFieldLines;
 
-    bool Any() const { return !linesPath.empty() || !svgPath.empty() || !pdfPath.empty(); }
+    bool Any() const {
+        return !linesPath.empty() || !svgPath.empty() || !pdfPath.empty() || !pngPath.empty();
+    }
 };
 
 // The files built on the tank's lines: opened at once, so that an unwritable folder shows
@@ -49,7 +52,7 @@ private:
     int terms_;
     SweepEngine engine_;
     const LineOutputs& outputs_;
-    std::optional<OutputFile> linesFile_, svgFile_, pdfFile_;
+    std::optional<OutputFile> linesFile_, svgFile_, pdfFile_, pngFile_;
     std::optional<PotentialGrid> grid_;  // made once the grid is known to fit in memory
 };
 

@@ -102,8 +102,8 @@ bool WithinCaps(const std::optional<MapOptions>& options) {
 // The outputs a successful run may leave: those its options name.
 std::set<std::string> NamedOutputs(const std::optional<MapOptions>& options) {
     if (!options) return {};
-    return {options->pngPath, options->csvPath, options->lines.linesPath, options->lines.svgPath,
-            options->lines.pdfPath};
+    return {options->pngPath,       options->csvPath,       options->lines.linesPath,
+            options->lines.svgPath, options->lines.pdfPath, options->lines.pngPath};
 }
 
 std::set<std::string> FilesInScratch() {

@@ -237,6 +237,39 @@ private:
     std::unordered_set<std::int64_t> ends_;
 };
 
+// How far from a wall the truncated series' artefacts reach at 50 harmonics and more: its
+// ringing along a plate makes pieces within about 1.6 px of it, and its 0 at a corner
+// point pieces within 3 px of the corner. A real line nearer its wall than this over its
+// whole length would be too small to see.
+constexpr double kArtefactReach = 3;
+
+// A piece that lies wholly within kArtefactReach of one corner point, or of one wall with
+// its ends on that wall; or a piece with both ends on a plate at its own level's voltage,
+// which is that plate's value ringing about the level: the level's real line leaves the
+// plate into the tank.
+bool IsTruncationArtefact(const TTankInput& input, double level,
+                          const std::vector<LinePoint>& points) {
+    const double L = input.Length, H = input.Height;
+    const auto near = [&points](auto distance) {
+        return std::all_of(points.begin(), points.end(),
+                           [&](LinePoint p) { return distance(p) <= kArtefactReach; });
+    };
+    const auto hugs = [&](double plate, auto distance) {
+        return distance(points.front()) == 0 && distance(points.back()) == 0 &&
+               (plate == level || near(distance));
+    };
+    const bool hugsWall = hugs(input.V1, [](LinePoint p) { return p.y; }) ||
+                          hugs(input.V2, [L](LinePoint p) { return L - p.x; }) ||
+                          hugs(input.V3, [H](LinePoint p) { return H - p.y; }) ||
+                          hugs(input.V4, [](LinePoint p) { return p.x; });
+    if (hugsWall) return true;
+    for (const LinePoint corner :
+         {LinePoint{0, 0}, LinePoint{L, 0}, LinePoint{L, H}, LinePoint{0, H}})
+        if (near([corner](LinePoint p) { return std::hypot(p.x - corner.x, p.y - corner.y); }))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const PotentialGrid& grid,
@@ -245,7 +278,8 @@ std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const Potent
     for (const double level : levels) {
         if (!std::isfinite(level)) continue;
         for (std::vector<LinePoint>& points : LevelTracer(series, grid, level).Trace())
-            lines.push_back({LineKind::Equipotential, level, firstNumber++, std::move(points)});
+            if (!IsTruncationArtefact(series.Input(), level, points))
+                lines.push_back({LineKind::Equipotential, level, firstNumber++, std::move(points)});
     }
     return lines;
 }

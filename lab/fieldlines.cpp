@@ -104,20 +104,39 @@ std::vector<LinePoint> FieldLineSeeds(const TankSeries& series, int count) {
     const TTankInput& input = series.Input();
     if (count <= 0 || input.Length < 2 || input.Height < 2) return {};
     const std::vector<SeedPixel> pixels = SeedRectangle(series);
-    double total = 0;
-    for (const SeedPixel& pixel : pixels) total += pixel.inflow;
-    if (!(total > 0)) return {};
+    // Near a corner between plates at different voltages the field is singular and the
+    // truncated series' flux piles up: lines seeded there would fan out over a few pixels.
+    const double cornerReach = std::min(input.Length, input.Height) / 10.0;
+    const auto awayFromCorners = [&](const SeedPixel& pixel) {
+        const bool alongX = pixel.from.y == pixel.to.y;
+        const auto fromCorner = [&](LinePoint p) {
+            return alongX ? std::min<double>(p.x, input.Length - p.x)
+                          : std::min<double>(p.y, input.Height - p.y);
+        };
+        return std::min(fromCorner(pixel.from), fromCorner(pixel.to)) >= cornerReach;
+    };
+    std::vector<const SeedPixel*> entering;
+    for (const SeedPixel& pixel : pixels)
+        if (pixel.inflow > 0 && awayFromCorners(pixel)) entering.push_back(&pixel);
+    if (entering.empty())
+        for (const SeedPixel& pixel : pixels)
+            if (pixel.inflow > 0) entering.push_back(&pixel);
+    if (entering.empty()) return {};
+    // Where the field barely enters, as beside a corner between plates alike, where the
+    // truncated series falls to its 0 at the corner point, a line would run into that
+    // point: the stretches kept take in at least a tenth of the mean.
+    double inflow = 0;
+    for (const SeedPixel* pixel : entering) inflow += pixel->inflow;
+    const double least = inflow / static_cast<double>(entering.size()) / 10;
+    std::erase_if(entering, [least](const SeedPixel* pixel) { return pixel->inflow < least; });
 
+    // Each entering pixel is 1 px of the rectangle: the seeds lie at equal steps along them.
     std::vector<LinePoint> seeds;
-    double before = 0;  // flux entering before the current pixel
-    std::size_t at = 0;
     for (int i = 0; i < count; ++i) {
-        const double target = total * (i + 0.5) / count;
-        while (at + 1 < pixels.size() && before + pixels[at].inflow < target)
-            before += pixels[at++].inflow;
-        const SeedPixel& pixel = pixels[at];
-        const double fraction =
-            pixel.inflow > 0 ? std::clamp((target - before) / pixel.inflow, 0.0, 1.0) : 0.5;
+        const double along = entering.size() * (i + 0.5) / count;
+        const std::size_t at = std::min(entering.size() - 1, static_cast<std::size_t>(along));
+        const SeedPixel& pixel = *entering[at];
+        const double fraction = along - static_cast<double>(at);
         seeds.push_back({pixel.from.x + fraction * (pixel.to.x - pixel.from.x),
                          pixel.from.y + fraction * (pixel.to.y - pixel.from.y)});
     }

@@ -6,9 +6,13 @@
 #include "tankseries.h"
 
 // Where `count` field lines start: on the rectangle 1 px inside the plates, at equal steps
-// of the flux of E = -grad V that enters the tank through it, so that the lines' density
-// follows the field's strength. The flux is sampled at the middle of every pixel of that
-// rectangle. None when the tank is less than 2 px across or no field enters.
+// along the stretches where the field E = -grad V enters the tank, leaving out those within
+// a tenth of the tank's shorter side of a corner, where the field is singular and the lines
+// would crowd (unless the field enters nowhere else), and those where less than a tenth of
+// the mean enters, where the truncated series' 0 at a corner point would draw a line in.
+// The entering field is sampled at the
+// middle of every pixel of that rectangle. None when the tank is less than 2 px across or
+// no field enters.
 std::vector<LinePoint> FieldLineSeeds(const TankSeries& series, int count);
 
 // The field line from `seed` along E = -grad V, the series' term-by-term gradient.

@@ -249,7 +249,11 @@ constexpr char kLinesDoc[] = R"doc(Equipotentials and field lines of the tank.
 
 The lines that ``quavelin-map --lines`` writes, with the same doubles: first the
 equipotentials, level by level, each piece of a level a line of its own, then the field
-lines of E = -grad V.
+lines of E = -grad V. The truncated series rings along a plate and is 0 at a corner
+point: a piece of a level that lies wholly within 3 px of one wall (its ends on that
+wall) or of one corner is that artefact and is left out, and so is a piece with both
+ends on a plate at its own level's voltage: such a level is drawn once, where it leaves
+the plate.
 
 Parameters
 ----------
@@ -265,7 +269,8 @@ vmax : float, optional
     Top of the colour scale, which sets the default levels (100 by default).
 field_lines : int, optional
     How many field lines, 0 to 1000 (12 by default); they start 1 px inside the
-    plates where the field enters, evenly in its flux.
+    plates where the field enters, at equal steps along it, leaving out a tenth of the
+    shorter side at each corner and stretches taking in less than a tenth of the mean.
 terms : int, optional
     Number of harmonics summed, 1 to 1000 (50 by default).
 engine : {"fast", "literal"}, optional
@@ -290,7 +295,7 @@ Examples
 --------
 >>> found = quavelin.lines(150, 150, 100, 0, 0, 100, levels=[50], field_lines=2)
 >>> [(line.kind, line.number) for line in found]
-[('equipotential', 1), ('equipotential', 2), ('field', 3), ('field', 4)]
+[('equipotential', 1), ('field', 2), ('field', 3)]
 )doc";
 
 }  // namespace

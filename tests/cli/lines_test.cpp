@@ -19,8 +19,8 @@ namespace {
 
 TEST(LineOptions, AreInTheHelp) {
     const std::string help = HelpText();
-    for (const char* option :
-         {"--lines FILE", "--svg FILE", "--pdf FILE", "--levels V,V,...", "--field-lines N=12"})
+    for (const char* option : {"--lines FILE", "--svg FILE", "--pdf FILE", "--figure-png FILE",
+                               "--levels V,V,...", "--field-lines N=12"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -155,7 +155,8 @@ std::size_t CountColour(const RgbPicture& picture, std::array<int, 3> colour) {
 // default tank's teal (90 to 100 V) and green (0 to 10 V).
 TEST_F(LineOutputFiles, TheFiguresRenderAndShowTheMap) {
     const std::string svg = folder_.File("f.svg"), pdf = folder_.File("f.pdf");
-    const Outcome run = RunMap({"--svg", svg, "--pdf", pdf});
+    const std::string png = folder_.File("f.png");
+    const Outcome run = RunMap({"--svg", svg, "--pdf", pdf, "--figure-png", png});
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string svgText = ReadWholeFile(svg);
@@ -169,12 +170,21 @@ TEST_F(LineOutputFiles, TheFiguresRenderAndShowTheMap) {
     ASSERT_EQ(RunTool("pdfinfo '" + pdf + "' > '" + folder_.File("info") + "'"), 0);
     const std::string info = ReadWholeFile(folder_.File("info"));
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+    // The square tank with its legend beside it is wider than high: a landscape page.
+    EXPECT_NE(info.find("841.89 x 595.276 pts (A4)"), std::string::npos) << info;
     ASSERT_EQ(
         RunTool("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + folder_.File("pdf") + "'"), 0);
     const RgbPicture fromPdf = ReadPng(folder_.File("pdf.png"));
     EXPECT_GT(CountColour(fromPdf, {0, 128, 128}), 5000u);
     EXPECT_GT(CountColour(fromPdf, {0, 128, 0}), 5000u);
+
+    // The same page at 300 dpi, saying so in its pHYs chunk.
+    ASSERT_EQ(RunTool("identify -units PixelsPerInch -format '%x %y %w %h' '" + png + "' > '" +
+                      folder_.File("dpi") + "'"),
+              0);
+    EXPECT_EQ(ReadWholeFile(folder_.File("dpi")), "300 300 3508 2481");
+    const RgbPicture fromPng = ReadPng(png);
+    EXPECT_GT(CountColour(fromPng, {0, 128, 128}), 5000u * 17);
 }
 
 // Where the SVG puts the tank's corner (0, 0): the band map's pixel (0, 0) is centred on

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "linechecks.h"
+#include "mapsweep.h"
 #include "potential.h"
 
 namespace {
@@ -132,6 +134,35 @@ TEST(Equipotentials, BranchesThroughASaddleAreSeparateLines) {
         }
     }
     EXPECT_EQ(throughCentre, 2);
+}
+
+// Tanks whose every level crosses once: the truncated series' ringing along a plate and
+// its 0 at a corner point leave no piece of their own, and a level at a plate's voltage
+// (50 V on the wide tank's right plate) is drawn once, where it leaves the plate.
+TEST(Equipotentials, TruncationArtefactsAreLeftOut) {
+    const struct {
+        TTankInput input;
+        int terms;
+    } cases[] = {{kDefaultTank, 50},
+                 {{300, 120, 0, 50, 100, -20, 100}, 50},
+                 {{300, 120, 0, 50, 100, -20, 100}, 1000}};
+    for (const auto& c : cases) {
+        const TankSeries series(c.input, c.terms);
+        PotentialGrid grid(c.input);
+        SweepPotentials(c.input, grid, SweepEngine::Fast, c.terms);
+        const std::vector<double> levels = DefaultLevels(c.input);
+        std::map<double, int> piecesPerLevel;
+        for (const TankLine& line : TraceEquipotentials(series, grid, levels))
+            ++piecesPerLevel[line.value];
+        EXPECT_EQ(piecesPerLevel.size(), levels.size()) << c.input.Length << " " << c.terms;
+        for (const auto& [level, pieces] : piecesPerLevel)
+            EXPECT_EQ(pieces, 1) << level << " V on " << c.input.Length << ", " << c.terms;
+    }
+    // Facing plates alike: both real 25 V lines stay, beside the two 0 V plates.
+    const SweptTank& saddle = Swept(kSaddleTank);
+    const std::vector<TankLine> quarter = TraceEquipotentials(saddle.series, saddle.grid, {25});
+    ASSERT_EQ(quarter.size(), 2u);
+    EXPECT_NE(quarter[0].points.front().x < 75, quarter[1].points.front().x < 75);
 }
 
 TEST(Equipotentials, LevelsOutsideThePotentialsOrNotFiniteGiveNoLine) {

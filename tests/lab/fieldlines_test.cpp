@@ -77,8 +77,8 @@ TEST(FieldLines, OnTheDefaultTankRunFromThe100VoltPlatesToThe0VoltOnes) {
 }
 
 // Mirroring the default tank in its diagonal swaps the 100 V plates and the 0 V ones, and
-// the seeds in flux order with them.
-TEST(FieldLines, SeedsFollowTheFluxAroundTheTank) {
+// the seeds in their order with them.
+TEST(FieldLines, SeedsGoRoundTheTankInOrder) {
     const SweptTank& tank = Swept(kDefaultTank);
     const std::vector<LinePoint> seeds = FieldLineSeeds(tank.series, 8);
     ASSERT_EQ(seeds.size(), 8u);
@@ -91,6 +91,29 @@ TEST(FieldLines, SeedsFollowTheFluxAroundTheTank) {
     EXPECT_TRUE(FieldLineSeeds(tank.series, 0).empty());
     EXPECT_TRUE(FieldLineSeeds(TankSeries({1, 1, 100, 0, 0, 100, 100}), 12).empty());
     EXPECT_TRUE(FieldLineSeeds(TankSeries({20, 20, 0, 0, 0, 0, 100}), 12).empty());
+}
+
+// Where the field is singular, beside a corner between different plates, no seed: the
+// lines spread over the tank, a tenth of the shorter side or more from every corner.
+TEST(FieldLines, SeedsKeepAwayFromTheCorners) {
+    for (const TTankInput& input :
+         {kDefaultTank, kMixedTank, TTankInput{300, 120, 0, 50, 100, -20, 100}}) {
+        const std::vector<LinePoint> seeds = FieldLineSeeds(Swept(input).series, 12);
+        ASSERT_EQ(seeds.size(), 12u);
+        const double reach = std::min(input.Length, input.Height) / 10.0;
+        for (const LinePoint seed : seeds)
+            for (const LinePoint corner : {LinePoint{0, 0}, LinePoint{double(input.Length), 0},
+                                           LinePoint{0, double(input.Height)},
+                                           LinePoint{double(input.Length), double(input.Height)}})
+                EXPECT_GT(Distance(seed, corner), reach) << seed.x << "," << seed.y;
+    }
+    // The default tank's 100 V plates, evenly: six seeds at equal steps on each, 15 px or
+    // more from either corner.
+    const std::vector<LinePoint> seeds = FieldLineSeeds(Swept(kDefaultTank).series, 12);
+    for (std::size_t i = 2; i < 6; ++i)
+        EXPECT_NEAR(seeds[i].x - seeds[i - 1].x, seeds[2].x - seeds[1].x, 1e-9);
+    EXPECT_GE(seeds[0].x, 15);
+    EXPECT_LE(seeds[5].x, 135);
 }
 
 TEST(FieldLines, FollowTheFieldOnATankWithFourVoltages) {

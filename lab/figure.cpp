@@ -1,0 +1,577 @@
+#include "figure.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "bandcolor.h"
+#include "colorchannels.h"
+#include "fontmetrics.h"
+
+namespace {
+
+constexpr FigureColor kBlack{0, 0, 0}, kWhite{255, 255, 255}, kPlateGrey{84, 84, 84};
+
+FigureColor ColorOf(ColorValue color) { return {RedOf(color), GreenOf(color), BlueOf(color)}; }
+
+// A number in at most six significant digits, for labels.
+std::string NumberText(double value) { return fmt::format("{:.6g}", value); }
+
+std::string VoltText(double volts) { return NumberText(volts) + " V"; }
+
+std::string PlateText(int plate, double volts) {
+    return "V" + std::to_string(plate) + " = " + VoltText(volts);
+}
+
+double TextWidth(const std::string& text, double size) {
+    return DejaVuSansMetrics().TextWidth(text, size);
+}
+
+struct Box {
+    double left, top, right, bottom;
+    bool Overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool Within(const Box& other) const {
+        return left >= other.left && right <= other.right && top >= other.top &&
+               bottom <= other.bottom;
+    }
+};
+
+// Where the figure's parts go on the page.
+struct FigureLayout {
+    double width = 0;  // of the page
+    double height = 0;
+    double tankX = 0;  // the tank's corner (0, 0) on the page
+    double tankY = 0;
+    double scale = 1;  // page units per tank pixel
+    double font = 9;   // label size; line widths follow it
+    double legendX = 0;
+    double scaleBarY = 0;
+    double captionY = 0;  // middle of the caption's first line
+
+    FigurePoint Place(LinePoint point) const {
+        return {tankX + point.x * scale, tankY + point.y * scale};
+    }
+    double LineWidth() const { return font / 10; }
+    double PlateBar() const { return font * 0.35; }
+    double PlateGap() const { return font * 0.6; }
+};
+
+constexpr double kCaptionSpacing = 1.4;  // in label heights
+constexpr double kLegendSpacing = 1.5;
+
+double LargestDifference(const FigureContent& content) {
+    double largest = 0;
+    for (const FigureMeasurement& point : content.measurements)
+        largest = std::max(largest, std::fabs(point.difference));
+    return largest;
+}
+
+std::vector<std::string> LegendTexts(const TTankInput& input) {
+    const long double N = BandWidth(input.VMax);
+    std::vector<std::string> texts;
+    for (int band = 0; band < 10; ++band) {
+        std::string from = VoltText(static_cast<double>(band * N));
+        from.resize(from.size() - 2);
+        texts.push_back(from + " to " + VoltText(static_cast<double>((band + 1) * N)));
+    }
+    texts.push_back("outside");
+    return texts;
+}
+
+std::string LegendTitle(const TTankInput& input) {
+    return "Bands, N = " + VoltText(BandWidth(input.VMax));
+}
+
+std::vector<std::string> MeasurementLegendTexts(const FigureContent& content) {
+    return {"Measured \u2212 theory", "above the series", "below it",
+            "largest: " + VoltText(LargestDifference(content))};
+}
+
+bool Drawn(const TankLine& line) { return line.points.size() >= 2; }
+
+std::vector<std::string> CaptionLines(const FigureContent& content) {
+    int equipotentials = 0, fieldLines = 0;
+    for (const TankLine& line : content.lines)
+        if (Drawn(line)) (line.kind == LineKind::Equipotential ? equipotentials : fieldLines)++;
+    return {"Tank " + std::to_string(content.input.Length) + " \u00d7 " +
+                std::to_string(content.input.Height) + " px, series of " +
+                std::to_string(content.terms) + " harmonics",
+            std::to_string(equipotentials) + " equipotential lines, " + std::to_string(fieldLines) +
+                " field lines of E = \u2212\u2207V"};
+}
+
+// The room the texts need around the tank at a label size; none of it scales with the
+// tank.
+struct Margins {
+    double left, right, top, bottom;  // around the tank, for the plates and their labels
+    double legendWidth, legendHeight;
+    double scaleBarHeight;
+    double captionWidth, captionHeight;
+};
+
+Margins MeasureMargins(const FigureContent& content, double font) {
+    const TTankInput& input = content.input;
+    const double around = font * (0.35 + 0.6) + font;  // plate bar, gap, room
+    double legendWidth = TextWidth(LegendTitle(input), font);
+    for (const std::string& text : LegendTexts(input))
+        legendWidth = std::max(legendWidth, font * 1.5 + TextWidth(text, font));
+    double legendLines = 11;
+    double scaleBarHeight = 0;
+    if (!content.measurements.empty()) {
+        for (const std::string& text : MeasurementLegendTexts(content))
+            legendWidth = std::max(legendWidth, font * 1.5 + TextWidth(text, font));
+        legendLines += 4.5;
+        scaleBarHeight = font * 2;
+    }
+    double captionWidth = 0;
+    const std::vector<std::string> caption = CaptionLines(content);
+    for (const std::string& line : caption)
+        captionWidth = std::max(captionWidth, TextWidth(line, font));
+    return {around + TextWidth(PlateText(4, input.V4), font),
+            around + TextWidth(PlateText(2, input.V2), font),
+            around + font,
+            around + font,
+            legendWidth + font,
+            font * kLegendSpacing * legendLines + font,
+            scaleBarHeight,
+            captionWidth,
+            font * kCaptionSpacing * caption.size()};
+}
+
+// The figure with its top-left corner at (edgeX, edgeY), the page ending `edge` beyond it.
+FigureLayout PlaceFigure(const Margins& margins, const TTankInput& input, double scale, double font,
+                         double edgeX, double edgeY) {
+    FigureLayout layout;
+    layout.scale = scale;
+    layout.font = font;
+    layout.tankX = edgeX + margins.left;
+    layout.tankY = edgeY + margins.top;
+    const double tankWidth = input.Length * scale, tankHeight = input.Height * scale;
+    layout.legendX = layout.tankX + tankWidth + margins.right;
+    layout.scaleBarY = layout.tankY + tankHeight + margins.bottom + font / 2;
+    const double bodyHeight =
+        std::max(tankHeight + margins.bottom + margins.scaleBarHeight, margins.legendHeight);
+    layout.captionY = layout.tankY + bodyHeight + font;
+    layout.width =
+        std::max(layout.legendX + margins.legendWidth, layout.tankX + margins.captionWidth) + edgeX;
+    layout.height = layout.captionY + margins.captionHeight + edgeY;
+    return layout;
+}
+
+FigureLayout ScreenLayout(const FigureContent& content) {
+    const double longer = std::max(content.input.Length, content.input.Height);
+    const double font = 9 * std::max(1.0, longer / 400);
+    return PlaceFigure(MeasureMargins(content, font), content.input, 1, font, font / 2, font / 2);
+}
+
+FigureLayout PaperLayout(const FigureContent& content) {
+    constexpr double kA4Short = 595.276, kA4Long = 841.89, kMargin = 15 / 25.4 * 72, kFont = 9;
+    const Margins margins = MeasureMargins(content, kFont);
+    const double length = std::max(1, content.input.Length);
+    const double height = std::max(1, content.input.Height);
+    // The figure at scale 0, and what each tank pixel adds across and down.
+    const FigureLayout bare = PlaceFigure(margins, content.input, 0, kFont, 0, 0);
+    const double fixedWidth = margins.left + margins.right + margins.legendWidth;
+    const double fixedHeight =
+        bare.height - std::max(margins.bottom + margins.scaleBarHeight, margins.legendHeight) +
+        margins.bottom + margins.scaleBarHeight;
+    const auto fit = [&](double pageWidth, double pageHeight) {
+        return std::max(0.0, std::min((pageWidth - 2 * kMargin - fixedWidth) / length,
+                                      (pageHeight - 2 * kMargin - fixedHeight) / height));
+    };
+    const double portrait = fit(kA4Short, kA4Long), landscape = fit(kA4Long, kA4Short);
+    const double pageWidth = landscape > portrait ? kA4Long : kA4Short;
+    const double pageHeight = landscape > portrait ? kA4Short : kA4Long;
+    const double scale = std::max(portrait, landscape);
+    const FigureLayout natural = PlaceFigure(margins, content.input, scale, kFont, 0, 0);
+    FigureLayout layout =
+        PlaceFigure(margins, content.input, scale, kFont, (pageWidth - natural.width) / 2,
+                    (pageHeight - natural.height) / 2);
+    layout.width = pageWidth;
+    layout.height = pageHeight;
+    return layout;
+}
+
+// Builds the items in drawing order.
+class FigureBuilder {
+public:
+    FigureBuilder(const FigureContent& content, const FigureLayout& layout)
+        : content_(content), layout_(layout) {}
+
+    FigureDescription Build() {
+        figure_.width = layout_.width;
+        figure_.height = layout_.height;
+        AddBands();
+        AddEquipotentials();
+        AddFieldLines();
+        AddPlates();
+        AddLabels();
+        AddLegend();
+        AddCaption();
+        if (!content_.measurements.empty()) {
+            AddMeasurements();
+            AddScaleBar();
+        }
+        return std::move(figure_);
+    }
+
+private:
+    template <typename Shape>
+    void Add(FigurePart part, Shape shape) {
+        FigureItem& item = figure_.items.emplace_back();
+        item.part = part;
+        item.shape.template emplace<Shape>(std::move(shape));
+    }
+
+    // `text` at `size` with the middle of its height at `middleY`.
+    Box AddText(FigurePart part, const std::string& text, double x, double middleY,
+                TextAnchor anchor, double size) {
+        const FontMetrics& font = DejaVuSansMetrics();
+        const double baseline =
+            middleY + (font.ascent - font.descent) / 2.0 * size / font.unitsPerEm;
+        const double width = TextWidth(text, size);
+        const double start = x - width * (anchor == TextAnchor::Start    ? 0
+                                          : anchor == TextAnchor::Middle ? 0.5
+                                                                         : 1);
+        Add(part, FigureText{text, {x, baseline}, anchor, size, width, kBlack});
+        return {start, middleY - size / 2, start + width, middleY + size / 2};
+    }
+
+    void AddBands() {
+        const int columns = content_.grid.Length() + 1, rows = content_.grid.Height() + 1;
+        FigureImage& bands = figure_.bands;
+        bands.columns = columns;
+        bands.rows = rows;
+        bands.rgb.reserve(static_cast<std::size_t>(columns) * rows * 3);
+        const double bandWidth = BandWidth(content_.input.VMax);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const ColorValue color = BandColor(content_.grid.At(x, y), bandWidth);
+                bands.rgb.insert(bands.rgb.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
+            }
+        }
+        // Each pixel centred on its grid point.
+        const FigurePoint corner = layout_.Place({-0.5, -0.5});
+        bands.x = corner.x;
+        bands.y = corner.y;
+        bands.width = columns * layout_.scale;
+        bands.height = rows * layout_.scale;
+    }
+
+    std::vector<FigurePoint> Placed(const std::vector<LinePoint>& points) const {
+        std::vector<FigurePoint> placed;
+        placed.reserve(points.size());
+        for (const LinePoint point : points) placed.push_back(layout_.Place(point));
+        return placed;
+    }
+
+    // A line in `core` over a wider casing, so that it shows on every band colour.
+    void AddCased(FigurePart part, std::vector<FigurePoint> points, FigureColor core,
+                  FigureColor casing, double width) {
+        Add(part, FigurePath{points, false, std::nullopt, casing, width * 2.4});
+        Add(part, FigurePath{std::move(points), false, std::nullopt, core, width});
+    }
+
+    void AddEquipotentials() {
+        for (const TankLine& line : content_.lines) {
+            if (line.kind != LineKind::Equipotential || !Drawn(line)) continue;
+            ++figure_.equipotentials;
+            AddCased(FigurePart::Equipotential, Placed(line.points), kBlack, kWhite,
+                     layout_.LineWidth());
+        }
+    }
+
+    // The point halfway along a line, and the direction it runs there.
+    static std::pair<FigurePoint, double> Halfway(const std::vector<FigurePoint>& points) {
+        double length = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+        double reached = 0;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const FigurePoint a = points[i - 1], b = points[i];
+            reached += std::hypot(b.x - a.x, b.y - a.y);
+            if (reached >= length / 2 || i + 1 == points.size())
+                return {{(a.x + b.x) / 2, (a.y + b.y) / 2}, std::atan2(b.y - a.y, b.x - a.x)};
+        }
+        return {points.front(), 0};
+    }
+
+    // White lines cased in black, the inverse of the equipotentials, each with an
+    // arrowhead halfway along pointing the way the field goes.
+    void AddFieldLines() {
+        const double arrow = layout_.font * 0.7, width = layout_.LineWidth() * 0.8;
+        std::vector<FigurePath> arrows;
+        for (const TankLine& line : content_.lines) {
+            if (line.kind != LineKind::Field || !Drawn(line)) continue;
+            ++figure_.fieldLines;
+            std::vector<FigurePoint> points = Placed(line.points);
+            double length = 0;
+            for (std::size_t i = 1; i < points.size(); ++i)
+                length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+            if (length >= 4 * arrow) {
+                const auto [middle, angle] = Halfway(points);
+                const double c = std::cos(angle), s = std::sin(angle);
+                const auto turned = [&](double along, double across) {
+                    return FigurePoint{middle.x + along * c - across * s,
+                                       middle.y + along * s + across * c};
+                };
+                FigurePath head{{turned(arrow / 2, 0), turned(-arrow / 2, arrow * 0.4),
+                                 turned(-arrow / 2, -arrow * 0.4)},
+                                true,
+                                kWhite,
+                                kBlack,
+                                width};
+                Box box{middle.x, middle.y, middle.x, middle.y};
+                for (const FigurePoint p : head.points)
+                    box = {std::min(box.left, p.x), std::min(box.top, p.y),
+                           std::max(box.right, p.x), std::max(box.bottom, p.y)};
+                obstacles_.push_back(box);
+                arrows.push_back(std::move(head));
+            }
+            AddCased(FigurePart::FieldLine, std::move(points), kWhite, kBlack, width);
+        }
+        for (FigurePath& head : arrows) Add(FigurePart::Arrow, std::move(head));
+    }
+
+    static FigurePath Rectangle(double x, double y, double width, double height,
+                                std::optional<FigureColor> fill, std::optional<FigureColor> stroke,
+                                double strokeWidth) {
+        return {{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}},
+                true,
+                fill,
+                stroke,
+                strokeWidth};
+    }
+
+    Box TankBox() const {
+        const FigurePoint far =
+            layout_.Place({double(content_.input.Length), double(content_.input.Height)});
+        return {layout_.tankX, layout_.tankY, far.x, far.y};
+    }
+
+    // The plates as bars along the tank's walls, each named with its voltage where it
+    // stands: V1 on top, V2 right, V3 below, V4 left.
+    void AddPlates() {
+        const Box tank = TankBox();
+        const double bar = layout_.PlateBar(), gap = layout_.PlateGap();
+        const double across = tank.right - tank.left + 2 * bar;
+        const double down = tank.bottom - tank.top + 2 * bar;
+        for (const FigurePath& plate :
+             {Rectangle(tank.left - bar, tank.top - bar, across, bar, kPlateGrey, {}, 0),
+              Rectangle(tank.right, tank.top - bar, bar, down, kPlateGrey, {}, 0),
+              Rectangle(tank.left - bar, tank.bottom, across, bar, kPlateGrey, {}, 0),
+              Rectangle(tank.left - bar, tank.top - bar, bar, down, kPlateGrey, {}, 0)})
+            Add(FigurePart::Plate, plate);
+        const TTankInput& input = content_.input;
+        const double middleX = (tank.left + tank.right) / 2, middleY = (tank.top + tank.bottom) / 2;
+        const double font = layout_.font;
+        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(1, input.V1), middleX,
+                                     tank.top - bar - gap, TextAnchor::Middle, font));
+        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(2, input.V2),
+                                     tank.right + bar + gap, middleY, TextAnchor::Start, font));
+        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(3, input.V3), middleX,
+                                     tank.bottom + bar + gap, TextAnchor::Middle, font));
+        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(4, input.V4),
+                                     tank.left - bar - gap, middleY, TextAnchor::End, font));
+    }
+
+    // A line on the page with the arc length at each vertex.
+    struct Walk {
+        std::vector<FigurePoint> points;
+        std::vector<double> reached;
+
+        explicit Walk(std::vector<FigurePoint> placed) : points(std::move(placed)) {
+            reached.push_back(0);
+            for (std::size_t i = 1; i < points.size(); ++i)
+                reached.push_back(reached.back() + std::hypot(points[i].x - points[i - 1].x,
+                                                              points[i].y - points[i - 1].y));
+        }
+        double Length() const { return reached.back(); }
+        FigurePoint At(double along) const {
+            const auto after = std::upper_bound(reached.begin(), reached.end(), along);
+            if (after == reached.end()) return points.back();
+            if (after == reached.begin()) return points.front();
+            const std::size_t i = static_cast<std::size_t>(after - reached.begin());
+            const double span = reached[i] - reached[i - 1];
+            const double t = span > 0 ? (along - reached[i - 1]) / span : 0;
+            return {points[i - 1].x + t * (points[i].x - points[i - 1].x),
+                    points[i - 1].y + t * (points[i].y - points[i - 1].y)};
+        }
+        // Whether the stretch from `from` to `to` keeps within `tolerance` of its chord,
+        // and the chord is nearly as long as the stretch (no hairpin).
+        bool Straight(double from, double to, double tolerance) const {
+            const FigurePoint a = At(from), b = At(to);
+            const double chord = std::hypot(b.x - a.x, b.y - a.y);
+            if (chord < 0.95 * (to - from)) return false;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                if (reached[i] <= from || reached[i] >= to) continue;
+                const FigurePoint p = points[i];
+                const double off =
+                    std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / chord;
+                if (off > tolerance) return false;
+            }
+            return true;
+        }
+    };
+
+    // Each level once, at the first place that suits, trying its lines from the longest
+    // and along each from its middle outwards.
+    void AddLabels() {
+        std::map<double, std::vector<Walk>> levels;
+        for (const TankLine& line : content_.lines)
+            if (line.kind == LineKind::Equipotential && Drawn(line))
+                levels[line.value].emplace_back(Placed(line.points));
+        const double size = layout_.font * 0.9, pad = layout_.font * 0.15;
+        const Box tank = TankBox();
+        for (auto& [level, walks] : levels) {
+            std::stable_sort(walks.begin(), walks.end(),
+                             [](const Walk& a, const Walk& b) { return a.Length() > b.Length(); });
+            const std::string text = VoltText(level);
+            const double halfWidth = TextWidth(text, size) / 2 + pad;
+            const double halfHeight = size / 2 + pad;
+            const std::optional<FigurePoint> place = LabelPlace(walks, halfWidth, halfHeight, tank);
+            if (!place) {
+                ++figure_.unlabelledLevels;
+                continue;
+            }
+            const Box box{place->x - halfWidth, place->y - halfHeight, place->x + halfWidth,
+                          place->y + halfHeight};
+            obstacles_.push_back(box);
+            Add(FigurePart::Label, Rectangle(box.left, box.top, box.right - box.left,
+                                             box.bottom - box.top, kWhite, {}, 0));
+            AddText(FigurePart::Label, text, place->x, place->y, TextAnchor::Middle, size);
+        }
+    }
+
+    std::optional<FigurePoint> LabelPlace(const std::vector<Walk>& walks, double halfWidth,
+                                          double halfHeight, const Box& tank) const {
+        const double step = layout_.font / 3;
+        // Straight under the label if the lines allow it, else nearly so.
+        for (const double tolerance : {halfHeight * 2 / 5, halfHeight})
+            for (const Walk& walk : walks) {
+                const double middle = walk.Length() / 2;
+                for (double offset = 0; offset <= middle - halfWidth; offset += step) {
+                    for (const double along : {middle - offset, middle + offset}) {
+                        const FigurePoint at = walk.At(along);
+                        const Box box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth,
+                                      at.y + halfHeight};
+                        if (!box.Within(tank)) continue;
+                        if (std::any_of(obstacles_.begin(), obstacles_.end(),
+                                        [&](const Box& other) { return box.Overlaps(other); }))
+                            continue;
+                        if (!walk.Straight(along - halfWidth, along + halfWidth, tolerance))
+                            continue;
+                        return at;
+                    }
+                }
+            }
+        return std::nullopt;
+    }
+
+    // A disc whose area grows with |difference|, up to that of the largest, holding "+"
+    // where the measurement lies above the series and "-" where below; white over black so
+    // that it shows on every band.
+    void AddMarker(FigurePart part, FigurePoint at, double difference, double largest) {
+        const double biggest = layout_.font * 0.8, smallest = layout_.font * 0.3;
+        const double share = largest > 0 ? std::sqrt(std::fabs(difference) / largest) : 0;
+        const double radius = smallest + (biggest - smallest) * share;
+        const double width = layout_.LineWidth();
+        Add(part, FigureCircle{at, radius, kWhite, kBlack, width});
+        if (difference == 0) return;
+        const double arm = radius * 0.6;
+        Add(part, FigurePath{{{at.x - arm, at.y}, {at.x + arm, at.y}}, false, {}, kBlack, width});
+        if (difference > 0)
+            Add(part,
+                FigurePath{{{at.x, at.y - arm}, {at.x, at.y + arm}}, false, {}, kBlack, width});
+    }
+
+    // The ten bands from the top one down, as the window's legend lists them, then white.
+    void AddLegend() {
+        const std::vector<std::string> texts = LegendTexts(content_.input);
+        const double font = layout_.font, line = font * kLegendSpacing, box = font;
+        const double x = layout_.legendX, top = layout_.tankY;
+        AddText(FigurePart::Legend, LegendTitle(content_.input), x, top, TextAnchor::Start, font);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::size_t band = i < 10 ? 9 - i : 10;
+            const double y = top + (i + 1) * line;
+            Add(FigurePart::Legend,
+                Rectangle(x, y - box / 2, box, box,
+                          ColorOf(band < 10 ? kBandColors[band] : kOutOfRangeColor), kPlateGrey,
+                          layout_.LineWidth() / 2));
+            AddText(FigurePart::Legend, texts[band], x + box * 1.5, y, TextAnchor::Start, font);
+        }
+        if (content_.measurements.empty()) return;
+        const double largest = LargestDifference(content_);
+        const std::vector<std::string> measured = MeasurementLegendTexts(content_);
+        double y = top + (texts.size() + 1.5) * line;
+        AddText(FigurePart::Legend, measured[0], x, y, TextAnchor::Start, font);
+        for (std::size_t i = 1; i < measured.size(); ++i) {
+            y += line;
+            // Markers of a quarter of the largest difference, so that they fit their lines.
+            if (i < 3)
+                AddMarker(FigurePart::Legend, {x + box / 2, y}, (i == 1 ? largest : -largest) / 4,
+                          largest);
+            AddText(FigurePart::Legend, measured[i], x + box * 1.5, y, TextAnchor::Start, font);
+        }
+    }
+
+    void AddCaption() {
+        double y = layout_.captionY;
+        for (const std::string& line : CaptionLines(content_)) {
+            AddText(FigurePart::Caption, line, layout_.tankX, y, TextAnchor::Start, layout_.font);
+            y += layout_.font * kCaptionSpacing;
+        }
+    }
+
+    void AddMeasurements() {
+        const double largest = LargestDifference(content_);
+        for (const FigureMeasurement& point : content_.measurements)
+            AddMarker(FigurePart::Measurement, layout_.Place({point.x, point.y}), point.difference,
+                      largest);
+    }
+
+    // The bar's length in measurement units: 1, 2 or 5 times a power of ten, the longest
+    // that fits in a third of the tank's length.
+    double ScaleBarUnits() const {
+        const double room = content_.input.Length / 3.0 / content_.measurementScale;
+        const double units = std::pow(10.0, std::floor(std::log10(room)));
+        for (const double step : {5.0, 2.0})
+            if (units * step <= room) return units * step;
+        return units;
+    }
+
+    // Under the tank's left end: the scale bar of the measurements' coordinates.
+    void AddScaleBar() {
+        const double units = ScaleBarUnits();
+        const double length = units * content_.measurementScale * layout_.scale;
+        const double x = layout_.tankX, y = layout_.scaleBarY, tick = layout_.font * 0.3;
+        const double width = layout_.LineWidth() * 1.5;
+        Add(FigurePart::ScaleBar,
+            FigurePath{{{x, y - tick}, {x, y + tick}}, false, {}, kBlack, width});
+        Add(FigurePart::ScaleBar, FigurePath{{{x, y}, {x + length, y}}, false, {}, kBlack, width});
+        Add(FigurePart::ScaleBar,
+            FigurePath{{{x + length, y - tick}, {x + length, y + tick}}, false, {}, kBlack, width});
+        AddText(FigurePart::ScaleBar,
+                NumberText(units) + (units == 1 ? " unit" : " units") + " = " +
+                    NumberText(units * content_.measurementScale) + " px",
+                x + length + layout_.font * 0.6, y, TextAnchor::Start, layout_.font);
+    }
+
+    const FigureContent& content_;
+    const FigureLayout& layout_;
+    FigureDescription figure_;
+    std::vector<Box> obstacles_;  // arrowheads, plate labels and labels placed
+};
+
+}  // namespace
+
+FigureDescription DescribeFigure(const FigureContent& content, FigurePage page) {
+    const FigureLayout layout =
+        page == FigurePage::Screen ? ScreenLayout(content) : PaperLayout(content);
+    return FigureBuilder(content, layout).Build();
+}

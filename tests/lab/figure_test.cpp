@@ -1,0 +1,159 @@
+#include "figure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "equipotentials.h"
+#include "figurelines.h"
+#include "fontmetrics.h"
+#include "linechecks.h"
+
+namespace {
+
+struct Box {
+    double left, top, right, bottom;
+    bool Overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+Box TextBox(const FigureText& text) {
+    const double start = text.at.x - text.width * (text.anchor == TextAnchor::Start    ? 0
+                                                   : text.anchor == TextAnchor::Middle ? 0.5
+                                                                                       : 1);
+    return {start, text.at.y - text.size, start + text.width, text.at.y};
+}
+
+Box PathBox(const FigurePath& path) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const FigurePoint p : path.points)
+        box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+               std::max(box.bottom, p.y)};
+    return box;
+}
+
+struct DescribedTank {
+    const SweptTank& tank;
+    std::vector<TankLine> lines;
+    FigureDescription figure;
+};
+
+DescribedTank Describe(const TTankInput& input, FigurePage page) {
+    const SweptTank& tank = Swept(input);
+    DescribedTank described{
+        tank, TraceFigureLines(tank.series, tank.grid, DefaultLevels(input), 12), {}};
+    described.figure = DescribeFigure({input, tank.grid, described.lines, 50, {}, 1}, page);
+    return described;
+}
+
+class FigureOf : public testing::TestWithParam<TTankInput> {};
+
+// Each level's label lies inside the tank, on its own white box, clear of every other
+// label, arrowhead and plate label; on paper every level of these tanks finds such a
+// place.
+TEST_P(FigureOf, LabelsAreReadable) {
+    for (const FigurePage page : {FigurePage::Screen, FigurePage::Paper}) {
+        const DescribedTank described = Describe(GetParam(), page);
+        const FigureDescription& figure = described.figure;
+        const FigureImage& bands = figure.bands;
+        const double half = bands.width / bands.columns / 2;
+        const Box tank{bands.x + half, bands.y + half, bands.x + bands.width - half,
+                       bands.y + bands.height - half};
+        std::vector<Box> labels, others;
+        for (const FigureItem& item : figure.items) {
+            if (item.part == FigurePart::Label) {
+                if (const auto* box = std::get_if<FigurePath>(&item.shape))
+                    labels.push_back(PathBox(*box));
+            } else if (item.part == FigurePart::Arrow) {
+                others.push_back(PathBox(std::get<FigurePath>(item.shape)));
+            } else if (item.part == FigurePart::PlateLabel) {
+                others.push_back(TextBox(std::get<FigureText>(item.shape)));
+            }
+        }
+        EXPECT_EQ(labels.size() + figure.unlabelledLevels, DefaultLevels(GetParam()).size());
+        if (page == FigurePage::Paper) {
+            EXPECT_EQ(figure.unlabelledLevels, 0);
+        }
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const Box& label = labels[i];
+            EXPECT_TRUE(label.left >= tank.left && label.right <= tank.right &&
+                        label.top >= tank.top && label.bottom <= tank.bottom);
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(label.Overlaps(labels[j])) << i << " " << j;
+            for (const Box& other : others) EXPECT_FALSE(label.Overlaps(other));
+        }
+    }
+}
+
+// The caption counts the lines drawn, and every drawn line is one of the traced ones.
+TEST_P(FigureOf, CaptionCountsTheLinesDrawn) {
+    const DescribedTank described = Describe(GetParam(), FigurePage::Screen);
+    int equipotentials = 0, fieldLines = 0;
+    for (const TankLine& line : described.lines)
+        if (line.points.size() >= 2)
+            ++(line.kind == LineKind::Equipotential ? equipotentials : fieldLines);
+    EXPECT_EQ(described.figure.equipotentials, equipotentials);
+    EXPECT_EQ(described.figure.fieldLines, fieldLines);
+    const std::string counted = std::to_string(equipotentials) + " equipotential lines, " +
+                                std::to_string(fieldLines) + " field lines";
+    bool captioned = false;
+    for (const FigureItem& item : described.figure.items)
+        if (item.part == FigurePart::Caption)
+            captioned |= std::get<FigureText>(item.shape).text.starts_with(counted);
+    EXPECT_TRUE(captioned) << counted;
+}
+
+// On paper the figure turns the page to its shape and fills its width or its height
+// within 15 mm margins.
+TEST_P(FigureOf, FillsItsPage) {
+    const FigureDescription figure = Describe(GetParam(), FigurePage::Paper).figure;
+    Box drawn{figure.bands.x, figure.bands.y, figure.bands.x + figure.bands.width,
+              figure.bands.y + figure.bands.height};
+    for (const FigureItem& item : figure.items) {
+        Box box{};
+        if (const auto* path = std::get_if<FigurePath>(&item.shape))
+            box = PathBox(*path);
+        else if (const auto* text = std::get_if<FigureText>(&item.shape))
+            box = TextBox(*text);
+        else
+            continue;
+        drawn = {std::min(drawn.left, box.left), std::min(drawn.top, box.top),
+                 std::max(drawn.right, box.right), std::max(drawn.bottom, box.bottom)};
+    }
+    const double margin = 15 / 25.4 * 72;
+    EXPECT_GE(drawn.left, margin - 1e-9);
+    EXPECT_GE(drawn.top, margin - 1e-9);
+    EXPECT_LE(drawn.right, figure.width - margin + 1e-9);
+    EXPECT_LE(drawn.bottom, figure.height - margin + 1e-9);
+    const double widthShare = (drawn.right - drawn.left) / figure.width;
+    const double heightShare = (drawn.bottom - drawn.top) / figure.height;
+    EXPECT_GE(std::max(widthShare, heightShare), 0.8);
+    EXPECT_EQ(std::max(figure.width, figure.height), 841.89);
+    const TTankInput input = GetParam();
+    if (input.Height > 2 * input.Length) {
+        EXPECT_LT(figure.width, figure.height);
+    }
+    if (input.Length >= input.Height) {
+        EXPECT_GT(figure.width, figure.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tanks, FigureOf,
+                         testing::Values(TTankInput{150, 150, 100, 0, 0, 100, 100},
+                                         TTankInput{300, 120, 0, 50, 100, -20, 100},
+                                         TTankInput{150, 150, 100, 0, 100, 0, 100},
+                                         TTankInput{60, 200, 100, 0, 0, 100, 100}));
+
+TEST(FontMetrics, WidthsAddUpPerCharacterInUtf8) {
+    const FontMetrics& font = DejaVuSansMetrics();
+    EXPECT_DOUBLE_EQ(font.TextWidth("VV", 10), 2 * font.TextWidth("V", 10));
+    EXPECT_GT(font.TextWidth("W", 9), font.TextWidth("i", 9));
+    EXPECT_DOUBLE_EQ(font.TextWidth("", 9), 0);
+    // U+2212 and U+2207 are in the table; a lone continuation byte counts as missing.
+    EXPECT_NE(font.TextWidth("\u2212", 2048), font.missingWidth);
+    EXPECT_NE(font.TextWidth("\u2207", 2048), font.missingWidth);
+    EXPECT_DOUBLE_EQ(font.TextWidth("\x80", 2048), font.missingWidth);
+}
+
+}  // namespace
