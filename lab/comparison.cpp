@@ -39,11 +39,6 @@ double OverflowChecked(long double exact, double rounded) {
     return rounded;
 }
 
-// The series' value rounded to double, as the map stores it.
-double Theory(long double potential) {
-    return OverflowChecked(potential, static_cast<double>(potential));
-}
-
 // measured - theory, rounded once to double; beyond a double it is an overflow.
 double Difference(double measured, double theory) {
     const long double exact = static_cast<long double>(measured) - theory;
@@ -64,7 +59,7 @@ Comparison CompareMeasurements(const MeasurementTable& table, const std::string&
         const long double x = InPixels(row.xValue, scale), y = InPixels(row.yValue, scale);
         if (!InsideTank(input, x, y)) throw fail(OutsideTank(row, input, scale, decimal));
         try {
-            const double theory = Theory(series.Potential(x, y));
+            const double theory = CheckedToDouble(series.Potential(Extended(x), Extended(y)));
             comparison.points.push_back({row, x, y, theory, Difference(row.measuredValue, theory)});
         } catch (const EMathError& fault) {
             throw fail(MessageAtPoint(fault.Message(), row.x, row.y));

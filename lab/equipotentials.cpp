@@ -181,7 +181,7 @@ private:
         const auto offset = [&](double along) {
             const LinePoint point =
                 edge.vertical ? LinePoint{fixed, along} : LinePoint{along, fixed};
-            const double value = static_cast<double>(series_.Potential(point.x, point.y) - level_);
+            const double value = ToDouble(series_.Potential(point.x, point.y) - level_);
             if (std::fabs(value) < bestOffset) {
                 bestOffset = std::fabs(value);
                 best = point;

@@ -40,9 +40,9 @@ std::vector<SeedPixel> SeedRectangle(const TankSeries& series) {
                                side.from.y + dy * (i + 1) / count};
             const FieldGradient gradient =
                 series.Gradient((from.x + to.x) / 2, (from.y + to.y) / 2);
-            const long double normal = side.alongX ? gradient.dVdx : gradient.dVdy;
+            const Extended normal = side.alongX ? gradient.dVdx : gradient.dVdy;
             pixels.push_back(
-                {from, to, std::max(0.0, static_cast<double>(side.inwardSign * normal))});
+                {from, to, std::max(0.0, ToDouble(side.inwardSign * normal))});
         }
     }
     return pixels;
@@ -93,9 +93,10 @@ constexpr double kShortestStep = 1e-6;  // px; below this the field turns at a p
 // The least fall of potential from vertex to vertex that the series resolves: the written
 // form of its terms cancels to an error of about 1e-11 of the plates' voltages. Beside a
 // saddle point the fall shrinks below it before the line could overshoot.
-long double ResolvedFall(const TTankInput& input) {
-    return 1e-10L * std::max({std::fabs(input.V1), std::fabs(input.V2), std::fabs(input.V3),
-                              std::fabs(input.V4)});
+Extended ResolvedFall(const TTankInput& input) {
+    const Extended tenBillionth = Extended(1) / 10000000000;  // 1e-10, rounded once
+    return tenBillionth * std::max({std::fabs(input.V1), std::fabs(input.V2),
+                                    std::fabs(input.V3), std::fabs(input.V4)});
 }
 
 }  // namespace
@@ -147,18 +148,17 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
     const TTankInput& input = series.Input();
     std::vector<LinePoint> points{seed};
     if (!Inside(input, seed)) return points;
-    long double lastPotential = series.Potential(seed.x, seed.y);
-    const long double resolvedFall = ResolvedFall(input);
+    Extended lastPotential = series.Potential(seed.x, seed.y);
+    const Extended resolvedFall = ResolvedFall(input);
 
     const auto flow = [&series](const State& p, State& dpds, double) {
         const FieldGradient gradient = series.Gradient(p[0], p[1]);
-        const long double norm = std::hypot(gradient.dVdx, gradient.dVdy);
-        if (!(norm > 0) || !std::isfinite(norm)) {
+        const Extended norm = HypotOf(gradient.dVdx, gradient.dVdy);
+        if (!(norm > 0) || !IsFinite(norm)) {
             dpds = {0, 0};
             return;
         }
-        dpds = {static_cast<double>(-gradient.dVdx / norm),
-                static_cast<double>(-gradient.dVdy / norm)};
+        dpds = {ToDouble(-gradient.dVdx / norm), ToDouble(-gradient.dVdy / norm)};
     };
     auto stepper = odeint::make_dense_output(1e-5, 0.0, odeint::runge_kutta_dopri5<State>());
     stepper.initialize(State{seed.x, seed.y}, 0.0, 0.25);
@@ -189,7 +189,7 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
                 }
                 const bool leaves = !Inside(input, next);
                 if (leaves) next = ClipToTank(input, points.back(), next);
-                const long double potential = series.Potential(next.x, next.y);
+                const Extended potential = series.Potential(next.x, next.y);
                 if (!(potential < lastPotential - resolvedFall)) return points;
                 points.push_back(next);
                 if (leaves) return points;
@@ -206,7 +206,7 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
 std::vector<TankLine> TraceFieldLines(const TankSeries& series, int count, int firstNumber) {
     std::vector<TankLine> lines;
     for (const LinePoint seed : FieldLineSeeds(series, count)) {
-        const double start = static_cast<double>(series.Potential(seed.x, seed.y));
+        const double start = ToDouble(series.Potential(seed.x, seed.y));
         lines.push_back({LineKind::Field, start, firstNumber++, TraceFieldLine(series, seed)});
     }
     return lines;

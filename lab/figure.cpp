@@ -314,7 +314,11 @@ private:
             for (std::size_t i = 1; i < points.size(); ++i)
                 length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
             if (length >= 4 * arrow) {
-                const auto [middle, angle] = Halfway(points);
+                // Named apart: the lambda below captures them, which clang 14 refuses for
+                // structured bindings.
+                const auto halfway = Halfway(points);
+                const FigurePoint middle = halfway.first;
+                const double angle = halfway.second;
                 const double c = std::cos(angle), s = std::sin(angle);
                 const auto turned = [&](double along, double across) {
                     return FigurePoint{middle.x + along * c - across * s,

@@ -16,12 +16,20 @@ using Extended = SoftExtended;
 inline double ProductAddedToDouble(const Extended& a, const Extended& b, double sum) {
     return ToDoubleOfProductSum(a, b, sum);
 }
+
+// sqrt(a^2 + b^2) without overflow, correctly rounded.
+inline Extended HypotOf(const Extended& a, const Extended& b) {
+    using Wide = softextended_detail::BinaryFloat<256>;
+    const Wide x(a.value()), y(b.value());
+    return Extended(softextended_detail::RoundedToExtended(Wide(sqrt(Wide(x * x + y * y)))));
+}
 #else
 using Extended = long double;
 
 inline Extended ExpOf(Extended z) { return std::exp(z); }
 inline Extended SinOf(Extended z) { return std::sin(z); }
 inline Extended CosOf(Extended z) { return std::cos(z); }
+inline Extended HypotOf(Extended a, Extended b) { return std::hypot(a, b); }
 inline bool IsNaN(Extended v) { return std::isnan(v); }
 inline bool IsInf(Extended v) { return std::isinf(v); }
 inline bool IsFinite(Extended v) { return std::isfinite(v); }

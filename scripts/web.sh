@@ -17,7 +17,7 @@ build_site() {
     if [ ! -f "$build/CMakeCache.txt" ]; then
         emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >&2
     fi
-    cmake --build "$build" -j"$(nproc)" --target probe mapcsv >&2
+    cmake --build "$build" -j"$(nproc)" >&2
     mkdir -p "$site"
     cp "$build/probe.js" "$build/probe.wasm" "$site/"
     echo "$site"
