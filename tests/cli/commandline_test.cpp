@@ -282,6 +282,8 @@ TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
     EXPECT_NE(help.find("--engine literal"), std::string::npos);
     EXPECT_NE(help.find("agree"), std::string::npos);
     EXPECT_NE(help.find("11356.52 / (K pi)"), std::string::npos);
+    EXPECT_NE(help.find("larger than 64 MiB is refused"), std::string::npos);
+    EXPECT_NE(help.find("\"-\" reads standard input"), std::string::npos);
 }
 
 }  // namespace
