@@ -11,6 +11,7 @@
 #include "conversions.h"
 #include "decimaltext.h"
 #include "exceptions.h"
+#include "measurements.h"
 #include "numbertext.h"
 #include "usageerror.h"
 
@@ -164,6 +165,23 @@ public:
         return Add(outputs_, app, name, path, help);
     }
 
+    // Standard output carries one thing: the one output named "-", or else what the run
+    // prints (the comparison's table, the probes).
+    void CheckStandardOutput(const MapOptions& options) const {
+        std::vector<std::string> named;
+        for (const Named& output : outputs_)
+            if (*output.path == kStandardStream) named.push_back(output.option);
+        if (named.empty()) return;
+        const std::string first = named.front() + " " + kStandardStream;
+        if (named.size() > 1)
+            throw UsageError(first + " and " + named[1] + " " + kStandardStream +
+                             " both write to standard output");
+        if (!options.comparePath.empty())
+            throw UsageError(first + " would mix with the table of --compare on standard output");
+        if (!options.probes.empty())
+            throw UsageError(first + " would mix with the values of --probe on standard output");
+    }
+
     void CheckDistinct() const {
         for (std::size_t i = 0; i < outputs_.size(); ++i) {
             for (std::size_t j = i + 1; j < outputs_.size(); ++j)
@@ -190,8 +208,12 @@ private:
                         [&path](const std::string& text) { path = ReadPath(text); });
     }
 
+    // "-" is a stream, not a file; CheckStandardOutput sees to it.
     static bool Same(const Named& a, const Named& b) {
-        return !a.path->empty() && !b.path->empty() && SameFile(*a.path, *b.path);
+        const auto isFile = [](const Named& named) {
+            return !named.path->empty() && *named.path != kStandardStream;
+        };
+        return isFile(a) && isFile(b) && SameFile(*a.path, *b.path);
     }
 
     // Also "map.png" and "./map.png", or two links to one file.
@@ -266,7 +288,10 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                   "and difference in the shortest text that reads back to the same\n"
                   "double) and a summary of the differences on stderr; the points\n"
                   "may be fractional, and at whole pixels theory is the map's value.\n"
-                  "Not with --probe")
+                  "A file larger than " +
+                      MeasurementFileLimitText() +
+                      " is refused; \"-\" reads standard input.\n"
+                      "Not with --probe")
         ->group(lab)
         ->excludes(probe);
     AddValue(app, "--scale", "S",
@@ -370,7 +395,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         "optional exponent (1.5e3). A negative length or height gives an empty map, which has\n"
         "no points and no PNG. An option given twice takes its last value, except --probe.\n"
         "Options take their value as the next argument or after \"=\" (--length=200).\n"
-        "Files appear only once the whole map has been computed and written.\n"
+        "Files appear only once the whole map has been computed and written. One of the\n"
+        "files written may be \"-\": standard output, then, which takes it alone (not with\n"
+        "--compare or --probe, which print there), once the run has succeeded.\n"
         "\n"
         "Exit status: 0 on success; 1 when a floating-point fault ends the map or a probe\n"
         "(the message names the point), a file cannot be written, or the measurements\n"
@@ -441,6 +468,7 @@ MapOptions ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& error) {
         throw UsageError(UsageMessage(app, error));
     }
+    files.CheckStandardOutput(options);
     files.CheckDistinct();
     return options;
 }

@@ -1,8 +1,10 @@
 #include "compare.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -14,35 +16,56 @@ std::runtime_error ReadError(const std::string& path, int error) {
     return std::runtime_error("cannot read '" + path + "': " + std::strerror(error));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw ReadError(path, errno);
+// Reads to the end, or fails once the text grows past the limit without reading on, so
+// that /dev/zero or an endless pipe ends the run at once. The text is read into room made
+// at the start, so that it is not copied as it grows: the file's size, or the limit for a
+// pipe or a device, whose pages cost nothing until they are filled.
+std::string ReadBounded(int fd, const std::string& name) {
+    struct stat file {};
+    const bool regular = fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
     std::string text;
+    text.reserve(regular ? std::min<std::size_t>(static_cast<std::size_t>(file.st_size),
+                                                 kMeasurementFileLimit + 1)
+                         : kMeasurementFileLimit + 1);
     char buffer[65536];
     while (true) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
+        if (got == 0) return text;
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            throw ReadError(path, error);
+            throw ReadError(name, errno);
         }
+        if (text.size() + static_cast<std::size_t>(got) > kMeasurementFileLimit)
+            throw std::runtime_error(OversizedMeasurementsError(name).Message());
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    close(fd);
-    return text;
+}
+
+std::string ReadMeasurementText(const std::string& path, const std::string& name) {
+    if (path == kStandardStream) return ReadBounded(STDIN_FILENO, name);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ReadError(path, errno);
+    try {
+        std::string text = ReadBounded(fd, name);
+        close(fd);
+        return text;
+    } catch (...) {
+        close(fd);
+        throw;
+    }
 }
 
 }  // namespace
 
 Comparison CompareMeasurementFile(const MapOptions& options) {
-    const std::string text = ReadWholeFile(options.comparePath);
-    const MeasurementReading reading = ReadMeasurements(text, options.comparePath);
+    const std::string name =
+        options.comparePath == kStandardStream ? kStandardInputName : options.comparePath;
+    const std::string text = ReadMeasurementText(options.comparePath, name);
+    const MeasurementReading reading = ReadMeasurements(text, name);
     if (const auto* error = std::get_if<MeasurementError>(&reading))
         throw std::runtime_error(error->Message());
-    return CompareMeasurements(std::get<MeasurementTable>(reading), options.comparePath,
-                               options.input, options.terms, options.scale);
+    return CompareMeasurements(std::get<MeasurementTable>(reading), name, options.input,
+                               options.terms, options.scale);
 }
 
 void PrintComparisonTable(const Comparison& comparison, std::ostream& out) {

@@ -5,7 +5,11 @@
 #include "comparison.h"
 #include "mapoptions.h"
 
-// Reads the file that --compare names and compares its points with the series of --terms
+// What the messages call the measurements read from standard input ("--compare -").
+inline constexpr char kStandardInputName[] = "standard input";
+
+// Reads the file that --compare names, or standard input for "-", up to
+// kMeasurementFileLimit bytes, and compares its points with the series of --terms
 // harmonics, placed by --scale. Raises std::runtime_error naming the file, and the line
 // where one is to blame: a file that cannot be read or does not parse, a point outside
 // the tank, a floating-point fault at a point.

@@ -15,7 +15,7 @@
 #include "tankseries.h"
 
 LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
-                     const LineOutputs& outputs)
+                     const LineOutputs& outputs, std::ostream& standardOutput)
     : input_(input), terms_(terms), engine_(engine), outputs_(outputs) {
     for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath, &outputs.pngPath})
         if (!figure->empty() && GridOf(input).Empty())
@@ -28,10 +28,10 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
         throw std::runtime_error("the lines of a map of " + std::to_string(grid.columns) + " x " +
                                  std::to_string(grid.rows) +
                                  " points need more memory than this machine has");
-    if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath);
-    if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath);
-    if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath);
-    if (!outputs.pngPath.empty()) pngFile_.emplace(outputs.pngPath);
+    if (!outputs.linesPath.empty()) linesFile_.emplace(outputs.linesPath, standardOutput);
+    if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath, standardOutput);
+    if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath, standardOutput);
+    if (!outputs.pngPath.empty()) pngFile_.emplace(outputs.pngPath, standardOutput);
     grid_.emplace(input);
 }
 

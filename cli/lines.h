@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ struct LineOutputs {
 // that fails later leaves no file.
 class LineFiles {
 public:
-    LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs);
+    // A file named "-" goes to `standardOutput` once committed.
+    LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs,
+              std::ostream& standardOutput);
 
     // The grid the lines are traced on, for a sweep that fills it alongside the map files.
     PotentialGrid& Potentials() { return *grid_; }

@@ -8,7 +8,7 @@
 #include "maprecorder.h"
 #include "physicalmemory.h"
 
-MapFiles::MapFiles(const MapOptions& options) : options_(options) {
+MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : options_(options) {
     const Grid grid = GridOf(options.input);
     if (!options.pngPath.empty()) {
         if (grid.Empty())
@@ -25,10 +25,10 @@ MapFiles::MapFiles(const MapOptions& options) : options_(options) {
                        static_cast<std::uint32_t>(grid.rows));
     }
     if (!options.csvPath.empty()) {
-        csvFile_.emplace(options.csvPath);
+        csvFile_.emplace(options.csvPath, standardOutput);
         csv_.emplace(*csvFile_);
     }
-    if (image_) pngFile_.emplace(options.pngPath);
+    if (image_) pngFile_.emplace(options.pngPath, standardOutput);
 }
 
 void MapFiles::Sweep(ProgressLine& progress, PotentialSink* alongside) {

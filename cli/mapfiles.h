@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 
 #include "csvwriter.h"
 #include "mapoptions.h"
@@ -13,7 +14,8 @@
 // later leaves no file.
 class MapFiles {
 public:
-    explicit MapFiles(const MapOptions& options);
+    // A file named "-" goes to `standardOutput` once committed.
+    MapFiles(const MapOptions& options, std::ostream& standardOutput);
 
     // Hands every point to `alongside` too. Erases the progress line once the sweep is
     // done.

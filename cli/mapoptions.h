@@ -8,6 +8,10 @@
 #include "mapsweep.h"
 #include "tankinput.h"
 
+// The file name that stands for standard input (--compare) or standard output (a file
+// output), as in other command-line tools.
+inline constexpr char kStandardStream[] = "-";
+
 struct ProbePoint {
     std::int32_t x = 0;
     std::int32_t y = 0;

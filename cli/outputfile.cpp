@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "mapoptions.h"
 #include "outputerror.h"
 
 namespace {
@@ -82,7 +83,14 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, std::ostream& standardOutput) : path_(std::move(path)) {
+    if (path_ == kStandardStream) {
+        // Held until the run has succeeded, off the heap: a map's CSV can run to gigabytes.
+        standardOutput_ = &standardOutput;
+        stream_ = std::tmpfile();
+        if (!stream_) Fail(errno);
+        return;
+    }
     struct stat existing {};
     if (stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
         !S_ISDIR(existing.st_mode)) {
@@ -127,6 +135,11 @@ void OutputFile::Write(const char* data, std::size_t size) {
 
 void OutputFile::Close() {
     if (!stream_) return;
+    if (standardOutput_) {
+        // The anonymous file vanishes once closed: Commit copies it first.
+        if (std::fflush(stream_) != 0 || std::ferror(stream_)) Fail(errno);
+        return;
+    }
     const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
     const int flushError = errno;
     const bool synced = flushed && (tempPath_.empty() || fsync(fileno(stream_)) == 0);
@@ -140,13 +153,28 @@ void OutputFile::Close() {
 
 void OutputFile::Commit() {
     Close();
+    if (standardOutput_ && stream_) {
+        CopyToStandardOutput();
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
     if (!tempPath_.empty() && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
     committed_ = true;
     ReleaseCleanup(cleanupSlot_);
 }
 
+void OutputFile::CopyToStandardOutput() {
+    std::rewind(stream_);
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream_)) > 0)
+        standardOutput_->write(buffer, static_cast<std::streamsize>(got));
+    if (std::ferror(stream_)) Fail(errno);
+}
+
 void OutputFile::Fail(int error) const { Fail(error ? std::strerror(error) : "write error"); }
 
 void OutputFile::Fail(const std::string& reason) const {
+    if (standardOutput_) throw OutputError("cannot write the standard output: " + reason);
     throw OutputError("cannot write '" + path_ + "': " + reason);
 }

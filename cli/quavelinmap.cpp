@@ -34,9 +34,9 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
     std::optional<MapFiles> files;
     std::optional<LineFiles> lineFiles;
     const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
-    if (mapFiles) files.emplace(options);
+    if (mapFiles) files.emplace(options, out);
     if (options.lines.Any())
-        lineFiles.emplace(options.input, options.terms, options.engine, options.lines);
+        lineFiles.emplace(options.input, options.terms, options.engine, options.lines, out);
     const std::int64_t points = GridOf(options.input).Points();
     if (files) {
         ProgressLine progress(err, display, points);

@@ -99,11 +99,15 @@ bool WithinCaps(const std::optional<MapOptions>& options) {
            (length + 1) * (height + 1) * options->terms <= kMostPointTerms;
 }
 
-// The outputs a successful run may leave: those its options name.
+// The outputs a successful run may leave: those its options name, but for "-", which is
+// standard output and never a file.
 std::set<std::string> NamedOutputs(const std::optional<MapOptions>& options) {
     if (!options) return {};
-    return {options->pngPath,       options->csvPath,       options->lines.linesPath,
-            options->lines.svgPath, options->lines.pdfPath, options->lines.pngPath};
+    std::set<std::string> named{options->pngPath,       options->csvPath,
+                                options->lines.linesPath, options->lines.svgPath,
+                                options->lines.pdfPath,   options->lines.pngPath};
+    named.erase(kStandardStream);
+    return named;
 }
 
 std::set<std::string> FilesInScratch() {

@@ -112,6 +112,14 @@ std::string MeasurementError::Message() const {
     return fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason;
 }
 
+std::string MeasurementFileLimitText() { return std::to_string(kMeasurementFileLimitMiB) + " MiB"; }
+
+MeasurementError OversizedMeasurementsError(std::string fileName) {
+    return {
+        std::move(fileName), 0,
+        "larger than " + MeasurementFileLimitText() + ", the most a measurements file may hold"};
+}
+
 MeasurementReader::MeasurementReader(std::string_view text, std::string fileName)
     : text_(text), fileName_(std::move(fileName)) {
     if (text_.starts_with(kByteOrderMark)) text_.remove_prefix(kByteOrderMark.size());

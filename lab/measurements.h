@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ struct MeasurementError {
     // "name:line: reason", or "name: reason" for the file as a whole.
     std::string Message() const;
 };
+
+// The most a measurements file may hold. A lab's table is a few hundred rows; the bound
+// keeps a wrong file (a device, a disk image) from being read without end or held whole.
+inline constexpr std::size_t kMeasurementFileLimitMiB = 64;
+inline constexpr std::size_t kMeasurementFileLimit = kMeasurementFileLimitMiB << 20;
+
+// "64 MiB"
+std::string MeasurementFileLimitText();
+
+// The error of a file that holds more than kMeasurementFileLimit bytes.
+MeasurementError OversizedMeasurementsError(std::string fileName);
 
 using MeasurementReading = std::variant<MeasurementTable, MeasurementError>;
 using MeasurementRowReading = std::variant<MeasurementRow, MeasurementError>;

@@ -12,9 +12,12 @@
 
 #include "bandcolor.h"
 #include "colorchannels.h"
+#include "coordinate.h"
 #include "figurelines.h"
 #include "floatfaults.h"
 #include "floatingpointscope.h"
+#include "measurementcomparison.h"
+#include "measurements.h"
 #include "numbertext.h"
 #include "pointfault.h"
 #include "potential.h"
@@ -27,30 +30,43 @@ namespace py = pybind11;
 
 namespace {
 
-// PotentialAt at one integer point in the programs' floating-point state, handed to
-// `convert` while still in extended precision.
+// The series at one point in the programs' floating-point state, handed to `convert` while
+// still in extended precision: PotentialAt where both coordinates are whole numbers, the
+// map's own evaluation, and PotentialAtPoint at a real point, which gives the same bits at
+// a whole one.
 template <typename Convert>
 auto EvaluatePoint(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
-                   double v4, std::int64_t x, std::int64_t y, std::int64_t terms, Convert convert) {
+                   double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms,
+                   Convert convert) {
     const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
-    const std::int32_t pointX = CheckedInt32("x", x), pointY = CheckedInt32("y", y);
     const int termCount = CheckedTerms(terms);
+    if (x.whole && y.whole) {
+        const std::int32_t pointX = CheckedInt32("x", *x.whole);
+        const std::int32_t pointY = CheckedInt32("y", *y.whole);
+        ProgramFloatingPoint state;
+        try {
+            return convert(PotentialAt(input, pointX, pointY, termCount));
+        } catch (const EMathError& fault) {
+            RaisePointFault(fault, pointX, pointY);
+        }
+    }
     ProgramFloatingPoint state;
+    const ExtendedCoordinate pointX = ReadCoordinate("x", x), pointY = ReadCoordinate("y", y);
     try {
-        return convert(PotentialAt(input, pointX, pointY, termCount));
+        return convert(PotentialAtPoint(input, pointX.value, pointY.value, termCount));
     } catch (const EMathError& fault) {
-        RaisePointFault(fault, pointX, pointY);
+        RaisePointFault(fault, pointX.text, pointY.text);
     }
 }
 
 double Potential(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
-                 double v4, std::int64_t x, std::int64_t y, std::int64_t terms) {
+                 double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms) {
     return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
                          [](long double value) { return CheckedToDouble(value); });
 }
 
 std::string ProbeText(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
-                      double v4, std::int64_t x, std::int64_t y, std::int64_t terms) {
+                      double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms) {
     return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
                          [](long double value) { return FloatText(value, '.'); });
 }
@@ -116,9 +132,12 @@ length, height : int
     Size of the tank in pixels (32-bit integers).
 v1, v2, v3, v4 : float
     Voltages of the top, right, bottom and left plates.
-x, y : int
-    The point; any 32-bit integers, also outside the tank, where the series gives its
-    periodic continuation.
+x, y : float
+    The point, in pixels; also outside the tank, where the series gives its periodic
+    continuation. Whole numbers (int, numpy integers; 32-bit) give exactly the map's
+    value there. A real number is read as quavelin-map reads a measured point: its
+    shortest text ("72.5"), in extended precision, so that the value equals the theory
+    of ``quavelin-map --compare`` at that point.
 terms : int, optional
     Number of harmonics summed, 1 to 1000 (50, the window's, by default).
 )doc";
@@ -128,9 +147,9 @@ Raises
 ------
 ZeroDivisionError, FloatingPointError, OverflowError
     A fault of the series (e.g. height 0, or a side more than about 72.3 times the
-    other); the message names the point.
+    other); the message names the point, each coordinate as its shortest text.
 ValueError
-    An argument out of range or a voltage that is not finite.
+    An argument out of range, or a voltage or coordinate that is not finite.
 )doc";
 
 const std::string kPotentialDoc = std::string("Potential at one point, rounded to a float.\n") +
@@ -144,6 +163,8 @@ Examples
 --------
 >>> quavelin.potential(150, 150, 100, 0, 0, 100, 10, 10)
 99.0276159455423
+>>> quavelin.potential(150, 150, 100, 0, 0, 100, 72.5, 3.25)
+97.5165503296884
 )doc";
 
 const std::string kProbeTextDoc =
@@ -298,6 +319,79 @@ Examples
 [('equipotential', 1), ('field', 2), ('field', 3)]
 )doc";
 
+constexpr char kComparisonDoc[] =
+    R"doc(Measured points against the series, as quavelin-map --compare gives them.
+
+Attributes
+----------
+x, y : numpy.ndarray
+    float64: the points' coordinates in the file's unit, in the file's order.
+measured, theory, difference : numpy.ndarray
+    float64: the measured volts, the series' value there and measured - theory, the
+    doubles of the table that ``quavelin-map --compare`` prints.
+count : int
+    The number of points.
+mean, rms : float
+    The mean and the root mean square of the differences.
+largest : float
+    The largest |difference|, at the first point that has it.
+largest_at : tuple of float
+    That point's x and y.
+)doc";
+
+const std::string kCompareDoc = R"doc(Compares points measured in a lab tank with the series.
+
+The measurements are read and compared by the functions behind ``quavelin-map
+--compare``, with the same numbers: one row x,y,measured volts per line, comma-separated
+with "." decimals or semicolon-separated with "," decimals, an optional header, "#"
+comment lines, quoted fields, a byte-order mark and any line ends.
+
+Parameters
+----------
+measurements : str, bytes, os.PathLike or file object, optional
+    A path to the file, or a file opened in text or binary mode (read from where it
+    stands). Not with ``text``.
+length, height : int
+    Size of the tank in pixels (150 by 150 by default).
+v1, v2, v3, v4 : float
+    Voltages of the top, right, bottom and left plates (100, 0, 0, 100 by default).
+text : str, optional
+    The measurements themselves, in place of a file.
+scale : float, optional
+    Tank pixels per unit of the file's coordinates, above 0 (1 by default): 5 for a
+    tank measured in centimetres and mapped at 5 px per cm.
+terms : int, optional
+    Number of harmonics summed, 1 to 1000 (50 by default).
+
+Returns
+-------
+Comparison
+    The table as arrays x, y, measured, theory and difference, and the summary count,
+    mean, rms, largest and largest_at.
+
+Raises
+------
+ValueError
+    A row that does not parse, a point outside the tank or a floating-point fault at a
+    point, the message naming the file (or "<text>") and the line as quavelin-map's
+    does; a file larger than the limit, )doc" +
+                                MeasurementFileLimitText() +
+                                R"doc(; a scale or voltage that is not finite, or
+    an argument out of range.
+TypeError
+    Both or neither of measurements and text.
+OSError
+    A path that cannot be opened or read.
+
+Examples
+--------
+>>> result = quavelin.compare(text="x,y,V\n2,2,99\n")
+>>> result.theory, result.difference
+(array([98.27109632]), array([0.72890368]))
+>>> result.count, result.largest_at
+(1, (2.0, 2.0))
+)doc";
+
 }  // namespace
 
 PYBIND11_MODULE(quavelin, module) {
@@ -335,4 +429,27 @@ PYBIND11_MODULE(quavelin, module) {
         py::arg("v3"), py::arg("v4"), py::kw_only(), py::arg("levels") = py::none(),
         py::arg("vmax") = kDefaultTank.VMax, py::arg("field_lines") = kDefaultFieldLines,
         py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
+
+    py::object comparisonType =
+        py::module_::import("collections")
+            .attr("namedtuple")("Comparison",
+                                "x y measured theory difference count mean rms largest largest_at");
+    comparisonType.attr("__module__") = "quavelin";
+    comparisonType.attr("__doc__") = kComparisonDoc;
+    module.attr("Comparison") = comparisonType;
+    module.attr("MEASUREMENT_FILE_LIMIT") = kMeasurementFileLimit;
+    module.def(
+        "compare",
+        [comparisonType](const py::object& measurements, std::int64_t length, std::int64_t height,
+                         double v1, double v2, double v3, double v4,
+                         const std::optional<std::string>& text, double scale, std::int64_t terms) {
+            return CompareMeasurementsOf(measurements, text,
+                                         TankFromArguments(length, height, v1, v2, v3, v4), scale,
+                                         CheckedTerms(terms), comparisonType);
+        },
+        kCompareDoc.c_str(), py::arg("measurements") = py::none(),
+        py::arg("length") = kDefaultTank.Length, py::arg("height") = kDefaultTank.Height,
+        py::arg("v1") = kDefaultTank.V1, py::arg("v2") = kDefaultTank.V2,
+        py::arg("v3") = kDefaultTank.V3, py::arg("v4") = kDefaultTank.V4, py::kw_only(),
+        py::arg("text") = py::none(), py::arg("scale") = 1.0, py::arg("terms") = kDefaultTerms);
 }

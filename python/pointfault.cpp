@@ -24,4 +24,8 @@ void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y) {
     RaiseWithMessage(fault, MessageAtPoint(fault.Message(), GridPoint{x, y}));
 }
 
+void RaisePointFault(const EMathError& fault, const std::string& x, const std::string& y) {
+    RaiseWithMessage(fault, MessageAtPoint(fault.Message(), x, y));
+}
+
 void RaiseFault(const EMathError& fault) { RaiseWithMessage(fault, fault.Message()); }

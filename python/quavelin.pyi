@@ -1,6 +1,7 @@
 """Electrostatic potential in a tank walled by four plates."""
 
-from typing import Literal, NamedTuple, Sequence
+import os
+from typing import IO, Literal, NamedTuple, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -8,6 +9,7 @@ import numpy.typing as npt
 __version__: str
 DEFAULT_TERMS: int
 MAX_TERMS: int
+MEASUREMENT_FILE_LIMIT: int
 
 def potential(
     length: int,
@@ -16,8 +18,8 @@ def potential(
     v2: float,
     v3: float,
     v4: float,
-    x: int,
-    y: int,
+    x: float,
+    y: float,
     *,
     terms: int = 50,
 ) -> float:
@@ -30,8 +32,8 @@ def probe_text(
     v2: float,
     v3: float,
     v4: float,
-    x: int,
-    y: int,
+    x: float,
+    y: float,
     *,
     terms: int = 50,
 ) -> str:
@@ -76,3 +78,32 @@ def lines(
     engine: Literal["fast", "literal"] = "fast",
 ) -> list[Line]:
     """Equipotentials and field lines of the tank, as quavelin-map --lines gives them."""
+
+class Comparison(NamedTuple):
+    """Measured points against the series, as quavelin-map --compare gives them."""
+
+    x: npt.NDArray[np.float64]
+    y: npt.NDArray[np.float64]
+    measured: npt.NDArray[np.float64]
+    theory: npt.NDArray[np.float64]
+    difference: npt.NDArray[np.float64]
+    count: int
+    mean: float
+    rms: float
+    largest: float
+    largest_at: tuple[float, float]
+
+def compare(
+    measurements: str | bytes | os.PathLike[str] | os.PathLike[bytes] | IO[str] | IO[bytes] | None = None,
+    length: int = 150,
+    height: int = 150,
+    v1: float = 100.0,
+    v2: float = 0.0,
+    v3: float = 0.0,
+    v4: float = 100.0,
+    *,
+    text: str | None = None,
+    scale: float = 1.0,
+    terms: int = 50,
+) -> Comparison:
+    """Compares points measured in a lab tank with the series, as quavelin-map --compare."""

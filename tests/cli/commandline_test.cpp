@@ -198,6 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"Infinity", {"--vmax", "inf"}, "--vmax: 'inf' is not a number"},
         BadLine{"TrailingBlank", {"--vmax", "100 "}, "--vmax: '100 ' is not a number"},
         BadLine{"BeyondDouble", {"--v1", "1e309"}, "--v1: '1e309' is out of range"},
+        BadLine{"TwoOutputsOnStandardOutput",
+                {"--png", "-", "--csv", "-"},
+                "--png - and --csv - both write to standard output"},
+        BadLine{"AnOutputWithTheComparisonsTable",
+                {"--compare", "-", "--svg", "-"},
+                "--svg - would mix with the table of --compare on standard output"},
+        BadLine{"AnOutputWithTheProbes",
+                {"--lines", "-", "--probe", "1,1"},
+                "--lines - would mix with the values of --probe on standard output"},
         BadLine{"BeyondExtended", {"--v1", "-1e99999"}, "--v1: '-1e99999' is out of range"},
         BadLine{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
         BadLine{"UnknownShortOption", {"-h"}, "unknown option '-h'"},
@@ -273,6 +282,8 @@ TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
     EXPECT_NE(help.find("--engine literal"), std::string::npos);
     EXPECT_NE(help.find("agree"), std::string::npos);
     EXPECT_NE(help.find("11356.52 / (K pi)"), std::string::npos);
+    EXPECT_NE(help.find("larger than 64 MiB is refused"), std::string::npos);
+    EXPECT_NE(help.find("\"-\" reads standard input"), std::string::npos);
 }
 
 }  // namespace

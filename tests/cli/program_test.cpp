@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "clitestsupport.h"
 
@@ -121,6 +124,55 @@ TEST(Program, AnInterruptedMapLeavesNoTemporaryFile) {
     kill(program, SIGTERM);
     EXPECT_EQ(WaitForProgram(program), -SIGTERM);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+// Standard input from a file, as the shell's "<" gives it.
+std::function<void()> InputFrom(const std::string& path) {
+    return [path] {
+        if (!freopen(path.c_str(), "r", stdin)) _exit(126);
+    };
+}
+
+TEST(Program, ComparesTheMeasurementsOnStandardInput) {
+    const ScratchFolder folder;
+    const std::string file = folder.File("m.csv");
+    std::ofstream(file) << "x,y,V\n2,2,99\n";
+    const ProgramRun named = RunProgram({"--compare", file});
+    const ProgramRun piped = RunProgram({"--compare", "-"}, InputFrom(file));
+    EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+    EXPECT_EQ(piped.out, named.out);
+    EXPECT_EQ(piped.err, named.err);
+    EXPECT_TRUE(piped.out.starts_with("x,y,measured,theory,difference\n2,2,99,")) << piped.out;
+
+    std::ofstream(file) << "x,y,V\n2,2\n";
+    const ProgramRun bad = RunProgram({"--compare", "-"}, InputFrom(file));
+    EXPECT_EQ(bad.exitStatus, 1);
+    EXPECT_TRUE(bad.err.starts_with("quavelin-map: standard input:2: ")) << bad.err;
+}
+
+TEST(Program, StopsReadingAnEndlessInputAtTheLimit) {
+    for (const auto& [args, name] :
+         {std::pair{std::vector<std::string>{"--compare", "/dev/zero"}, "/dev/zero"},
+          std::pair{std::vector<std::string>{"--compare", "-"}, "standard input"}}) {
+        const ProgramRun run = RunProgram(args, InputFrom("/dev/zero"));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quavelin-map: " + std::string(name) +
+                               ": larger than 64 MiB, the most a measurements file may hold\n");
+    }
+}
+
+TEST(Program, WritesThePngToStandardOutput) {
+    const ScratchFolder folder;
+    const ProgramRun run = RunProgram({"--png", "-"}, [&folder] {
+        if (chdir(folder.File("").c_str()) != 0) _exit(126);
+    });
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("\x89PNG\r\n\x1a\n"));
+    const std::string png = folder.File("map.png");
+    std::ofstream(png, std::ios::binary) << run.out;
+    EXPECT_EQ(ReadPng(png).width, 151u);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"map.png"});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "clitestsupport.h"
 #include "exceptions.h"
 #include "floatfaults.h"
+#include "measurements.h"
 #include "potential.h"
 
 namespace {
@@ -602,6 +603,68 @@ TEST_F(Compare, AnUnreadableFileIsAFailure) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "quavelin-map: cannot read '" + folder_.File("missing.csv") +
                            "': No such file or directory\n");
+}
+
+TEST_F(Compare, AFileBeyondTheLimitIsRefusedAndOneAtItIsRead) {
+    // Sparse files: their zeros cost no disk. Zeros are no row, so the one at the limit is
+    // read through to a parse error, and the one past it refused as a whole.
+    const auto sized = [&](const std::string& name, std::size_t size) {
+        const std::string path = Write(name, "");
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::string atLimit = sized("at.csv", kMeasurementFileLimit);
+    const std::string pastLimit = sized("past.csv", kMeasurementFileLimit + 1);
+    const Outcome read = RunMap({"--compare", atLimit});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_TRUE(read.err.starts_with("quavelin-map: " + atLimit + ":1: ")) << read.err;
+    const Outcome refused = RunMap({"--compare", pastLimit});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "quavelin-map: " + pastLimit +
+                               ": larger than 64 MiB, the most a measurements file may hold\n");
+}
+
+// "-" as an output: the file's bytes on standard output, and no file of that name.
+class StandardOutput : public QuavelinMap {
+protected:
+    void SetUp() override {
+        QuavelinMap::SetUp();
+        callersFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.File(""));
+    }
+    void TearDown() override { std::filesystem::current_path(callersFolder_); }
+
+    std::filesystem::path callersFolder_;
+};
+
+TEST_F(StandardOutput, CarriesTheFileThatANameWouldGet) {
+    const std::vector<std::string> tank{"--length", "12", "--height", "7", "--field-lines", "2"};
+    for (const std::string option : {"--png", "--csv", "--lines"}) {
+        std::vector<std::string> named = tank, streamed = tank;
+        named.insert(named.end(), {option, folder_.File("named")});
+        streamed.insert(streamed.end(), {option, "-"});
+        ASSERT_EQ(RunMap(named).status, 0) << option;
+        const Outcome run = RunMap(streamed);
+        ASSERT_EQ(run.status, 0) << option << run.err;
+        EXPECT_FALSE(run.out.empty()) << option;
+        EXPECT_TRUE(run.out == ReadWholeFile(folder_.File("named"))) << option;
+        std::filesystem::remove(folder_.File("named"));
+    }
+    // cairo numbers a figure's parts afresh in every run, so only its shape is compared.
+    std::vector<std::string> figure = tank;
+    figure.insert(figure.end(), {"--svg", "-"});
+    const Outcome svg = RunMap(figure);
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    EXPECT_TRUE(svg.out.starts_with("<?xml") && svg.out.ends_with("</svg>\n"));
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
+TEST_F(StandardOutput, GetsNothingFromAFailedRun) {
+    const Outcome fault = RunMap({"--height", "0", "--csv", "-"});
+    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.out, "");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ def whole_map(*tank, terms=50, engine="fast"):
     (lambda: whole_map(150, 150, 100, 0, 0, -math.inf), ValueError,
      "v4 must be a finite number, not -inf"),
     (lambda: quavelin.band_colors([1.0], math.nan), ValueError, "vmax must be a finite number"),
+    (lambda: quavelin.potential(*TANK, math.nan, 10), ValueError, "x must be a finite number, not nan"),
+    (lambda: quavelin.probe_text(*TANK, 10.5, -math.inf), ValueError,
+     "y must be a finite number, not -inf"),
 ])
 def test_a_value_out_of_range_raises_value_error(call, kind, message):
     with pytest.raises(kind, match="^" + message.replace("(", r"\(")):
@@ -41,6 +44,8 @@ def test_a_value_out_of_range_raises_value_error(call, kind, message):
     lambda: point(150.5, 150, 100, 0, 0, 100),
     lambda: point("150", 150, 100, 0, 0, 100),
     lambda: point(150, 150, "100", 0, 0, 100),
+    lambda: quavelin.potential(*TANK, "10", 10),
+    lambda: quavelin.probe_text(*TANK, 10, None),
     lambda: point(150, 150, 100, 0, 0, 100, terms=2.5),
     lambda: whole_map(*TANK, engine=1),
     lambda: whole_map(*TANK, engine=None),

@@ -1,3 +1,4 @@
+import numpy as np
 import pytest
 
 import quavelin
@@ -63,3 +64,33 @@ def test_a_fault_raises_pythons_kind_with_the_message_and_the_point(tank, point,
     with pytest.raises(kind) as raised:
         quavelin.probe_text(*tank, *point)
     assert str(raised.value) == text
+
+
+@pytest.mark.parametrize("x, y", [(72.5, 3.25), (0.1, 0.2), (149.99, 75), (1e-300, 7.5), (10, 10)])
+def test_a_real_point_gives_the_theory_of_compare_at_it(quavelin_map, x, y):
+    run = quavelin_map("--compare", "-", tank=DEFAULT_TANK, stdin=f"x,y,V\n{x},{y},0\n")
+    assert run.returncode == 0, run.stderr
+    theory = run.stdout.splitlines()[1].split(",")[3]
+    assert quavelin.potential(*DEFAULT_TANK, x, y) == float(theory)
+
+
+def test_a_whole_float_gives_the_maps_bits():
+    v = quavelin.potential_map(*FLAT_TANK)
+    for x, y in [(0, 0), (37, 12), (100, 50)]:
+        assert quavelin.potential(*FLAT_TANK, float(x), float(y)) == v[y, x]
+        assert quavelin.potential(*FLAT_TANK, np.float32(x), y) == v[y, x]
+        assert quavelin.probe_text(*FLAT_TANK, float(x), y) == quavelin.probe_text(*FLAT_TANK, x, y)
+
+
+@pytest.mark.parametrize("tank, point, kind, text", [
+    ((150, 0, 100, 0, 0, 100), (0.5, 0.0), ZeroDivisionError,
+     "Floating point division by zero at (0.5, 0)"),
+    ((0, 0, 100, 0, 0, 100), (3, 4.125), FloatingPointError,
+     "Invalid floating point operation at (3, 4.125)"),
+    (DEFAULT_TANK, (200000.5, 1e-05), OverflowError, "Floating point overflow at (200000.5, 1e-05)"),
+])
+def test_a_fault_at_a_real_point_names_it_by_its_shortest_text(tank, point, kind, text):
+    for function in (quavelin.potential, quavelin.probe_text):
+        with pytest.raises(kind) as raised:
+            function(*tank, *point)
+        assert str(raised.value) == text

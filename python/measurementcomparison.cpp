@@ -1,0 +1,133 @@
+#include "measurementcomparison.h"
+
+#include <pybind11/numpy.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+#include "comparison.h"
+#include "coordinate.h"
+#include "decimaltext.h"
+#include "floatingpointscope.h"
+#include "measurements.h"
+
+namespace py = pybind11;
+
+namespace {
+
+struct MeasurementText {
+    std::string text;
+    std::string name;  // for the messages
+};
+
+// At most one byte past the limit is read, so that a device or an endless stream ends at
+// once.
+std::string ReadBounded(const py::object& file, const std::string& name) {
+    py::object data = file.attr("read")(kMeasurementFileLimit + 1);
+    if (py::isinstance<py::str>(data)) data = data.attr("encode")("utf-8");
+    if (!py::isinstance<py::bytes>(data))
+        throw py::type_error("the measurements' read() must give str or bytes, not " +
+                             py::str(py::type::of(data).attr("__name__")).cast<std::string>());
+    std::string text = data.cast<std::string>();
+    if (text.size() > kMeasurementFileLimit)
+        throw py::value_error(OversizedMeasurementsError(name).Message());
+    return text;
+}
+
+std::string FileObjectName(const py::object& file) {
+    const py::object name = py::getattr(file, "name", py::none());
+    return py::isinstance<py::str>(name) ? name.cast<std::string>() : "<file>";
+}
+
+MeasurementText ReadMeasurementText(const py::object& measurements,
+                                    const std::optional<std::string>& text) {
+    if (text) {
+        if (!measurements.is_none())
+            throw py::type_error("compare takes the measurements or text=, not both");
+        return {*text, "<text>"};
+    }
+    if (measurements.is_none())
+        throw py::type_error("compare needs the measurements: a path, a file object or text=");
+    if (py::hasattr(measurements, "read"))
+        return {ReadBounded(measurements, FileObjectName(measurements)),
+                FileObjectName(measurements)};
+    const py::module_ os = py::module_::import("os");
+    if (!py::isinstance<py::str>(measurements) && !py::isinstance<py::bytes>(measurements) &&
+        !py::hasattr(measurements, "__fspath__"))
+        throw py::type_error(
+            "measurements must be a path or a file object, not " +
+            py::str(py::type::of(measurements).attr("__name__")).cast<std::string>());
+    const std::string name = os.attr("fsdecode")(measurements).cast<std::string>();
+    // Python opens the path, so that a missing file raises FileNotFoundError and so on.
+    py::object file = py::module_::import("io").attr("open")(measurements, "rb");
+    try {
+        std::string read = ReadBounded(file, name);
+        file.attr("close")();
+        return {std::move(read), name};
+    } catch (...) {
+        file.attr("close")();
+        throw;
+    }
+}
+
+// The coordinate as the table shows it, the double its text gives, as Python's float()
+// of the table's field; one too small for a double is its rounding from extended.
+double TableCoordinate(const std::string& text, long double value, MeasurementDialect dialect) {
+    return DecimalValue<double>(text, DecimalSeparator(dialect))
+        .value_or(static_cast<double>(value));
+}
+
+py::array_t<double> ArrayOf(const std::vector<double>& values) {
+    py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
+    std::copy(values.begin(), values.end(), array.mutable_data());
+    return array;
+}
+
+}  // namespace
+
+py::object CompareMeasurementsOf(const py::object& measurements,
+                                 const std::optional<std::string>& text, const TTankInput& input,
+                                 double scale, int terms, const py::object& resultType) {
+    if (!(scale > 0))
+        throw py::value_error("scale must be above 0, not " +
+                              py::str(py::float_(scale)).cast<std::string>());
+    long double extendedScale;
+    {
+        // The scale read as --scale reads its text.
+        ProgramFloatingPoint state;
+        extendedScale = ReadCoordinate("scale", Coordinate{{}, scale}).value;
+    }
+    const MeasurementText source = ReadMeasurementText(measurements, text);
+    Comparison comparison;
+    std::vector<double> x, y, measured, theory, difference;
+    {
+        // Pure work on our own copies: other Python threads may run meanwhile.
+        py::gil_scoped_release released;
+        ProgramFloatingPoint state;
+        const MeasurementReading reading = ReadMeasurements(source.text, source.name);
+        if (const auto* error = std::get_if<MeasurementError>(&reading))
+            throw py::value_error(error->Message());
+        try {
+            comparison = CompareMeasurements(std::get<MeasurementTable>(reading), source.name,
+                                             input, terms, extendedScale);
+        } catch (const std::runtime_error& failure) {
+            throw py::value_error(failure.what());
+        }
+        for (const ComparedPoint& point : comparison.points) {
+            x.push_back(TableCoordinate(point.row.x, point.row.xValue, comparison.dialect));
+            y.push_back(TableCoordinate(point.row.y, point.row.yValue, comparison.dialect));
+            measured.push_back(point.row.measuredValue);
+            theory.push_back(point.theory);
+            difference.push_back(point.difference);
+        }
+    }
+    const std::size_t largest = comparison.largest;
+    return resultType(ArrayOf(x), ArrayOf(y), ArrayOf(measured), ArrayOf(theory),
+                      ArrayOf(difference), comparison.points.size(),
+                      static_cast<double>(comparison.meanDifference),
+                      static_cast<double>(comparison.rmsDifference), std::fabs(difference[largest]),
+                      py::make_tuple(x[largest], y[largest]));
+}
