@@ -12,6 +12,7 @@
 
 #include "bandcolor.h"
 #include "colorchannels.h"
+#include "figurefunction.h"
 #include "figurelines.h"
 #include "floatfaults.h"
 #include "floatingpointscope.h"
@@ -335,4 +336,5 @@ PYBIND11_MODULE(quavelin, module) {
         py::arg("v3"), py::arg("v4"), py::kw_only(), py::arg("levels") = py::none(),
         py::arg("vmax") = kDefaultTank.VMax, py::arg("field_lines") = kDefaultFieldLines,
         py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
+    AddFigure(module);
 }

@@ -1,6 +1,7 @@
 """Electrostatic potential in a tank walled by four plates."""
 
-from typing import Literal, NamedTuple, Sequence
+import os
+from typing import IO, Literal, NamedTuple, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -76,3 +77,22 @@ def lines(
     engine: Literal["fast", "literal"] = "fast",
 ) -> list[Line]:
     """Equipotentials and field lines of the tank, as quavelin-map --lines gives them."""
+
+def figure(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    *,
+    format: Literal["svg", "pdf", "png"] = "svg",
+    levels: Sequence[float] | None = None,
+    field_lines: int = 12,
+    terms: int = 50,
+    vmax: float | None = None,
+    measurements: str | bytes | os.PathLike[str] | os.PathLike[bytes] | IO[str] | IO[bytes]
+    | None = None,
+    scale: float = 1.0,
+) -> bytes:
+    """The tank's lab figure as quavelin-map draws it: SVG, PDF or PNG bytes."""
