@@ -13,6 +13,7 @@
 #include "bandcolor.h"
 #include "colorchannels.h"
 #include "coordinate.h"
+#include "figurefunction.h"
 #include "figurelines.h"
 #include "floatfaults.h"
 #include "floatingpointscope.h"
@@ -452,4 +453,5 @@ PYBIND11_MODULE(quavelin, module) {
         py::arg("v1") = kDefaultTank.V1, py::arg("v2") = kDefaultTank.V2,
         py::arg("v3") = kDefaultTank.V3, py::arg("v4") = kDefaultTank.V4, py::kw_only(),
         py::arg("text") = py::none(), py::arg("scale") = 1.0, py::arg("terms") = kDefaultTerms);
+    AddFigure(module);
 }

@@ -107,3 +107,21 @@ def compare(
     terms: int = 50,
 ) -> Comparison:
     """Compares points measured in a lab tank with the series, as quavelin-map --compare."""
+def figure(
+    length: int,
+    height: int,
+    v1: float,
+    v2: float,
+    v3: float,
+    v4: float,
+    *,
+    format: Literal["svg", "pdf", "png"] = "svg",
+    levels: Sequence[float] | None = None,
+    field_lines: int = 12,
+    terms: int = 50,
+    vmax: float | None = None,
+    measurements: str | bytes | os.PathLike[str] | os.PathLike[bytes] | IO[str] | IO[bytes]
+    | None = None,
+    scale: float = 1.0,
+) -> bytes:
+    """The tank's lab figure as quavelin-map draws it: SVG, PDF or PNG bytes."""

@@ -7,7 +7,6 @@
 #include "floatingpointscope.h"
 #include "gilfreesweep.h"
 #include "pointfault.h"
-#include "potentialgrid.h"
 #include "tankseries.h"
 
 namespace py = pybind11;
@@ -26,22 +25,27 @@ py::array_t<double> PointsArray(const std::vector<LinePoint>& points) {
 
 }  // namespace
 
+std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGrid& grid,
+                                           const std::optional<std::vector<double>>& levels,
+                                           int fieldLines, SweepEngine engine, int terms) {
+    SweepWithoutGil(input, grid, engine, terms);
+    try {
+        py::gil_scoped_release released;
+        ProgramFloatingPoint state;
+        const TankSeries series(input, terms);
+        return TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines);
+    } catch (const EMathError& fault) {
+        RaiseFault(fault);
+    }
+}
+
 py::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
                    int fieldLines, SweepEngine engine, int terms, const py::object& lineType) {
     py::list result;
     if (GridOf(input).Empty()) return result;  // no tank, no line
     PotentialGrid grid(input);
-    SweepWithoutGil(input, grid, engine, terms);
-    std::vector<TankLine> lines;
-    try {
-        py::gil_scoped_release released;
-        ProgramFloatingPoint state;
-        const TankSeries series(input, terms);
-        lines = TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines);
-    } catch (const EMathError& fault) {
-        RaiseFault(fault);
-    }
-    for (const TankLine& line : lines) {
+    for (const TankLine& line :
+         TraceLinesWithoutGil(input, grid, levels, fieldLines, engine, terms)) {
         result.append(
             lineType(LineKindName(line.kind), line.value, line.number, PointsArray(line.points)));
     }

@@ -6,7 +6,15 @@
 #include <vector>
 
 #include "mapsweep.h"
+#include "potentialgrid.h"
 #include "tankinput.h"
+#include "tankline.h"
+
+// Sweeps `grid`, the tank's, and traces on it the lines that TankLines gives, both
+// without the GIL; a fault raises Python's error kind.
+std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGrid& grid,
+                                           const std::optional<std::vector<double>>& levels,
+                                           int fieldLines, SweepEngine engine, int terms);
 
 // The tank's equipotentials at `levels` (by default the band edges between the plates'
 // voltages) and then `fieldLines` field lines, as quavelin-map --lines gives them: a list

@@ -106,6 +106,15 @@ void Draw(cairo_t* cr, const FigureDescription& figure) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_select_font_face(cr, kFigureFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    // Cairo resolves the font once per process with the options of its first use, and
+    // the surfaces' defaults differ: the same options everywhere keep a picture's pixels
+    // the same whatever the process drew before.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
     for (const FigureItem& item : figure.items) std::visit(ItemPainter{cr}, item.shape);
 }
 

@@ -4,6 +4,9 @@ layout measures its texts with, from Debian's fonts-dejavu-core, with fontTools
 (python3-fonttools).
 
 Usage: scripts/fontmetrics.py [FONT] > lab/dejavusansmetrics.cpp
+
+The build compiles the table kept in the repository and never runs this script, so only
+regenerating the table needs fontTools: apt-get install python3-fonttools.
 """
 import sys
 

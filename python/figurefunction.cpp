@@ -1,0 +1,217 @@
+#include "figurefunction.h"
+
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "comparison.h"
+#include "figure.h"
+#include "figurelines.h"
+#include "figurerender.h"
+#include "floatingpointscope.h"
+#include "mathfaults.h"
+#include "measurements.h"
+#include "pointfault.h"
+#include "potential.h"
+#include "potentialgrid.h"
+#include "tankarguments.h"
+#include "tanklines.h"
+
+namespace py = pybind11;
+
+namespace {
+
+FigureFormat FormatNamed(const std::string& name) {
+    if (name == "svg") return FigureFormat::Svg;
+    if (name == "pdf") return FigureFormat::Pdf;
+    if (name == "png") return FigureFormat::Png;
+    throw py::value_error("format must be 'svg', 'pdf' or 'png', not " +
+                          py::repr(py::str(name)).cast<std::string>());
+}
+
+struct MeasurementText {
+    std::string text;
+    std::string fileName;  // for the errors, as --compare names its file
+};
+
+// The whole text of a measurements file, from a path or a file object; what Python's
+// open() or read() raises goes through as it is.
+std::optional<MeasurementText> MeasurementsFrom(const py::object& source) {
+    if (source.is_none()) return std::nullopt;
+    const py::module_ os = py::module_::import("os");
+    if (py::isinstance<py::str>(source) || py::isinstance<py::bytes>(source) ||
+        py::isinstance(source, os.attr("PathLike"))) {
+        const py::object path = os.attr("fspath")(source);
+        const py::object file = py::module_::import("io").attr("open")(path, "rb");
+        py::object data;
+        try {
+            data = file.attr("read")();
+        } catch (...) {
+            file.attr("close")();
+            throw;
+        }
+        file.attr("close")();
+        return MeasurementText{data.cast<std::string>(),
+                               os.attr("fsdecode")(path).cast<std::string>()};
+    }
+    if (!py::hasattr(source, "read"))
+        throw py::type_error("measurements must be a path, a file object or None, not " +
+                             py::str(py::type::of(source).attr("__name__")).cast<std::string>());
+    const py::object data = source.attr("read")();
+    if (!py::isinstance<py::bytes>(data) && !py::isinstance<py::str>(data))
+        throw py::type_error("measurements.read() must give bytes or str");
+    const py::object name = py::getattr(source, "name", py::none());
+    return MeasurementText{data.cast<std::string>(), py::isinstance<py::str>(name)
+                                                         ? name.cast<std::string>()
+                                                         : std::string("measurements")};
+}
+
+// The measured points against the series, as --compare places them. A file that does not
+// read, or a point outside the tank, is a ValueError with the file's name and line.
+std::vector<FigureMeasurement> MeasuredPoints(const MeasurementText& file, const TTankInput& input,
+                                              int terms, long double scale) {
+    ProgramFloatingPoint state;
+    const MeasurementReading reading = ReadMeasurements(file.text, file.fileName);
+    if (const auto* error = std::get_if<MeasurementError>(&reading))
+        throw py::value_error(error->Message());
+    std::vector<FigureMeasurement> points;
+    try {
+        const Comparison comparison = CompareMeasurements(std::get<MeasurementTable>(reading),
+                                                          file.fileName, input, terms, scale);
+        for (const ComparedPoint& point : comparison.points)
+            points.push_back(
+                {static_cast<double>(point.x), static_cast<double>(point.y), point.difference});
+    } catch (const EMathError& fault) {
+        RaiseFault(fault);
+    } catch (const std::runtime_error& error) {
+        throw py::value_error(error.what());
+    }
+    return points;
+}
+
+py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+                 double v4, const std::string& format,
+                 const std::optional<std::vector<double>>& levels, std::int64_t fieldLines,
+                 std::int64_t terms, std::optional<double> vmax, const py::object& measurements,
+                 double scale) {
+    TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    input.VMax = vmax ? CheckedFinite("vmax", *vmax) : kDefaultTank.VMax;
+    const FigureFormat figureFormat = FormatNamed(format);
+    const std::optional<std::vector<double>> checkedLevels =
+        levels ? std::optional(CheckedLevels(*levels)) : std::nullopt;
+    const int lineCount = CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines);
+    const int termCount = CheckedTerms(terms);
+    if (!(CheckedFinite("scale", scale) > 0))
+        throw py::value_error("scale must be above 0, not " +
+                              py::str(py::float_(scale)).cast<std::string>());
+    if (GridOf(input).Empty())
+        throw py::value_error("the map has no points and a figure cannot be empty");
+    const std::optional<MeasurementText> file = MeasurementsFrom(measurements);
+
+    PotentialGrid grid(input);
+    const std::vector<TankLine> lines =
+        TraceLinesWithoutGil(input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount);
+    FigureContent content{input, grid, lines, termCount, {}, 1};
+    if (file) {
+        content.measurements = MeasuredPoints(*file, input, termCount, scale);
+        content.measurementScale = scale;
+    }
+    std::string bytes;
+    {
+        py::gil_scoped_release released;
+        ProgramFloatingPoint state;
+        bytes = RenderFigure(
+            DescribeFigure(content, figureFormat == FigureFormat::Svg ? FigurePage::Screen
+                                                                      : FigurePage::Paper),
+            figureFormat);
+    }
+    return py::bytes(bytes);
+}
+
+constexpr char kFigureDoc[] = R"doc(The tank's lab figure, as quavelin-map draws it.
+
+The band map framed by the plates and their voltages, the equipotentials labelled in
+volts, the field lines of E = -grad V with arrows, the band legend and a caption that
+counts the lines drawn; with measurements, the measured points marked by the sign and
+size of their difference, and a scale bar in their unit. The lines are those of lines():
+the truncated series rings along a plate and is 0 at a corner point, so a piece of a
+level that lies wholly within 3 px of one wall (its ends on that wall) or of one corner
+is that artefact and is left out, and a level at a plate's voltage is drawn once, where
+it leaves the plate. The field lines start 1 px inside the plates where the field
+enters, at equal steps along it, leaving out a tenth of the shorter side at each corner,
+where the field is singular, and end where they leave or where the field vanishes.
+
+Parameters
+----------
+length, height : int
+    Size of the tank in pixels (32-bit integers); the tank must have a point.
+v1, v2, v3, v4 : float
+    Voltages of the top, right, bottom and left plates.
+format : {"svg", "pdf", "png"}, optional
+    "svg" (the default): one unit per tank pixel, as ``quavelin-map --svg``; "pdf": one
+    A4 page, portrait or landscape as the figure's shape suits, filling its width or
+    height within 15 mm margins, labels 9 pt high, as ``--pdf``; "png": that page as a
+    picture at 300 dpi, as ``--figure-png``.
+levels : sequence of float, optional
+    The equipotentials' levels in volts; by default the band edges N, 2N, ..., 9N
+    (N = vmax / 10) that lie strictly between the lowest and the highest plate voltage.
+field_lines : int, optional
+    How many field lines, 0 to 1000 (12 by default).
+terms : int, optional
+    Number of harmonics summed, 1 to 1000 (50 by default).
+vmax : float, optional
+    Top of the colour scale: ten bands of width N = vmax / 10; None (the default) takes
+    quavelin-map's 100.
+measurements : str, os.PathLike, file object or None, optional
+    Points measured in a lab tank, read as ``quavelin-map --compare`` reads them: x, y,
+    measured volts per row, comma-separated with "." decimals or semicolon-separated
+    with "," decimals, an optional header, "#" starting a comment line. A file object's
+    read() may give bytes or str.
+scale : float, optional
+    The measurements' coordinates are in a unit of scale tank pixels (1 by default), as
+    ``quavelin-map --scale``.
+
+Returns
+-------
+bytes
+    The SVG, PDF or PNG file: quavelin-map's bytes for the same tank, apart from the
+    identifiers that cairo numbers anew in every process.
+
+Raises
+------
+ZeroDivisionError, FloatingPointError, OverflowError
+    A fault of the series; the message names the grid point where the map's sweep
+    met it.
+ValueError
+    An argument out of range; a voltage, level, vmax or scale that is not finite; a
+    scale not above 0; an unknown format; a tank without points; or measurements that
+    do not read, or that hold a point outside the tank ("name:line: reason").
+TypeError
+    measurements is neither a path, a file object nor None.
+OSError
+    The measurements file cannot be opened or read.
+KeyboardInterrupt
+    Ctrl+C during the map's sweep.
+
+Examples
+--------
+>>> svg = quavelin.figure(150, 150, 100, 0, 0, 100)
+>>> svg[:5]
+b'<?xml'
+)doc";
+
+}  // namespace
+
+void AddFigure(py::module_& module) {
+    module.def("figure", &Figure, kFigureDoc, py::arg("length"), py::arg("height"), py::arg("v1"),
+               py::arg("v2"), py::arg("v3"), py::arg("v4"), py::kw_only(),
+               py::arg("format") = "svg", py::arg("levels") = py::none(),
+               py::arg("field_lines") = kDefaultFieldLines, py::arg("terms") = kDefaultTerms,
+               py::arg("vmax") = py::none(), py::arg("measurements") = py::none(),
+               py::arg("scale") = 1.0);
+}
