@@ -15,6 +15,7 @@
 #include "figurerender.h"
 #include "floatingpointscope.h"
 #include "mathfaults.h"
+#include "measurementcomparison.h"
 #include "measurements.h"
 #include "pointfault.h"
 #include "potential.h"
@@ -34,63 +35,16 @@ FigureFormat FormatNamed(const std::string& name) {
                           py::repr(py::str(name)).cast<std::string>());
 }
 
-struct MeasurementText {
-    std::string text;
-    std::string fileName;  // for the errors, as --compare names its file
-};
-
-// The whole text of a measurements file, from a path or a file object; what Python's
-// open() or read() raises goes through as it is.
-std::optional<MeasurementText> MeasurementsFrom(const py::object& source) {
-    if (source.is_none()) return std::nullopt;
-    const py::module_ os = py::module_::import("os");
-    if (py::isinstance<py::str>(source) || py::isinstance<py::bytes>(source) ||
-        py::isinstance(source, os.attr("PathLike"))) {
-        const py::object path = os.attr("fspath")(source);
-        const py::object file = py::module_::import("io").attr("open")(path, "rb");
-        py::object data;
-        try {
-            data = file.attr("read")();
-        } catch (...) {
-            file.attr("close")();
-            throw;
-        }
-        file.attr("close")();
-        return MeasurementText{data.cast<std::string>(),
-                               os.attr("fsdecode")(path).cast<std::string>()};
-    }
-    if (!py::hasattr(source, "read"))
-        throw py::type_error("measurements must be a path, a file object or None, not " +
-                             py::str(py::type::of(source).attr("__name__")).cast<std::string>());
-    const py::object data = source.attr("read")();
-    if (!py::isinstance<py::bytes>(data) && !py::isinstance<py::str>(data))
-        throw py::type_error("measurements.read() must give bytes or str");
-    const py::object name = py::getattr(source, "name", py::none());
-    return MeasurementText{data.cast<std::string>(), py::isinstance<py::str>(name)
-                                                         ? name.cast<std::string>()
-                                                         : std::string("measurements")};
-}
-
-// The measured points against the series, as --compare places them. A file that does not
-// read, or a point outside the tank, is a ValueError with the file's name and line.
-std::vector<FigureMeasurement> MeasuredPoints(const MeasurementText& file, const TTankInput& input,
-                                              int terms, long double scale) {
-    ProgramFloatingPoint state;
-    const MeasurementReading reading = ReadMeasurements(file.text, file.fileName);
-    if (const auto* error = std::get_if<MeasurementError>(&reading))
-        throw py::value_error(error->Message());
+// The measured points against the series, as --compare places them.
+std::vector<FigureMeasurement> MeasuredPoints(const py::object& measurements,
+                                              const TTankInput& input, int terms, double scale) {
+    const long double extendedScale = ScaleOf(scale);
+    const Comparison comparison = CompareMeasurementText(
+        ReadMeasurementText(measurements, std::nullopt), input, terms, extendedScale);
     std::vector<FigureMeasurement> points;
-    try {
-        const Comparison comparison = CompareMeasurements(std::get<MeasurementTable>(reading),
-                                                          file.fileName, input, terms, scale);
-        for (const ComparedPoint& point : comparison.points)
-            points.push_back(
-                {static_cast<double>(point.x), static_cast<double>(point.y), point.difference});
-    } catch (const EMathError& fault) {
-        RaiseFault(fault);
-    } catch (const std::runtime_error& error) {
-        throw py::value_error(error.what());
-    }
+    for (const ComparedPoint& point : comparison.points)
+        points.push_back(
+            {static_cast<double>(point.x), static_cast<double>(point.y), point.difference});
     return points;
 }
 
@@ -106,19 +60,16 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
         levels ? std::optional(CheckedLevels(*levels)) : std::nullopt;
     const int lineCount = CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines);
     const int termCount = CheckedTerms(terms);
-    if (!(CheckedFinite("scale", scale) > 0))
-        throw py::value_error("scale must be above 0, not " +
-                              py::str(py::float_(scale)).cast<std::string>());
+    CheckedFinite("scale", scale);
     if (GridOf(input).Empty())
         throw py::value_error("the map has no points and a figure cannot be empty");
-    const std::optional<MeasurementText> file = MeasurementsFrom(measurements);
 
     PotentialGrid grid(input);
     const std::vector<TankLine> lines =
         TraceLinesWithoutGil(input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount);
     FigureContent content{input, grid, lines, termCount, {}, 1};
-    if (file) {
-        content.measurements = MeasuredPoints(*file, input, termCount, scale);
+    if (!measurements.is_none()) {
+        content.measurements = MeasuredPoints(measurements, input, termCount, scale);
         content.measurementScale = scale;
     }
     std::string bytes;

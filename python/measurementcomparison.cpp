@@ -18,11 +18,6 @@ namespace py = pybind11;
 
 namespace {
 
-struct MeasurementText {
-    std::string text;
-    std::string name;  // for the messages
-};
-
 // At most one byte past the limit is read, so that a device or an endless stream ends at
 // once.
 std::string ReadBounded(const py::object& file, const std::string& name) {
@@ -41,6 +36,8 @@ std::string FileObjectName(const py::object& file) {
     const py::object name = py::getattr(file, "name", py::none());
     return py::isinstance<py::str>(name) ? name.cast<std::string>() : "<file>";
 }
+
+}  // namespace
 
 MeasurementText ReadMeasurementText(const py::object& measurements,
                                     const std::optional<std::string>& text) {
@@ -73,6 +70,33 @@ MeasurementText ReadMeasurementText(const py::object& measurements,
     }
 }
 
+long double ScaleOf(double scale) {
+    if (!(scale > 0))
+        throw py::value_error("scale must be above 0, not " +
+                              py::str(py::float_(scale)).cast<std::string>());
+    // The scale read as --scale reads its text.
+    ProgramFloatingPoint state;
+    return ReadCoordinate("scale", Coordinate{{}, scale}).value;
+}
+
+Comparison CompareMeasurementText(const MeasurementText& source, const TTankInput& input, int terms,
+                                  long double scale) {
+    // Pure work on our own copies: other Python threads may run meanwhile.
+    py::gil_scoped_release released;
+    ProgramFloatingPoint state;
+    const MeasurementReading reading = ReadMeasurements(source.text, source.name);
+    if (const auto* error = std::get_if<MeasurementError>(&reading))
+        throw py::value_error(error->Message());
+    try {
+        return CompareMeasurements(std::get<MeasurementTable>(reading), source.name, input, terms,
+                                   scale);
+    } catch (const std::runtime_error& failure) {
+        throw py::value_error(failure.what());
+    }
+}
+
+namespace {
+
 // The coordinate as the table shows it, the double its text gives, as Python's float()
 // of the table's field; one too small for a double is its rounding from extended.
 double TableCoordinate(const std::string& text, long double value, MeasurementDialect dialect) {
@@ -91,38 +115,16 @@ py::array_t<double> ArrayOf(const std::vector<double>& values) {
 py::object CompareMeasurementsOf(const py::object& measurements,
                                  const std::optional<std::string>& text, const TTankInput& input,
                                  double scale, int terms, const py::object& resultType) {
-    if (!(scale > 0))
-        throw py::value_error("scale must be above 0, not " +
-                              py::str(py::float_(scale)).cast<std::string>());
-    long double extendedScale;
-    {
-        // The scale read as --scale reads its text.
-        ProgramFloatingPoint state;
-        extendedScale = ReadCoordinate("scale", Coordinate{{}, scale}).value;
-    }
+    const long double extendedScale = ScaleOf(scale);
     const MeasurementText source = ReadMeasurementText(measurements, text);
-    Comparison comparison;
+    const Comparison comparison = CompareMeasurementText(source, input, terms, extendedScale);
     std::vector<double> x, y, measured, theory, difference;
-    {
-        // Pure work on our own copies: other Python threads may run meanwhile.
-        py::gil_scoped_release released;
-        ProgramFloatingPoint state;
-        const MeasurementReading reading = ReadMeasurements(source.text, source.name);
-        if (const auto* error = std::get_if<MeasurementError>(&reading))
-            throw py::value_error(error->Message());
-        try {
-            comparison = CompareMeasurements(std::get<MeasurementTable>(reading), source.name,
-                                             input, terms, extendedScale);
-        } catch (const std::runtime_error& failure) {
-            throw py::value_error(failure.what());
-        }
-        for (const ComparedPoint& point : comparison.points) {
-            x.push_back(TableCoordinate(point.row.x, point.row.xValue, comparison.dialect));
-            y.push_back(TableCoordinate(point.row.y, point.row.yValue, comparison.dialect));
-            measured.push_back(point.row.measuredValue);
-            theory.push_back(point.theory);
-            difference.push_back(point.difference);
-        }
+    for (const ComparedPoint& point : comparison.points) {
+        x.push_back(TableCoordinate(point.row.x, point.row.xValue, comparison.dialect));
+        y.push_back(TableCoordinate(point.row.y, point.row.yValue, comparison.dialect));
+        measured.push_back(point.row.measuredValue);
+        theory.push_back(point.theory);
+        difference.push_back(point.difference);
     }
     const std::size_t largest = comparison.largest;
     return resultType(ArrayOf(x), ArrayOf(y), ArrayOf(measured), ArrayOf(theory),

@@ -5,7 +5,28 @@
 #include <optional>
 #include <string>
 
+#include "comparison.h"
 #include "tankinput.h"
+
+// A measurements file's text, with the name its messages give it.
+struct MeasurementText {
+    std::string text;
+    std::string name;
+};
+
+// The measurements from a path or a file object (read by Python, up to the file limit), or
+// the text itself; exactly one of the two.
+MeasurementText ReadMeasurementText(const pybind11::object& measurements,
+                                    const std::optional<std::string>& text);
+
+// The scale as --scale reads its text; ValueError unless above 0.
+long double ScaleOf(double scale);
+
+// The measured points against the series, as --compare places them, without the GIL. A
+// file that does not read, or a point outside the tank or faulting, is a ValueError with
+// the file's name and line.
+Comparison CompareMeasurementText(const MeasurementText& source, const TTankInput& input, int terms,
+                                  long double scale);
 
 // The measurements of a path, a file object or a text, compared with the series as
 // quavelin-map --compare compares them, by the same functions: a `resultType` of NumPy
