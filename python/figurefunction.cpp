@@ -37,8 +37,8 @@ FigureFormat FormatNamed(const std::string& name) {
 
 // The measured points against the series, as --compare places them.
 std::vector<FigureMeasurement> MeasuredPoints(const py::object& measurements,
-                                              const TTankInput& input, int terms, double scale) {
-    const long double extendedScale = ScaleOf(scale);
+                                              const TTankInput& input, int terms,
+                                              long double extendedScale) {
     const Comparison comparison = CompareMeasurementText(
         ReadMeasurementText(measurements, std::nullopt), input, terms, extendedScale);
     std::vector<FigureMeasurement> points;
@@ -60,7 +60,7 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
         levels ? std::optional(CheckedLevels(*levels)) : std::nullopt;
     const int lineCount = CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines);
     const int termCount = CheckedTerms(terms);
-    CheckedFinite("scale", scale);
+    const long double extendedScale = ScaleOf(CheckedFinite("scale", scale));
     if (GridOf(input).Empty())
         throw py::value_error("the map has no points and a figure cannot be empty");
 
@@ -69,7 +69,7 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
         TraceLinesWithoutGil(input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount);
     FigureContent content{input, grid, lines, termCount, {}, 1};
     if (!measurements.is_none()) {
-        content.measurements = MeasuredPoints(measurements, input, termCount, scale);
+        content.measurements = MeasuredPoints(measurements, input, termCount, extendedScale);
         content.measurementScale = scale;
     }
     std::string bytes;

@@ -122,7 +122,7 @@ def test_measurements_read_from_a_path_or_a_file_as_compare_reads_them(
     ({"levels": [10, float("nan")]}, ValueError, "a level must be a finite number, not nan"),
     ({"field_lines": 1001}, ValueError, "field_lines must lie between 0 and 1000, not 1001"),
     ({"terms": 0}, ValueError, "terms must lie between 1 and 1000, not 0"),
-    ({"measurements": 3}, TypeError, "measurements must be a path, a file object or None, not int"),
+    ({"measurements": 3}, TypeError, "measurements must be a path or a file object, not int"),
     ({"format": None}, TypeError, "incompatible function arguments"),
 ])
 def test_arguments_are_checked(keywords, kind, message):
