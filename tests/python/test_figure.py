@@ -148,5 +148,5 @@ def test_bad_measurements_raise_with_their_file_and_line(tmp_path):
     with pytest.raises(ValueError, match=re.escape(f"{bad}:3: ")):
         quavelin.figure(*DEFAULT_TANK, measurements=bad)
     outside = io.StringIO("x,y,measured\n1,2,3\n40,2,3\n")
-    with pytest.raises(ValueError, match=r"^measurements:3: the point \(40, 2\) lies outside"):
+    with pytest.raises(ValueError, match=r"^<file>:3: the point \(40, 2\) lies outside"):
         quavelin.figure(*DEFAULT_TANK, measurements=outside, scale=5)
