@@ -363,6 +363,14 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                1, kMaxTerms)
         ->type_name("K")
         ->group(series);
+    AddInteger(app, "--threads", options.threads,
+               "the threads that the fast engine spreads a map over, from 1 to\n"
+               "256; by default one per core. 1 computes on the main thread\n"
+               "alone; small maps stay there whatever the number. The map is\n"
+               "the same to the last bit either way",
+               1, 256)
+        ->type_name("N")
+        ->group(series);
     AddValue(app, "--engine", EngineChoices(),
              "the fast engine computes the map (the default); --engine literal\n"
              "computes every point with the reference evaluation of the\n"

@@ -14,9 +14,9 @@
 #include "potentialgrid.h"
 #include "tankseries.h"
 
-LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine,
+LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine, int threads,
                      const LineOutputs& outputs, std::ostream& standardOutput)
-    : input_(input), terms_(terms), engine_(engine), outputs_(outputs) {
+    : input_(input), terms_(terms), engine_(engine), threads_(threads), outputs_(outputs) {
     for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath, &outputs.pngPath})
         if (!figure->empty() && GridOf(input).Empty())
             throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
@@ -55,7 +55,7 @@ private:
 
 void LineFiles::Sweep(ProgressLine& progress) {
     GridRecorder recorder(*grid_, progress);
-    SweepNamingFaults(input_, recorder, engine_, terms_);
+    SweepNamingFaults(input_, recorder, engine_, terms_, threads_);
     progress.Erase();
 }
 

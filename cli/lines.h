@@ -38,8 +38,8 @@ struct LineOutputs {
 class LineFiles {
 public:
     // A file named "-" goes to `standardOutput` once committed.
-    LineFiles(const TTankInput& input, int terms, SweepEngine engine, const LineOutputs& outputs,
-              std::ostream& standardOutput);
+    LineFiles(const TTankInput& input, int terms, SweepEngine engine, int threads,
+              const LineOutputs& outputs, std::ostream& standardOutput);
 
     // The grid the lines are traced on, for a sweep that fills it alongside the map files.
     PotentialGrid& Potentials() { return *grid_; }
@@ -54,6 +54,7 @@ private:
     TTankInput input_;
     int terms_;
     SweepEngine engine_;
+    int threads_;
     const LineOutputs& outputs_;
     std::optional<OutputFile> linesFile_, svgFile_, pdfFile_, pngFile_;
     std::optional<PotentialGrid> grid_;  // made once the grid is known to fit in memory

@@ -34,7 +34,7 @@ MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : op
 void MapFiles::Sweep(ProgressLine& progress, PotentialSink* alongside) {
     MapRecorder recorder(BandWidth(options_.input.VMax), progress, csv_ ? &*csv_ : nullptr,
                          image_ ? &*image_ : nullptr, alongside);
-    SweepNamingFaults(options_.input, recorder, options_.engine, options_.terms);
+    SweepNamingFaults(options_.input, recorder, options_.engine, options_.terms, options_.threads);
     progress.Erase();
     if (pngFile_) {
         image_->WritePng(*pngFile_);

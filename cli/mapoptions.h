@@ -23,9 +23,10 @@ struct MapOptions {
 
     Action action = Action::Run;
     TTankInput input = kDefaultTank;
-    int terms = kDefaultTerms;  // the harmonics that the series sums
-    std::string pngPath;        // empty: no PNG
-    std::string csvPath;        // empty: no CSV
+    int terms = kDefaultTerms;       // the harmonics that the series sums
+    int threads = MachineThreads();  // for the fast engine's sweep
+    std::string pngPath;             // empty: no PNG
+    std::string csvPath;             // empty: no CSV
     std::vector<ProbePoint> probes;
     std::string comparePath;  // empty: no measurements to compare
     long double scale = 1;    // tank pixels per unit of the measurements' coordinates

@@ -1,5 +1,6 @@
 #include "maprecorder.h"
 
+#include "floatfaults.h"
 #include "pointfault.h"
 
 void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
@@ -11,10 +12,11 @@ void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
     if (alongside_) alongside_->Visit(x, y, potential);
 }
 
-void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine,
-                       int terms) {
+void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
+                       int threads) {
     CountingSink counted(sink);
-    SweepNamingFaults(input, counted, engine, terms, [](const EMathError& fault, GridPoint point) {
-        throw PointFault(fault, point);
-    });
+    SweepNamingFaults(
+        input, counted, engine, terms,
+        [](const EMathError& fault, GridPoint point) { throw PointFault(fault, point); },
+        SweepThreads{threads, InitFloatingPointUnit});
 }

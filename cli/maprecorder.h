@@ -34,6 +34,7 @@ private:
     BandTally tally_;
 };
 
-// Sweeps the whole map into the sink. A floating-point fault is raised as a PointFault
-// naming the grid point where it arose.
-void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms);
+// Sweeps the whole map into the sink, the fast engine on up to `threads` threads. A
+// floating-point fault is raised as a PointFault naming the grid point where it arose.
+void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
+                       int threads);

@@ -14,7 +14,7 @@ void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine&
         {"9N to 10N", "teal"}, {"outside", "white"}};
     const double bandWidth = BandWidth(options.input.VMax);
     MapRecorder recorder(bandWidth, progress);
-    SweepNamingFaults(options.input, recorder, options.engine, options.terms);
+    SweepNamingFaults(options.input, recorder, options.engine, options.terms, options.threads);
     progress.Erase();
 
     const Grid grid = GridOf(options.input);

@@ -36,7 +36,8 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
     const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
     if (mapFiles) files.emplace(options, out);
     if (options.lines.Any())
-        lineFiles.emplace(options.input, options.terms, options.engine, options.lines, out);
+        lineFiles.emplace(options.input, options.terms, options.engine, options.threads,
+                          options.lines, out);
     const std::int64_t points = GridOf(options.input).Points();
     if (files) {
         ProgressLine progress(err, display, points);

@@ -1,6 +1,7 @@
 #include "mapsweep.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "fastsweep.h"
 #include "mathfaults.h"
@@ -24,6 +25,8 @@ std::string MessageAtPoint(const std::string& message, const std::string& x, con
 std::string MessageAtPoint(const std::string& message, GridPoint point) {
     return MessageAtPoint(message, std::to_string(point.x), std::to_string(point.y));
 }
+
+int MachineThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
 void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
                      const SweepThreads& threads) {

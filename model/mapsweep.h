@@ -91,6 +91,9 @@ struct SweepThreads {
 // visited when either side is negative. A floating-point fault ends the sweep at the
 // point where it arises; the points before it have been visited. The series sums the
 // given number of harmonics.
+// The machine's cores (at least 1): the threads a sweep uses unless told otherwise.
+int MachineThreads();
+
 // The fast engine may spread the map over threads; the literal one stays on the calling
 // thread.
 void SweepPotentials(const TTankInput& input, PotentialSink& sink,

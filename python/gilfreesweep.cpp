@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "floatfaults.h"
 #include "floatingpointscope.h"
 #include "pointfault.h"
 
@@ -38,15 +39,18 @@ private:
 
 }  // namespace
 
-void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms) {
+void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
+                     int threads) {
     if (GridOf(input).Empty()) return;
     InterruptibleSink interruptible(sink);
     py::gil_scoped_release released;
     ProgramFloatingPoint state;
     // Python's error is made with the GIL held, as when a signal ends the sweep.
-    SweepNamingFaults(input, interruptible, engine, terms,
-                      [](const EMathError& fault, GridPoint point) {
-                          py::gil_scoped_acquire gil;
-                          RaisePointFault(fault, point.x, point.y);
-                      });
+    SweepNamingFaults(
+        input, interruptible, engine, terms,
+        [](const EMathError& fault, GridPoint point) {
+            py::gil_scoped_acquire gil;
+            RaisePointFault(fault, point.x, point.y);
+        },
+        SweepThreads{threads, InitFloatingPointUnit});
 }

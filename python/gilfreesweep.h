@@ -7,4 +7,5 @@
 // tens of milliseconds it takes the GIL back to let Python handle a pending signal, so that
 // Ctrl+C ends a sweep of hours with KeyboardInterrupt. A fault raises Python's error with
 // the grid point where it arose. Call it with the GIL held.
-void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms);
+void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
+                     int threads = MachineThreads());

@@ -74,9 +74,11 @@ std::string ProbeText(std::int64_t length, std::int64_t height, double v1, doubl
 
 py::array_t<double> PotentialMapOf(std::int64_t length, std::int64_t height, double v1, double v2,
                                    double v3, double v4, std::int64_t terms,
-                                   const std::string& engine) {
+                                   const std::string& engine, std::optional<std::int64_t> threads) {
     const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
-    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms));
+    const int threadCount =
+        threads ? CheckedInRange("threads", *threads, 1, 256) : MachineThreads();
+    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms), threadCount);
 }
 
 py::array_t<std::uint8_t> BandColors(
@@ -197,6 +199,9 @@ terms : int, optional
 engine : {"fast", "literal"}, optional
     "fast" (the default) shares the factors of the series between points;
     "literal" evaluates the series afresh at every point. Both give the same bits.
+threads : int, optional
+    Threads that the fast engine spreads the map over, 1 to 256; by default one per
+    core. Small maps stay on one thread; the bits are the same either way.
 
 Returns
 -------
@@ -410,7 +415,8 @@ PYBIND11_MODULE(quavelin, module) {
                py::arg("x"), py::arg("y"), py::kw_only(), py::arg("terms") = kDefaultTerms);
     module.def("potential_map", &PotentialMapOf, kPotentialMapDoc, py::arg("length"),
                py::arg("height"), py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"),
-               py::kw_only(), py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
+               py::kw_only(), py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast",
+               py::arg("threads") = py::none());
     module.def("band_colors", &BandColors, kBandColorsDoc, py::arg("values"), py::arg("vmax"));
 
     py::object lineType =

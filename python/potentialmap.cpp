@@ -24,10 +24,11 @@ private:
 
 }  // namespace
 
-py::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms) {
+py::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms,
+                                 int threads) {
     const Grid grid = GridOf(input);
     py::array_t<double> potentials({grid.rows, grid.columns});
     ArrayWriter writer(potentials.mutable_data(), grid.columns);
-    SweepWithoutGil(input, writer, engine, terms);
+    SweepWithoutGil(input, writer, engine, terms, threads);
     return potentials;
 }

@@ -49,6 +49,7 @@ def potential_map(
     *,
     terms: int = 50,
     engine: Literal["fast", "literal"] = "fast",
+    threads: int | None = None,
 ) -> npt.NDArray[np.float64]:
     """Potential at every grid point of the tank, indexed [y, x]."""
 

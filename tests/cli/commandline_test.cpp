@@ -41,6 +41,7 @@ TEST_P(GoodCommandLine, GivesTheOptions) {
     }
     EXPECT_EQ(got.engine, expected.engine);
     EXPECT_EQ(got.terms, expected.terms);
+    EXPECT_EQ(got.threads, expected.threads);
     EXPECT_EQ(got.comparePath, expected.comparePath);
     EXPECT_EQ(got.scale, expected.scale);
     EXPECT_EQ(got.quiet, expected.quiet);
@@ -113,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                      o.input.Length = 10;
                      o.input.Height = -8;
                  }},
+        GoodLine{"ThreadsAtBothEnds",
+                 {"--threads", "256", "--threads=1"},
+                 [](MapOptions& o) { o.threads = 1; }},
         GoodLine{"TermsAtBothEnds",
                  {"--terms", "1", "--terms=1000"},
                  [](MapOptions& o) { o.terms = 1000; }},
@@ -226,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"EmptyFileName", {"--png="}, "--png: the file name is empty"},
         BadLine{"HelpWithValue", {"--help=yes"}, "option '--help' takes no value"},
         BadLine{"NoTerms", {"--terms", "0"}, "--terms: '0' is not from 1 to 1000"},
+        BadLine{"NoThreads", {"--threads", "0"}, "--threads: '0' is not from 1 to 256"},
         BadLine{"TooManyTerms", {"--terms", "1001"}, "--terms: '1001' is not from 1 to 1000"},
         BadLine{
             "TermsInHexadecimal", {"--terms", "0x10"}, "--terms: '0x10' is not a decimal integer"},
@@ -277,7 +282,7 @@ TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
     const std::string help = HelpText();
     for (const char* option :
          {"--length", "--height", "--v1", "--v2", "--v3", "--v4", "--vmax", "--png", "--csv",
-          "--probe", "--terms", "--engine", "--help", "--version"})
+          "--probe", "--terms", "--threads", "--engine", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("--engine literal"), std::string::npos);
     EXPECT_NE(help.find("agree"), std::string::npos);

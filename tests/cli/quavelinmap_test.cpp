@@ -226,6 +226,22 @@ TEST_F(SmallMap, BothEnginesWriteTheSameCsv) {
     EXPECT_EQ(ReadWholeFile(folder_.File("literal.csv")), ReadWholeFile(folder_.File("fast.csv")));
 }
 
+// Large enough for the fast engine to use the threads it is given.
+TEST_F(SmallMap, ThreadsGiveTheSameCsv) {
+    const auto csvOn = [&](const char* threads) {
+        const std::string name = std::string("threads") + threads + ".csv";
+        EXPECT_EQ(RunMap({"--length", "300", "--height", "300", "--v2", "-7.5", "--threads",
+                          threads, "--csv", folder_.File(name)})
+                      .status,
+                  0);
+        return ReadWholeFile(folder_.File(name));
+    };
+    const std::string serial = csvOn("1");
+    EXPECT_EQ(serial.size() > 90601 * 10, true);
+    EXPECT_EQ(csvOn("2"), serial);
+    EXPECT_EQ(csvOn("3"), serial);
+}
+
 TEST_F(SmallMap, TermsReachTheSweepAndFiftyIsTheDefaultToTheBit) {
     const auto csvWith = [&](std::vector<std::string> extra, const std::string& name) {
         std::vector<std::string> args = args_;

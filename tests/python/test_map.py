@@ -123,3 +123,17 @@ def test_the_sweep_lets_other_threads_run(run_python):
     """
     run = run_python(script, timeout=60)
     assert run.stdout == "ran while sweeping\n", run.stderr
+
+
+def test_threads_give_the_same_bits():
+    # Large enough for the fast engine to spread the map over threads.
+    serial = quavelin.potential_map(400, 300, 100, -7.5, 20, 100, threads=1)
+    for threads in (2, 3, None):
+        assert np.array_equal(
+            quavelin.potential_map(400, 300, 100, -7.5, 20, 100, threads=threads), serial)
+
+
+@pytest.mark.parametrize("threads", [0, 257, -1])
+def test_threads_out_of_range_are_refused(threads):
+    with pytest.raises(ValueError, match="threads"):
+        quavelin.potential_map(10, 10, 100, 0, 0, 100, threads=threads)
