@@ -5,8 +5,12 @@
 #include <chrono>
 #include <cstdio>
 
+#include "equipotentials.h"
+#include "figurelines.h"
 #include "mapsweep.h"
+#include "potentialgrid.h"
 #include "tankinput.h"
+#include "tankseries.h"
 
 namespace {
 
@@ -30,9 +34,23 @@ double BestSeconds(const TTankInput& input, int runs) {
 
 }  // namespace
 
+// The default map and its lines, as quavelin-map --lines computes them: one sweep into
+// the grid, then the nine equipotentials and twelve field lines.
+double MapAndLinesSeconds(const TTankInput& input) {
+    const auto start = std::chrono::steady_clock::now();
+    PotentialGrid grid(input);
+    SweepPotentials(input, grid);
+    const TankSeries series(input);
+    const auto lines = TraceFigureLines(series, grid, DefaultLevels(input), kDefaultFieldLines);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("  (%zu lines)\n", lines.size());
+    return took.count();
+}
+
 int main() {
     TTankInput large = kDefaultTank;
     large.Length = large.Height = 999;
     std::printf("default map (150 x 150, 50 harmonics): %.3f s\n", BestSeconds(kDefaultTank, 5));
+    std::printf("default map and its lines: %.3f s\n", MapAndLinesSeconds(kDefaultTank));
     std::printf("999 x 999, 50 harmonics: %.3f s\n", BestSeconds(large, 1));
 }
