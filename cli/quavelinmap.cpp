@@ -1,17 +1,16 @@
 #include "quavelinmap.h"
 
-#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "commandline.h"
 #include "compare.h"
+#include "exitstatus.h"
 #include "lines.h"
 #include "mapfiles.h"
 #include "maprecorder.h"
 #include "mapsummary.h"
 #include "probes.h"
-#include "programname.h"
-#include "usageerror.h"
 
 namespace {
 
@@ -68,22 +67,9 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
 
 int RunQuavelinMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const ProgressDisplay& display) {
-    int status = 0;
-    try {
-        status = Run(ParseCommandLine(args), out, err, display);
-    } catch (const UsageError& error) {
-        err << kProgramPrefix << error.what() << '\n' << UsageText();
-        return 2;
-    } catch (const std::bad_alloc&) {
-        err << kProgramPrefix << "not enough memory for this map\n";
-        return 1;
-    } catch (const std::exception& error) {
-        err << kProgramPrefix << error.what() << '\n';
-        return 1;
-    }
-    if (!out.flush()) {
-        err << kProgramPrefix << "cannot write to the standard output\n";
-        return 1;
-    }
-    return status;
+    return ExitStatusOf(err, [&] {
+        const int status = Run(ParseCommandLine(args), out, err, display);
+        if (!out.flush()) throw std::runtime_error("cannot write to the standard output");
+        return status;
+    });
 }

@@ -8,9 +8,8 @@
 
 #include "commandline.h"
 #include "csvrows.h"
+#include "exitstatus.h"
 #include "mapsweep.h"
-#include "programname.h"
-#include "usageerror.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
+    return ExitStatusOf(std::cerr, [&] {
         const MapOptions options =
             ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         CsvSink csv(BandWidth(options.input.VMax));
@@ -40,11 +39,5 @@ int main(int argc, char** argv) {
                           });
         std::cout << csv.text;
         return 0;
-    } catch (const UsageError& error) {
-        std::cerr << kProgramPrefix << error.what() << '\n' << UsageText();
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << kProgramPrefix << error.what() << '\n';
-        return 1;
-    }
+    });
 }

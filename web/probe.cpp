@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "commandline.h"
+#include "exitstatus.h"
 #include "probes.h"
-#include "programname.h"
-#include "usageerror.h"
 
 int main(int argc, char** argv) {
-    try {
+    return ExitStatusOf(std::cerr, [&] {
         const MapOptions options =
             ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         switch (options.action) {
@@ -26,11 +25,5 @@ int main(int argc, char** argv) {
         const std::vector<ProbeResult> probes = EvaluateProbes(options);
         PrintProbes(probes, std::cout, std::cerr);
         return AnyFaulted(probes) ? 1 : 0;
-    } catch (const UsageError& error) {
-        std::cerr << kProgramPrefix << error.what() << '\n' << UsageText();
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << kProgramPrefix << error.what() << '\n';
-        return 1;
-    }
+    });
 }
