@@ -9,6 +9,7 @@
 #include "figure.h"
 #include "figurelines.h"
 #include "figurerender.h"
+#include "floatfaults.h"
 #include "maprecorder.h"
 #include "physicalmemory.h"
 #include "potentialgrid.h"
@@ -64,7 +65,7 @@ void LineFiles::Write(const Comparison* comparison) {
     const TankSeries series(input_, terms_);
     const std::vector<TankLine> lines = TraceFigureLines(
         series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_),
-        outputs_.fieldLines);
+        outputs_.fieldLines, SweepThreads{threads_, InitFloatingPointUnit});
 
     if (linesFile_) WriteLinesCsv(*linesFile_, lines);
     FigureContent figure{input_, grid, lines, terms_, {}, 1};

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "csvrows.h"
-#include "mathfaults.h"
 #include "mapsweep.h"
+#include "mathfaults.h"
 #include "numbertext.h"
 #include "tankseries.h"
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "bandcolor.h"
+#include "inorder.h"
 
 std::vector<double> DefaultLevels(const TTankInput& input) {
     const double lowest = std::min({input.V1, input.V2, input.V3, input.V4});
@@ -273,13 +274,21 @@ bool IsTruncationArtefact(const TTankInput& input, double level,
 }  // namespace
 
 std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const PotentialGrid& grid,
-                                          const std::vector<double>& levels, int firstNumber) {
+                                          const std::vector<double>& levels, int firstNumber,
+                                          const SweepThreads& threads) {
+    // The levels are independent: traced side by side, numbered in order afterwards.
+    const std::vector<std::vector<std::vector<LinePoint>>> pieces =
+        InOrder<std::vector<std::vector<LinePoint>>>(levels.size(), threads, [&](std::size_t i) {
+            std::vector<std::vector<LinePoint>> kept;
+            if (!std::isfinite(levels[i])) return kept;
+            for (std::vector<LinePoint>& points : LevelTracer(series, grid, levels[i]).Trace())
+                if (!IsTruncationArtefact(series.Input(), levels[i], points))
+                    kept.push_back(std::move(points));
+            return kept;
+        });
     std::vector<TankLine> lines;
-    for (const double level : levels) {
-        if (!std::isfinite(level)) continue;
-        for (std::vector<LinePoint>& points : LevelTracer(series, grid, level).Trace())
-            if (!IsTruncationArtefact(series.Input(), level, points))
-                lines.push_back({LineKind::Equipotential, level, firstNumber++, std::move(points)});
-    }
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        for (const std::vector<LinePoint>& points : pieces[i])
+            lines.push_back({LineKind::Equipotential, levels[i], firstNumber++, points});
     return lines;
 }

@@ -22,5 +22,7 @@ std::vector<double> DefaultLevels(const TTankInput& input);
 // by the series at its centre, so the two branches through a saddle come out as separate
 // lines. A line runs with its higher side on its left as seen on the screen; an open line
 // begins and ends on the tank's edge, a closed one repeats its first vertex at its end.
+// With threads, the levels are traced side by side, with the same lines and numbers.
 std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const PotentialGrid& grid,
-                                          const std::vector<double>& levels, int firstNumber = 1);
+                                          const std::vector<double>& levels, int firstNumber = 1,
+                                          const SweepThreads& threads = {});

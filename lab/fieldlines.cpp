@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "inorder.h"
+
 namespace odeint = boost::numeric::odeint;
 
 namespace {
@@ -41,8 +43,7 @@ std::vector<SeedPixel> SeedRectangle(const TankSeries& series) {
             const FieldGradient gradient =
                 series.Gradient((from.x + to.x) / 2, (from.y + to.y) / 2);
             const Extended normal = side.alongX ? gradient.dVdx : gradient.dVdy;
-            pixels.push_back(
-                {from, to, std::max(0.0, ToDouble(side.inwardSign * normal))});
+            pixels.push_back({from, to, std::max(0.0, ToDouble(side.inwardSign * normal))});
         }
     }
     return pixels;
@@ -95,8 +96,8 @@ constexpr double kShortestStep = 1e-6;  // px; below this the field turns at a p
 // saddle point the fall shrinks below it before the line could overshoot.
 Extended ResolvedFall(const TTankInput& input) {
     const Extended tenBillionth = Extended(1) / 10000000000;  // 1e-10, rounded once
-    return tenBillionth * std::max({std::fabs(input.V1), std::fabs(input.V2),
-                                    std::fabs(input.V3), std::fabs(input.V4)});
+    return tenBillionth * std::max({std::fabs(input.V1), std::fabs(input.V2), std::fabs(input.V3),
+                                    std::fabs(input.V4)});
 }
 
 }  // namespace
@@ -203,11 +204,12 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
     return points;
 }
 
-std::vector<TankLine> TraceFieldLines(const TankSeries& series, int count, int firstNumber) {
-    std::vector<TankLine> lines;
-    for (const LinePoint seed : FieldLineSeeds(series, count)) {
-        const double start = ToDouble(series.Potential(seed.x, seed.y));
-        lines.push_back({LineKind::Field, start, firstNumber++, TraceFieldLine(series, seed)});
-    }
-    return lines;
+std::vector<TankLine> TraceFieldLines(const TankSeries& series, int count, int firstNumber,
+                                      const SweepThreads& threads) {
+    const std::vector<LinePoint> seeds = FieldLineSeeds(series, count);
+    return InOrder<TankLine>(seeds.size(), threads, [&](std::size_t i) {
+        const double start = ToDouble(series.Potential(seeds[i].x, seeds[i].y));
+        return TankLine{LineKind::Field, start, firstNumber + static_cast<int>(i),
+                        TraceFieldLine(series, seeds[i])};
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "mapsweep.h"
 #include "tankline.h"
 #include "tankseries.h"
 
@@ -32,4 +33,7 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed);
 
 // The lines from FieldLineSeeds, numbered from `firstNumber` on, each valued with the
 // potential at its seed.
-std::vector<TankLine> TraceFieldLines(const TankSeries& series, int count, int firstNumber = 1);
+// The lines are independent: with threads, they are traced side by side, with the same
+// points and numbers as on one thread.
+std::vector<TankLine> TraceFieldLines(const TankSeries& series, int count, int firstNumber = 1,
+                                      const SweepThreads& threads = {});

@@ -6,9 +6,11 @@
 #include "fieldlines.h"
 
 std::vector<TankLine> TraceFigureLines(const TankSeries& series, const PotentialGrid& grid,
-                                       const std::vector<double>& levels, int fieldLines) {
-    std::vector<TankLine> lines = TraceEquipotentials(series, grid, levels);
-    for (TankLine& line : TraceFieldLines(series, fieldLines, static_cast<int>(lines.size()) + 1))
+                                       const std::vector<double>& levels, int fieldLines,
+                                       const SweepThreads& threads) {
+    std::vector<TankLine> lines = TraceEquipotentials(series, grid, levels, 1, threads);
+    for (TankLine& line :
+         TraceFieldLines(series, fieldLines, static_cast<int>(lines.size()) + 1, threads))
         lines.push_back(std::move(line));
     return lines;
 }

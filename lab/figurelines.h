@@ -13,4 +13,5 @@ inline constexpr int kMaxFieldLines = 1000;
 // The lines of a lab figure: the equipotentials at `levels`, then `fieldLines` field
 // lines, numbered on from the last equipotential.
 std::vector<TankLine> TraceFigureLines(const TankSeries& series, const PotentialGrid& grid,
-                                       const std::vector<double>& levels, int fieldLines);
+                                       const std::vector<double>& levels, int fieldLines,
+                                       const SweepThreads& threads = {});

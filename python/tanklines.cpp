@@ -4,6 +4,7 @@
 
 #include "equipotentials.h"
 #include "figurelines.h"
+#include "floatfaults.h"
 #include "floatingpointscope.h"
 #include "gilfreesweep.h"
 #include "pointfault.h"
@@ -33,7 +34,8 @@ std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGri
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
         const TankSeries series(input, terms);
-        return TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines);
+        return TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines,
+                                SweepThreads{MachineThreads(), InitFloatingPointUnit});
     } catch (const EMathError& fault) {
         RaiseFault(fault);
     }

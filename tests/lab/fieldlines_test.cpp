@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
+#include "equipotentials.h"
+#include "figurelines.h"
 #include "linechecks.h"
+#include "potentialgrid.h"
 #include "potential.h"
 
 namespace {
@@ -156,3 +160,34 @@ TEST(FieldLines, ASeedOutsideTheTankIsALineOfItsOwnPointOnly) {
 }
 
 }  // namespace
+
+// Lines traced side by side on threads are the lines of one thread, point for point and in
+// the same order with the same numbers.
+TEST(FigureLines, ThreadsTraceTheSameLines) {
+    const TTankInput tank{150, 120, 100, -20, 35, 100, 100};
+    const TankSeries series(tank);
+    PotentialGrid grid(tank);
+    SweepPotentials(tank, grid);
+    const std::vector<double> levels = DefaultLevels(tank);
+    const std::vector<TankLine> serial = TraceFigureLines(series, grid, levels, 12);
+    int threadsSetUp = 0;
+    std::mutex counting;
+    const SweepThreads three{3, [&] {
+                                 std::lock_guard lock(counting);
+                                 ++threadsSetUp;
+                             }};
+    const std::vector<TankLine> parallel = TraceFigureLines(series, grid, levels, 12, three);
+    EXPECT_EQ(threadsSetUp, 6);  // three for the levels, three for the field lines
+    ASSERT_EQ(parallel.size(), serial.size());
+    ASSERT_GT(serial.size(), 12u);
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        EXPECT_EQ(parallel[i].kind, serial[i].kind);
+        EXPECT_EQ(parallel[i].value, serial[i].value);
+        EXPECT_EQ(parallel[i].number, serial[i].number);
+        ASSERT_EQ(parallel[i].points.size(), serial[i].points.size()) << i;
+        for (std::size_t j = 0; j < serial[i].points.size(); ++j) {
+            EXPECT_EQ(parallel[i].points[j].x, serial[i].points[j].x);
+            EXPECT_EQ(parallel[i].points[j].y, serial[i].points[j].y);
+        }
+    }
+}
