@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "docstrings.h"
 #include "figure.h"
 #include "figurelines.h"
 #include "figurerender.h"
@@ -65,8 +66,8 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
         throw py::value_error("the map has no points and a figure cannot be empty");
 
     PotentialGrid grid(input);
-    const std::vector<TankLine> lines =
-        TraceLinesWithoutGil(input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount);
+    const std::vector<TankLine> lines = TraceLinesWithoutGil(
+        input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount, MachineThreads());
     FigureContent content{input, grid, lines, termCount, {}, 1};
     if (!measurements.is_none()) {
         content.measurements = MeasuredPoints(measurements, input, termCount, extendedScale);
@@ -84,7 +85,7 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
     return py::bytes(bytes);
 }
 
-constexpr char kFigureDoc[] = R"doc(The tank's lab figure, as quavelin-map draws it.
+const std::string kFigureDoc = std::string(R"doc(The tank's lab figure, as quavelin-map draws it.
 
 The band map framed by the plates and their voltages, the equipotentials labelled in
 volts, the field lines of E = -grad V with arrows, the band legend and a caption that
@@ -135,10 +136,7 @@ bytes
 
 Raises
 ------
-ZeroDivisionError, FloatingPointError, OverflowError
-    A fault of the series; the message names the grid point where the map's sweep
-    met it.
-ValueError
+)doc") + kSweepFaultsDoc + R"doc(ValueError
     An argument out of range; a voltage, level, vmax or scale that is not finite; a
     scale not above 0; an unknown format; a tank without points; or measurements that
     do not read, or that hold a point outside the tank ("name:line: reason").
@@ -159,8 +157,8 @@ b'<?xml'
 }  // namespace
 
 void AddFigure(py::module_& module) {
-    module.def("figure", &Figure, kFigureDoc, py::arg("length"), py::arg("height"), py::arg("v1"),
-               py::arg("v2"), py::arg("v3"), py::arg("v4"), py::kw_only(),
+    module.def("figure", &Figure, kFigureDoc.c_str(), py::arg("length"), py::arg("height"),
+               py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"), py::kw_only(),
                py::arg("format") = "svg", py::arg("levels") = py::none(),
                py::arg("field_lines") = kDefaultFieldLines, py::arg("terms") = kDefaultTerms,
                py::arg("vmax") = py::none(), py::arg("measurements") = py::none(),

@@ -13,6 +13,7 @@
 #include "bandcolor.h"
 #include "colorchannels.h"
 #include "coordinate.h"
+#include "docstrings.h"
 #include "figurefunction.h"
 #include "figurelines.h"
 #include "floatfaults.h"
@@ -72,13 +73,16 @@ std::string ProbeText(std::int64_t length, std::int64_t height, double v1, doubl
                          [](long double value) { return FloatText(value, '.'); });
 }
 
+// The threads asked for, or one per core.
+int ThreadCount(std::optional<std::int64_t> threads) {
+    return threads ? CheckedInRange("threads", *threads, 1, 256) : MachineThreads();
+}
+
 py::array_t<double> PotentialMapOf(std::int64_t length, std::int64_t height, double v1, double v2,
                                    double v3, double v4, std::int64_t terms,
                                    const std::string& engine, std::optional<std::int64_t> threads) {
     const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
-    const int threadCount =
-        threads ? CheckedInRange("threads", *threads, 1, 256) : MachineThreads();
-    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms), threadCount);
+    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms), ThreadCount(threads));
 }
 
 py::array_t<std::uint8_t> BandColors(
@@ -106,12 +110,12 @@ py::array_t<std::uint8_t> BandColors(
 py::list LinesOf(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                  double v4, const std::optional<std::vector<double>>& levels, double vmax,
                  std::int64_t fieldLines, std::int64_t terms, const std::string& engine,
-                 const py::object& lineType) {
+                 std::optional<std::int64_t> threads, const py::object& lineType) {
     TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
     input.VMax = CheckedFinite("vmax", vmax);
     return TankLines(input, levels ? std::optional(CheckedLevels(*levels)) : std::nullopt,
                      CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines),
-                     EngineNamed(engine), CheckedTerms(terms), lineType);
+                     EngineNamed(engine), CheckedTerms(terms), ThreadCount(threads), lineType);
 }
 
 constexpr char kModuleDoc[] = R"doc(Electrostatic potential in a tank walled by four plates.
@@ -186,7 +190,7 @@ Examples
 '99.0276159455423'
 )doc";
 
-constexpr char kPotentialMapDoc[] = R"doc(Potential at every grid point of the tank.
+const std::string kPotentialMapDoc = std::string(R"doc(Potential at every grid point of the tank.
 
 Parameters
 ----------
@@ -199,10 +203,7 @@ terms : int, optional
 engine : {"fast", "literal"}, optional
     "fast" (the default) shares the factors of the series between points;
     "literal" evaluates the series afresh at every point. Both give the same bits.
-threads : int, optional
-    Threads that the fast engine spreads the map over, 1 to 256; by default one per
-    core. Small maps stay on one thread; the bits are the same either way.
-
+)doc") + kThreadsParameterDoc + R"doc(
 Returns
 -------
 numpy.ndarray
@@ -211,9 +212,7 @@ numpy.ndarray
 
 Raises
 ------
-ZeroDivisionError, FloatingPointError, OverflowError
-    A fault of the series; the message names the grid point where it arose.
-ValueError
+)doc" + kSweepFaultsDoc + R"doc(ValueError
     An argument out of range, a voltage that is not finite, or an unknown engine.
 KeyboardInterrupt
     Ctrl+C during the sweep, which runs without the GIL.
@@ -272,7 +271,7 @@ points : numpy.ndarray
     the line.
 )doc";
 
-constexpr char kLinesDoc[] = R"doc(Equipotentials and field lines of the tank.
+const std::string kLinesDoc = std::string(R"doc(Equipotentials and field lines of the tank.
 
 The lines that ``quavelin-map --lines`` writes, with the same doubles: first the
 equipotentials, level by level, each piece of a level a line of its own, then the field
@@ -302,7 +301,8 @@ terms : int, optional
     Number of harmonics summed, 1 to 1000 (50 by default).
 engine : {"fast", "literal"}, optional
     How the map under the equipotentials is swept; both give the same bits.
-
+)doc") + kThreadsParameterDoc +
+                              R"doc(
 Returns
 -------
 list of Line
@@ -310,10 +310,7 @@ list of Line
 
 Raises
 ------
-ZeroDivisionError, FloatingPointError, OverflowError
-    A fault of the series; the message names the grid point where the map's sweep
-    met it.
-ValueError
+)doc" + kSweepFaultsDoc + R"doc(ValueError
     An argument out of range, or a voltage or level that is not finite.
 KeyboardInterrupt
     Ctrl+C during the map's sweep.
@@ -413,7 +410,7 @@ PYBIND11_MODULE(quavelin, module) {
     module.def("probe_text", &ProbeText, kProbeTextDoc.c_str(), py::arg("length"),
                py::arg("height"), py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"),
                py::arg("x"), py::arg("y"), py::kw_only(), py::arg("terms") = kDefaultTerms);
-    module.def("potential_map", &PotentialMapOf, kPotentialMapDoc, py::arg("length"),
+    module.def("potential_map", &PotentialMapOf, kPotentialMapDoc.c_str(), py::arg("length"),
                py::arg("height"), py::arg("v1"), py::arg("v2"), py::arg("v3"), py::arg("v4"),
                py::kw_only(), py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast",
                py::arg("threads") = py::none());
@@ -428,14 +425,16 @@ PYBIND11_MODULE(quavelin, module) {
         "lines",
         [lineType](std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                    double v4, const std::optional<std::vector<double>>& levels, double vmax,
-                   std::int64_t fieldLines, std::int64_t terms, const std::string& engine) {
+                   std::int64_t fieldLines, std::int64_t terms, const std::string& engine,
+                   std::optional<std::int64_t> threads) {
             return LinesOf(length, height, v1, v2, v3, v4, levels, vmax, fieldLines, terms, engine,
-                           lineType);
+                           threads, lineType);
         },
-        kLinesDoc, py::arg("length"), py::arg("height"), py::arg("v1"), py::arg("v2"),
+        kLinesDoc.c_str(), py::arg("length"), py::arg("height"), py::arg("v1"), py::arg("v2"),
         py::arg("v3"), py::arg("v4"), py::kw_only(), py::arg("levels") = py::none(),
         py::arg("vmax") = kDefaultTank.VMax, py::arg("field_lines") = kDefaultFieldLines,
-        py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast");
+        py::arg("terms") = kDefaultTerms, py::arg("engine") = "fast",
+        py::arg("threads") = py::none());
 
     py::object comparisonType =
         py::module_::import("collections")

@@ -77,6 +77,7 @@ def lines(
     field_lines: int = 12,
     terms: int = 50,
     engine: Literal["fast", "literal"] = "fast",
+    threads: int | None = None,
 ) -> list[Line]:
     """Equipotentials and field lines of the tank, as quavelin-map --lines gives them."""
 

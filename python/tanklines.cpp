@@ -28,26 +28,28 @@ py::array_t<double> PointsArray(const std::vector<LinePoint>& points) {
 
 std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGrid& grid,
                                            const std::optional<std::vector<double>>& levels,
-                                           int fieldLines, SweepEngine engine, int terms) {
-    SweepWithoutGil(input, grid, engine, terms);
+                                           int fieldLines, SweepEngine engine, int terms,
+                                           int threads) {
+    SweepWithoutGil(input, grid, engine, terms, threads);
     try {
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
         const TankSeries series(input, terms);
         return TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines,
-                                SweepThreads{MachineThreads(), InitFloatingPointUnit});
+                                SweepThreads{threads, InitFloatingPointUnit});
     } catch (const EMathError& fault) {
         RaiseFault(fault);
     }
 }
 
 py::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
-                   int fieldLines, SweepEngine engine, int terms, const py::object& lineType) {
+                   int fieldLines, SweepEngine engine, int terms, int threads,
+                   const py::object& lineType) {
     py::list result;
     if (GridOf(input).Empty()) return result;  // no tank, no line
     PotentialGrid grid(input);
     for (const TankLine& line :
-         TraceLinesWithoutGil(input, grid, levels, fieldLines, engine, terms)) {
+         TraceLinesWithoutGil(input, grid, levels, fieldLines, engine, terms, threads)) {
         result.append(
             lineType(LineKindName(line.kind), line.value, line.number, PointsArray(line.points)));
     }

@@ -14,7 +14,8 @@
 // without the GIL; a fault raises Python's error kind.
 std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGrid& grid,
                                            const std::optional<std::vector<double>>& levels,
-                                           int fieldLines, SweepEngine engine, int terms);
+                                           int fieldLines, SweepEngine engine, int terms,
+                                           int threads);
 
 // The tank's equipotentials at `levels` (by default the band edges between the plates'
 // voltages) and then `fieldLines` field lines, as quavelin-map --lines gives them: a list
@@ -22,5 +23,5 @@ std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGri
 // float64 array of shape (n, 2) holding x, y. The map's sweep runs as potential_map's;
 // the tracing, too, without the GIL.
 pybind11::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
-                         int fieldLines, SweepEngine engine, int terms,
+                         int fieldLines, SweepEngine engine, int terms, int threads,
                          const pybind11::object& lineType);

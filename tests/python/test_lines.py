@@ -30,6 +30,9 @@ def csv_lines(quavelin_map, tmp_path, tank, *options):
      ["--levels", "-5,0.5,30", "--field-lines", 5, "--terms", 120]),
     ((40, 40, 10, 10, 10, 10), {"vmax": 40, "engine": "literal"},
      ["--vmax", 40, "--engine", "literal"]),
+    # One thread here against two there: the lines do not depend on the threads.
+    ((300, 120, 0, 50, 100, -20), {"threads": 1}, ["--threads", 2]),
+    ((300, 120, 0, 50, 100, -20), {"threads": 2}, ["--threads", 1]),
 ])
 def test_the_lines_are_those_of_quavelin_map(quavelin_map, tmp_path, tank, keywords, options):
     expected = csv_lines(quavelin_map, tmp_path, tank, *[str(o) for o in options])
@@ -73,6 +76,8 @@ def test_a_fault_of_the_map_raises_with_its_point(tank, kind, message):
     ({"vmax": math.inf}, ValueError),
     ({"terms": 0}, ValueError),
     ({"engine": "exact"}, ValueError),
+    ({"threads": 0}, ValueError),
+    ({"threads": 257}, ValueError),
     ({"levels": "10,20"}, TypeError),
     ({"levels": 10}, TypeError),
 ])
