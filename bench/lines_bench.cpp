@@ -2,11 +2,14 @@
 // equipotentials at the default levels and 12 field lines, together and apart.
 //   build/lines_bench
 //   build/lines_bench --benchmark_filter=Default   (only the default tank)
+//   build/lines_bench --benchmark_filter=OnThreads (the figure's lines on 1 and 2 threads)
 
 #include <benchmark/benchmark.h>
 
 #include "equipotentials.h"
 #include "fieldlines.h"
+#include "figurelines.h"
+#include "floatfaults.h"
 #include "potentialgrid.h"
 
 namespace {
@@ -54,5 +57,29 @@ BENCHMARK_CAPTURE(Equipotentials, 999x999, kLargestTank)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(FieldLines, 999x999, kLargestTank)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The lines that quavelin-map --lines traces on a swept grid, levels and field lines on
+// 1 and 2 threads, real time: what a person waits for.
+void FigureLinesOnThreads(benchmark::State& state, TTankInput input) {
+    PotentialGrid grid(input);
+    SweepPotentials(input, grid);
+    const TankSeries series(input);
+    const SweepThreads threads{static_cast<int>(state.range(0)), InitFloatingPointUnit};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            TraceFigureLines(series, grid, DefaultLevels(input), kDefaultFieldLines, threads));
+}
+
+BENCHMARK_CAPTURE(FigureLinesOnThreads, Default, kDefaultTank)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FigureLinesOnThreads, 999x999, kLargestTank)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
