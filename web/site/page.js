@@ -28,9 +28,11 @@ let probeInFlight = false;
 let probeQueued = null;
 let probePoint = null; // the last grid point probed, for the arrow keys
 
-function startWorker() {
+// A worker starts loading its script at once; it gets the engine once the page has it.
+function startWorker(onmessage) {
     const worker = new Worker("worker.js");
-    worker.postMessage({ type: "load", module: engineModule });
+    worker.onmessage = onmessage;
+    if (engineModule) worker.postMessage({ type: "load", module: engineModule });
     return worker;
 }
 
@@ -86,8 +88,7 @@ function cancelMap() {
     pending = null;
     if (mapWorkerBusy) {
         mapWorker.terminate();
-        mapWorker = startWorker();
-        mapWorker.onmessage = onMapWorkerMessage;
+        mapWorker = startWorker(onMapWorkerMessage);
         mapWorkerBusy = false;
     }
     progress.hidden = true;
@@ -219,6 +220,7 @@ function onHelperMessage(event) {
             }
             break;
         case "colors":
+            performance.mark("engine-ready");
             document.querySelectorAll("#legend .swatch").forEach((swatch, band) => {
                 swatch.style.backgroundColor = reply.colors[band];
             });
@@ -267,6 +269,8 @@ async function main() {
     restoreFromAddress();
     probeOutput.textContent = words.probeHint;
     setMapState("loading");
+    helper = startWorker(onHelperMessage);
+    mapWorker = startWorker(onMapWorkerMessage);
     try {
         engineModule = await compileEngine();
     } catch (error) {
@@ -275,10 +279,7 @@ async function main() {
         return;
     }
     performance.mark("engine-compiled");
-    helper = startWorker();
-    helper.onmessage = onHelperMessage;
-    mapWorker = startWorker();
-    mapWorker.onmessage = onMapWorkerMessage;
+    for (const worker of [helper, mapWorker]) worker.postMessage({ type: "load", module: engineModule });
     helper.postMessage({ type: "colors" });
 
     form.addEventListener("input", onFieldInput);
