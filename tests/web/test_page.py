@@ -319,7 +319,7 @@ def test_a_phone_shows_the_page_without_sideways_scrolling(browser, server):
         canvas = element(browser, "map")
         assert 0 < canvas.size["width"] <= inner
         assert point_at(browser, 10, 10) == "99,0276159455423"
-        browser.execute_script("window.scrollTo(0, 0)")
+        browser.execute_script("document.querySelector('.map-area').scrollIntoView()")
         save_screenshot(browser, "phone.png")
     finally:
         browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
