@@ -25,6 +25,7 @@ let probeId = 0;
 let shownTank = null;  // the tank of the map on screen, once it is whole
 let pending = null;    // the map being swept: {id, tank, canvas, context, timer, showing}
 let probeInFlight = false;
+let probedTank = null;  // the tank that the probe in flight was asked about
 let probeQueued = null;
 let probePoint = null; // the last grid point probed, for the arrow keys
 
@@ -197,6 +198,7 @@ function probe(x, y) {
         return;
     }
     probeInFlight = true;
+    probedTank = shownTank;
     helper.postMessage({ type: "probe", id: ++probeId, tank: shownTank, x, y, decimal: words.decimal });
 }
 
@@ -210,7 +212,7 @@ function onHelperMessage(event) {
             break;
         case "probe":
             probeInFlight = false;
-            if (reply.id === probeId && shownTank) {
+            if (reply.id === probeId && probedTank === shownTank) {
                 probeOutput.textContent = reply.faulted ? reply.text : words.probe(reply.x, reply.y, reply.text);
             }
             if (probeQueued) {
