@@ -20,6 +20,9 @@ cmake --build build -j"$(nproc)"
 # character against the desktop's.
 bash tests/wasm/run_softextended.sh
 bash tests/wasm/run_probe_agreement.sh build
+# The web page in headless Chromium, driven through Selenium as a person would, its
+# numbers against quavelin-map's.
+bash tests/web/run_page_tests.sh build
 
 # The Debian package, built from that build and checked without installing it.
 bash tests/package/check_package.sh build

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The core in WebAssembly, built with Debian's emscripten.
+# The core in WebAssembly, built with Debian's emscripten, and the web page over it.
+#   bash scripts/web.sh                builds the site and serves it on 127.0.0.1
+#                                      (PORT=8000 by default), printing its address
 #   bash scripts/web.sh build          builds it; the last line is the site's folder
 #   bash scripts/web.sh probe ARGS...  quavelin-map's probes from it, under Node:
 #                                      the tank, --terms and --probe arguments
@@ -18,12 +20,21 @@ build_site() {
         emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >&2
     fi
     cmake --build "$build" -j"$(nproc)" >&2
+    # The folder holds the page and nothing else, so that any static host can serve it.
+    rm -rf "$site"
     mkdir -p "$site"
-    cp "$build/probe.js" "$build/probe.wasm" "$site/"
+    cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.css "$site/"
+    cp "$build/engine.js" "$build/engine.wasm" "$site/"
     echo "$site"
 }
 
-case "${1:-}" in
+case "${1:-serve}" in
+    serve)
+        build_site >/dev/null
+        port="${PORT:-8000}"
+        echo "http://127.0.0.1:$port/"
+        exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+        ;;
     build)
         build_site
         ;;
@@ -39,7 +50,7 @@ case "${1:-}" in
         exec node --no-experimental-fetch "$build/sweep_bench.js"
         ;;
     *)
-        echo "usage: $0 build | probe ARGS... | bench" >&2
+        echo "usage: $0 [serve] | build | probe ARGS... | bench" >&2
         exit 2
         ;;
 esac

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The web page in headless Chromium (Selenium), against the desktop's quavelin-map.
+# Builds the site first (scripts/web.sh build); screenshots go to build-web/screenshots.
+#   tests/web/run_page_tests.sh [BUILD_DIR] [PYTEST_ARGS...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+native="${1:-$root/build}/quavelin-map"
+shift || true
+site="$root/build-web/site"
+
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! bash "$root/scripts/web.sh" build >/dev/null 2>"$log"; then
+    cat "$log" >&2
+    exit 1
+fi
+
+# Debian's selenium is in Debian's interpreter.
+QUAVELIN_SITE="$site" QUAVELIN_MAP="$native" QUAVELIN_SCREENSHOTS="$root/build-web/screenshots" \
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/web/test_page.py" "$@"
