@@ -282,8 +282,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         .AddInput(app, "--compare", options.comparePath,
                   "compare the points measured in a lab tank with the series: the\n"
                   "file holds x,y,measured volts per row, comma-separated with \".\"\n"
-                  "decimals or semicolon-separated with \",\" decimals, and may start\n"
-                  "with a header; \"#\" starts a comment line. Prints the table\n"
+                  "decimals, semicolon-separated with \",\" decimals, or tab-separated\n"
+                  "with either (as a spreadsheet copies cells), and may start with a\n"
+                  "header; \"#\" starts a comment line. Prints the table\n"
                   "x,y,measured,theory,difference in the file's own form (theory\n"
                   "and difference in the shortest text that reads back to the same\n"
                   "double) and a summary of the differences on stderr; the points\n"

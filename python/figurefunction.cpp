@@ -121,9 +121,9 @@ vmax : float, optional
     quavelin-map's 100.
 measurements : str, os.PathLike, file object or None, optional
     Points measured in a lab tank, read as ``quavelin-map --compare`` reads them: x, y,
-    measured volts per row, comma-separated with "." decimals or semicolon-separated
-    with "," decimals, an optional header, "#" starting a comment line. A file object's
-    read() may give bytes or str.
+    measured volts per row, comma-separated with "." decimals, semicolon-separated with
+    "," decimals or tab-separated with either, an optional header, "#" starting a comment
+    line. A file object's read() may give bytes or str.
 scale : float, optional
     The measurements' coordinates are in a unit of scale tank pixels (1 by default), as
     ``quavelin-map --scale``.

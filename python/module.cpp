@@ -346,8 +346,8 @@ const std::string kCompareDoc = R"doc(Compares points measured in a lab tank wit
 
 The measurements are read and compared by the functions behind ``quavelin-map
 --compare``, with the same numbers: one row x,y,measured volts per line, comma-separated
-with "." decimals or semicolon-separated with "," decimals, an optional header, "#"
-comment lines, quoted fields, a byte-order mark and any line ends.
+with "." decimals, semicolon-separated with "," decimals, or tab-separated with either, an
+optional header, "#" comment lines, quoted fields, a byte-order mark and any line ends.
 
 Parameters
 ----------
