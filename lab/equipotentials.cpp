@@ -307,7 +307,8 @@ private:
 // The true potential has no extremum inside the tank, so each side of a line of it touches
 // a plate beyond its level on that side: the region above touches a plate above it, the
 // one below a plate below. A piece without that exists only because the truncated series
-// is 0 at a corner point or rings about a plate's voltage along it, and it is dropped.
+// is 0 at a corner point or rings about a plate's voltage along it, and it is dropped; so
+// is a closed piece, which would hold an extremum.
 // The ringing also breaks a real line that runs along a plate, where the series dips past
 // the level right at the plate: the pieces on either side of such a dip are one line,
 // joined along the plate, their vertices all still on the level.
@@ -339,7 +340,11 @@ public:
         std::vector<const End*> frontOf(pieces_.size(), nullptr), backOf(pieces_.size(), nullptr);
         for (const End& end : ends_) (end.back ? backOf : frontOf)[end.piece] = &end;
         for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            if (frontOf[i] == nullptr) continue;
+            // A closed piece, or the corner point alone, touches no plate on its inside.
+            if (frontOf[i] == nullptr) {
+                dropped[i] = true;
+                continue;
+            }
             const End &front = *frontOf[i], &back = *backOf[i];
             dropped[i] = !edge_.HasPlate(front.along, back.along, level_, front.aboveAfter) ||
                          !edge_.HasPlate(back.along, front.along, level_, back.aboveAfter);

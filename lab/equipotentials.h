@@ -24,11 +24,11 @@ std::vector<double> DefaultLevels(const TTankInput& input);
 //
 // The pieces are the lines of the true potential, which has no extremum inside the tank:
 // each side of a piece must touch a plate beyond the level on that side. A piece without
-// that comes of the truncated series' 0 at a corner point or of its ringing about a
-// plate's voltage, and is left out. Pieces that the ringing parts where it dips past the
-// level right at a plate are joined into one line along the plate: there, and only
-// there, consecutive vertices lie farther apart, on that plate.
-// With threads, the levels are traced side by side, with the same lines and numbers.
+// that, a closed one included, comes of the truncated series' 0 at a corner point, of its
+// ringing about a plate's voltage or of its rounding where it is flat, and is left out. Pieces that
+// the ringing parts where it dips past the level right at a plate are joined into one line along
+// the plate: there, and only there, consecutive vertices lie farther apart, on that plate. With
+// threads, the levels are traced side by side, with the same lines and numbers.
 std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const PotentialGrid& grid,
                                           const std::vector<double>& levels, int firstNumber = 1,
                                           const SweepThreads& threads = {});

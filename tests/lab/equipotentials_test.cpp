@@ -198,6 +198,14 @@ TEST(Equipotentials, ALevelAtAPlatesVoltageLeavesThePlateOnce) {
     }
 }
 
+// The long tank's 0 V level runs from its corner (0, 0), where the 0 V and -20 V plates
+// meet, to the corner (0, 120); the series' 0 at the corner (300, 120) is no line.
+TEST(Equipotentials, AZeroAtACornerPointIsNoLine) {
+    const std::vector<TankLine> lines = LinesAt(kLongTank, 50, {0});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GT(lines[0].points.size(), 100u);
+}
+
 // At 3 harmonics the ringing's wavelength along the default tank's plates is 100 px, and
 // the 99 V level's arches along its 100 V plates reach 14 px into the tank: they are its
 // line, broken by the series' dips, and stay, one line along each plate.
@@ -227,8 +235,10 @@ TEST(Equipotentials, FacingPlatesKeepBothLinesOfALevel) {
 }
 
 // Plates all at one voltage: the true potential is that voltage everywhere, and what the
-// truncated series draws below it, at its corners and along its plates, is no line.
+// truncated series draws below it, at its corners and along its plates, or at it, where
+// its rounding makes small loops, is no line.
 TEST(Equipotentials, TanksAtOneVoltageHaveNoLines) {
+    EXPECT_TRUE(LinesAt({150, 150, 50, 50, 50, 50, 100}, 50, {50}).empty());
     for (const int terms : {3, 50})
         EXPECT_TRUE(LinesAt({150, 150, 100, 100, 100, 100, 100}, terms, {50, 99}).empty()) << terms;
 }
