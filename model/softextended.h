@@ -162,6 +162,23 @@ inline bool PartsOf(const Extended64& value, Parts& parts) {
     return true;
 }
 
+// The same for a double, read from its bits.
+inline bool PartsOfDouble(double number, Parts& parts) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    const int field = static_cast<int>(bits >> 52 & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field == 0x7FF || (field == 0 && fraction == 0)) return false;
+    if (field == 0) {  // a subnormal double
+        const int shift = std::countl_zero(fraction);
+        parts = {static_cast<bool>(bits >> 63), fraction << shift, -1074 + 63 - shift};
+    } else {
+        parts = {static_cast<bool>(bits >> 63), (fraction | std::uint64_t{1} << 52) << 11,
+                 field - 1023};
+    }
+    return true;
+}
+
 inline Extended64 Packed(const Parts& parts) {
     return Packed(parts.negative, parts.significand, parts.exponent);
 }
@@ -269,7 +286,7 @@ public:
     template <class Arithmetic,
               std::enable_if_t<
                   std::is_arithmetic_v<Arithmetic> && !std::is_same_v<Arithmetic, bool>, int> = 0>
-    SoftExtended(Arithmetic number) : value_(number) {}
+    SoftExtended(Arithmetic number) : value_(Converted(number)) {}
     explicit SoftExtended(const Value& value) : value_(value) {}
 
     const Value& value() const { return value_; }
@@ -324,6 +341,30 @@ public:
     }
 
 private:
+    // Doubles and integers unpacked directly into their parts; Boost converts the rest
+    // (its conversion of a double costs about ten times as much).
+    template <class Arithmetic>
+    static Value Converted(Arithmetic number) {
+        using namespace softextended_detail;
+        if constexpr (std::is_integral_v<Arithmetic> && sizeof(Arithmetic) <= 8) {
+            if (number == 0) return Value(0);
+            bool negative = false;
+            if constexpr (std::is_signed_v<Arithmetic>) negative = number < 0;
+            const std::uint64_t magnitude =
+                negative ? std::uint64_t{0} - static_cast<std::uint64_t>(number)
+                         : static_cast<std::uint64_t>(number);
+            const int shift = std::countl_zero(magnitude);
+            return Packed(negative, magnitude << shift, 63 - shift);
+        } else if constexpr (std::is_same_v<Arithmetic, double> ||
+                             std::is_same_v<Arithmetic, float>) {
+            Parts parts;
+            if (PartsOfDouble(number, parts)) return Packed(parts);
+            return Value(number);
+        } else {
+            return Value(number);
+        }
+    }
+
     template <class Rounded, class Boost>
     static SoftExtended ByIntegersOr(const SoftExtended& a, const SoftExtended& b, Rounded rounded,
                                      Boost boost) {
@@ -410,19 +451,8 @@ inline double ToDoubleOfProductSum(const SoftExtended& a, const SoftExtended& b,
     if (!InNormalRange(product)) return ToDouble(a * b + sum);
     if (sum == 0) return StoredAsDouble(product.negative, product.significand, product.exponent);
 
-    std::uint64_t sumBits;
-    std::memcpy(&sumBits, &sum, sizeof sumBits);
-    const int sumField = static_cast<int>(sumBits >> 52 & 0x7FF);
-    const std::uint64_t fraction = sumBits & ((std::uint64_t{1} << 52) - 1);
-    Parts addend{static_cast<bool>(sumBits >> 63), 0, 0};
-    if (sumField == 0) {  // a subnormal double
-        const int shift = std::countl_zero(fraction);
-        addend.significand = fraction << shift;
-        addend.exponent = -1074 + 63 - shift;
-    } else {
-        addend.significand = (fraction | std::uint64_t{1} << 52) << 11;
-        addend.exponent = sumField - 1023;
-    }
+    Parts addend{};
+    PartsOfDouble(sum, addend);
     Parts total;
     if (!RoundedSum(product, addend, total)) return 0.0;  // x - x is +0
     return StoredAsDouble(total.negative, total.significand, total.exponent);

@@ -125,9 +125,9 @@ struct ExpTables {
 
 inline const ExpTables& ExpTablesOnce() {
     static const ExpTables tables = [] {
-        using Wide = BinaryFloat<256>;
+        using Constant = BinaryFloat<256>;
         ExpTables t{};
-        const Wide ln2 = boost::math::constants::ln_two<Wide>();
+        const Constant ln2 = boost::math::constants::ln_two<Constant>();
         t.ln2Over64 = LongConstantOf(ln2 / 64, 128);
         for (int j = 0; j < 64; ++j)
             t.powers[j] = static_cast<Fixed>(LongConstantOf(exp(ln2 * j / 64), 126).high);
@@ -173,9 +173,9 @@ struct SineTables {
 
 inline const SineTables& SineTablesOnce() {
     static const SineTables tables = [] {
-        using Wide = BinaryFloat<256>;
+        using Constant = BinaryFloat<256>;
         SineTables t{};
-        t.halfPi = LongConstantOf(boost::math::constants::half_pi<Wide>(), 127);
+        t.halfPi = LongConstantOf(boost::math::constants::half_pi<Constant>(), 127);
         FillInverseFactorials(t.inverseFactorial);
         return t;
     }();

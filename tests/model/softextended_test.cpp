@@ -242,6 +242,35 @@ TEST(SoftExtendedTest, MixedOperandsAreConvertedExactly) {
     EXPECT_TRUE(SameBits(SoftExtended(DBL_TRUE_MIN), static_cast<long double>(DBL_TRUE_MIN)));
 }
 
+// Doubles of every kind (random bits: subnormals, zeros, infinities, NaN among them) and
+// integers of every width, against the x87's loads.
+TEST(SoftExtendedTest, ConversionsAreTheX87Loads) {
+    Random random(9);
+    long mismatches = 0;
+    std::ostringstream examples;
+    const auto expectLoad = [&](const SoftExtended& got, long double expected, auto number) {
+        if (!SameBits(got, expected) && ++mismatches <= 5) examples << "\n  " << number;
+    };
+    for (long i = 0; i < CaseCount(1000000); ++i) {
+        const std::uint64_t bits = random.Next();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        expectLoad(SoftExtended(d), d, d);
+        expectLoad(SoftExtended(static_cast<float>(d)), static_cast<float>(d), d);
+        const std::uint64_t narrowed = bits >> random.Below(64);
+        expectLoad(SoftExtended(narrowed), static_cast<long double>(narrowed), narrowed);
+        const auto signedBits = static_cast<std::int64_t>(narrowed) * (random.Below(2) ? -1 : 1);
+        expectLoad(SoftExtended(signedBits), static_cast<long double>(signedBits), signedBits);
+        const auto small = static_cast<std::int32_t>(bits);
+        expectLoad(SoftExtended(small), small, small);
+    }
+    for (const double edge : {0.0, -0.0, DBL_TRUE_MIN, -DBL_MIN, DBL_MAX, -HUGE_VAL})
+        expectLoad(SoftExtended(edge), edge, edge);
+    expectLoad(SoftExtended(INT64_MIN), static_cast<long double>(INT64_MIN), INT64_MIN);
+    expectLoad(SoftExtended(UINT64_MAX), static_cast<long double>(UINT64_MAX), UINT64_MAX);
+    EXPECT_EQ(mismatches, 0) << examples.str();
+}
+
 TEST(SoftExtendedTest, BytesRoundTripAndPiReadsAsPi) {
     const unsigned char pi[10] = {0x35, 0xC2, 0x68, 0x21, 0xA2, 0xDA, 0x0F, 0xC9, 0x00, 0x40};
     EXPECT_EQ(ToDouble(ExtendedFromX87Bytes(pi)), M_PI);
