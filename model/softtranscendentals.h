@@ -8,8 +8,8 @@
 // grid for its error bound and a margin of 2^-104 of its value to decide the rounding,
 // or the argument is outside the fast path's range, the 128-bit Boost evaluation decides.
 // Outside that margin both evaluations round the same exact value the same way, so
-// the result is the same bits as the Boost evaluation alone; about 2^-40 of arguments
-// take the slow way.
+// the result is the same bits as the Boost evaluation alone. Ziv's test sends about
+// 2^-40 of the arguments in range the slow way.
 //  - exp: x = (64 m + j) ln2/64 + r with 0 <= r < ln2/64, reduced against ln2/64 held to
 //    192 bits; exp(x) = 2^m * 2^(j/64) * exp(r), the table to 2^-126 and exp(r) by its
 //    Taylor series to r^14. Error below 8 units of 2^-126 of a value in [1, 2.03).
