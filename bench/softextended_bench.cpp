@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "softextended.h"
+#include "softtranscendentals.h"
 
 namespace {
 
