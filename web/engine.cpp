@@ -1,6 +1,7 @@
 // The web page's engine, run in its Web Workers (web/site/worker.js): the fields read with
-// the core's number rules, the map swept into band colours column by column, and the
-// probe's text. It holds no arithmetic of the model; the page holds none at all.
+// the core's number rules, the map swept into band colours column by column, the probe's
+// text, and the lab's lines traced on a swept map. It holds no arithmetic of the model;
+// the page holds none at all.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -15,12 +16,18 @@
 
 #include "bandcolor.h"
 #include "colorchannels.h"
+#include "csvrows.h"
 #include "decimaltext.h"
+#include "equipotentials.h"
+#include "figurelines.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
 #include "numbertext.h"
 #include "potential.h"
+#include "potentialgrid.h"
 #include "tankinput.h"
+#include "tankline.h"
+#include "tankseries.h"
 
 using emscripten::val;
 
@@ -115,6 +122,57 @@ val ReadTank(const val& texts) {
     return result;
 }
 
+// The levels as a student types them, "25; 50; 75", each read as a number field; an empty
+// field leaves them to the band edges (an empty list).
+struct LevelsReading {
+    std::string problem;
+    std::vector<double> levels;
+};
+
+LevelsReading ReadLevelsField(const std::string& typed) {
+    LevelsReading reading;
+    if (WithoutBlanks(typed).empty()) return reading;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = typed.find(';', start);
+        const FieldReading level = ReadNumberField(typed.substr(start, end - start));
+        if (!level.problem.empty()) return {"notLevels", {}};
+        reading.levels.push_back(level.value);
+        if (end == std::string::npos) return reading;
+        start = end + 1;
+    }
+}
+
+// The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
+// or null for the band edges, fieldLines} or null while any field is wrong}.
+val ReadLab(const val& texts) {
+    val problems = val::object();
+    val lab = val::object();
+    bool complete = true;
+    const LevelsReading levels = ReadLevelsField(texts["levels"].as<std::string>());
+    if (!levels.problem.empty()) {
+        problems.set("levels", Problem(levels.problem, 0, 0));
+        complete = false;
+    } else if (levels.levels.empty()) {
+        lab.set("levels", val::null());
+    } else {
+        val list = val::array();
+        for (const double level : levels.levels) list.call<void>("push", level);
+        lab.set("levels", list);
+    }
+    const FieldReading count =
+        ReadWholeField(texts["fieldlinecount"].as<std::string>(), 0, kMaxFieldLines);
+    if (count.problem.empty()) {
+        lab.set("fieldLines", count.value);
+    } else {
+        problems.set("fieldlinecount", Problem(count.problem, 0, kMaxFieldLines));
+        complete = false;
+    }
+    val result = val::object();
+    result.set("problems", problems);
+    result.set("lab", complete ? lab : val::null());
+    return result;
+}
+
 TTankInput TankOf(const val& tank) {
     TTankInput input;
     input.Length = tank["length"].as<std::int32_t>();
@@ -156,7 +214,58 @@ val BandColorsCss() {
     return colors;
 }
 
-// One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep.
+// The lines of a swept map, for the page's layer over it and its lines CSV: `potentials`
+// are the map's values column by column, as PageMap keeps them; `request` holds the
+// levels (null: the band edges), whether equipotentials are drawn, and how many field
+// lines. {lines: [{kind, value, number, points: [x, y, x, y, ...]}], csv, fault}.
+val TraceLines(const val& tank, const val& potentials, const val& request) {
+    const TTankInput input = TankOf(tank);
+    const std::vector<double> values = emscripten::convertJSArrayToNumberVector<double>(potentials);
+    PotentialGrid grid(input);
+    const Grid points = GridOf(input);
+    std::size_t next = 0;
+    for (std::int32_t x = 0; x < points.columns; ++x)
+        for (std::int32_t y = 0; y < points.rows; ++y) grid.Visit(x, y, values.at(next++));
+
+    std::vector<double> levels;
+    if (request["equipotentials"].as<bool>())
+        levels = request["levels"].isNull()
+                     ? DefaultLevels(input)
+                     : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
+    val result = val::object();
+    std::vector<TankLine> lines;
+    try {
+        lines = TraceFigureLines(TankSeries(input, tank["terms"].as<int>()), grid, levels,
+                                 request["fieldLines"].as<int>());
+        result.set("fault", std::string());
+    } catch (const EMathError& fault) {
+        result.set("fault", fault.Message());
+    }
+    val list = val::array();
+    std::string csv(kLinesCsvHeader);
+    for (const TankLine& line : lines) {
+        AppendLineCsvRows(csv, line);
+        std::vector<double> flat;
+        flat.reserve(line.points.size() * 2);
+        for (const LinePoint point : line.points) {
+            flat.push_back(point.x);
+            flat.push_back(point.y);
+        }
+        val item = val::object();
+        item.set("kind", std::string(LineKindName(line.kind)));
+        item.set("value", line.value);
+        item.set("number", line.number);
+        item.set("points", val::global("Float64Array")
+                               .new_(val(emscripten::typed_memory_view(flat.size(), flat.data()))));
+        list.call<void>("push", item);
+    }
+    result.set("lines", list);
+    result.set("csv", csv);
+    return result;
+}
+
+// One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep, and
+// its values column by column, for the lines.
 class PageMap : public PotentialSink {
 public:
     explicit PageMap(const val& tank)
@@ -164,7 +273,9 @@ public:
           terms_(tank["terms"].as<int>()),
           grid_(GridOf(input_)),
           bandWidth_(BandWidth(input_.VMax)),
-          rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {}
+          rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {
+        potentials_.reserve(static_cast<std::size_t>(grid_.Points()));
+    }
 
     std::int32_t Width() const { return static_cast<std::int32_t>(grid_.columns); }
     std::int32_t Height() const { return static_cast<std::int32_t>(grid_.rows); }
@@ -197,7 +308,13 @@ public:
         return val(emscripten::typed_memory_view(columns_.size(), columns_.data()));
     }
 
+    // The values swept, column by column: a view into the engine's memory.
+    val Potentials() const {
+        return val(emscripten::typed_memory_view(potentials_.size(), potentials_.data()));
+    }
+
     void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        potentials_.push_back(potential);
         const ColorValue color = BandColor(potential, bandWidth_);
         std::uint8_t* pixel =
             &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.columns) +
@@ -217,6 +334,7 @@ private:
     double bandWidth_;
     std::vector<std::uint8_t> rgba_;
     std::vector<std::uint8_t> columns_;
+    std::vector<double> potentials_;
     val columnDone_ = val::undefined();
 };
 
@@ -226,10 +344,13 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::function("readTank", &ReadTank);
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);
+    emscripten::function("readLab", &ReadLab);
+    emscripten::function("traceLines", &TraceLines);
     emscripten::class_<PageMap>("PageMap")
         .constructor<const val&>()
         .property("width", &PageMap::Width)
         .property("height", &PageMap::Height)
         .function("sweep", &PageMap::Sweep)
-        .function("columns", &PageMap::Columns);
+        .function("columns", &PageMap::Columns)
+        .function("potentials", &PageMap::Potentials);
 }

@@ -3,6 +3,9 @@
 import { words } from "./words.js";
 
 const FIELDS = ["v1", "v2", "v3", "v4", "length", "height", "vmax", "terms"];
+const LAB_FIELDS = ["levels", "fieldlinecount"];
+const SWITCHES = ["equipotentials", "fieldlines"];
+const SVG = "http://www.w3.org/2000/svg";
 // A map that takes longer than this, in milliseconds, shows its progress as it goes.
 const PROGRESS_AFTER = 300;
 
@@ -13,6 +16,8 @@ const plateCaptions = [...document.querySelectorAll(".plate.left, .plate.right")
 const progress = document.getElementById("progress");
 const probeOutput = document.getElementById("probe");
 const message = document.getElementById("message");
+const linesLayer = document.getElementById("lines-layer");
+const linesStatus = document.getElementById("lines-status");
 const field = (id) => document.getElementById(id);
 
 let engineModule;
@@ -28,6 +33,14 @@ let probeInFlight = false;
 let probedTank = null;  // the tank that the probe in flight was asked about
 let probeQueued = null;
 let probePoint = null; // the last grid point probed, for the arrow keys
+let shownPotentials = null;  // the values of the map on screen, column by column
+let linesWorker;       // traces the lines on the map on screen
+let linesWorkerBusy = false;
+let labReadId = 0;
+let labSettings = null;  // the lines' fields read: {levels, fieldLines}, null while one is wrong
+let linesId = 0;
+let linesKey = null;   // what the lines drawn or being traced were asked with
+let linesCsv = null;   // the lines drawn, as their CSV
 
 // A worker starts loading its script at once; it gets the engine once the page has it.
 function startWorker(onmessage) {
@@ -47,26 +60,30 @@ async function compileEngine() {
     }
 }
 
-function fieldTexts() {
-    return Object.fromEntries(FIELDS.map((id) => [id, field(id).value]));
+function fieldTexts(ids = FIELDS) {
+    return Object.fromEntries(ids.map((id) => [id, field(id).value]));
 }
 
-// The tank in the page's address, so that a link restores it. The address's values are
-// only ever field texts.
+// The tank and the lines in the page's address, so that a link restores them. The
+// address's values are only ever field texts and switches.
 function restoreFromAddress() {
     const parameters = new URLSearchParams(location.search);
-    for (const id of FIELDS) {
+    for (const id of [...FIELDS, ...LAB_FIELDS]) {
         if (parameters.has(id)) field(id).value = parameters.get(id);
+    }
+    for (const id of SWITCHES) {
+        if (parameters.has(id)) field(id).checked = parameters.get(id) === "1";
     }
 }
 
 function saveToAddress() {
-    const parameters = new URLSearchParams(fieldTexts());
+    const parameters = new URLSearchParams(fieldTexts([...FIELDS, ...LAB_FIELDS]));
+    for (const id of SWITCHES) parameters.set(id, field(id).checked ? "1" : "0");
     history.replaceState(null, "", `${location.pathname}?${parameters}`);
 }
 
-function showProblems(problems) {
-    for (const id of FIELDS) {
+function showProblems(problems, ids) {
+    for (const id of ids) {
         const problem = problems[id];
         const input = field(id);
         const text = document.getElementById(`${id}-problem`);
@@ -78,10 +95,12 @@ function showProblems(problems) {
 
 function readFields() {
     helper.postMessage({ type: "read", id: ++readId, texts: fieldTexts() });
+    helper.postMessage({ type: "readLab", id: ++labReadId, texts: fieldTexts(LAB_FIELDS) });
 }
 
 function setMapState(state) {
     mapCanvas.dataset.state = state;
+    updateDownloads();
 }
 
 function cancelMap() {
@@ -98,6 +117,7 @@ function cancelMap() {
 
 function startMap(tank) {
     cancelMap();
+    forgetLines();
     const canvas = document.createElement("canvas");
     pending = { id: ++sweepId, tank, canvas, context: canvas.getContext("2d"), showing: false };
     const started = pending;
@@ -115,8 +135,16 @@ function startMap(tank) {
     mapWorker.postMessage({ type: "sweep", id: started.id, tank });
 }
 
+// Whether the tank's map is on screen or being swept, so that a change of the lab's fields
+// alone sweeps nothing again.
+function isTankOnScreen(tank) {
+    const text = JSON.stringify(tank);
+    return text === JSON.stringify(pending ? pending.tank : shownTank);
+}
+
 function clearMap() {
     cancelMap();
+    forgetLines();
     shownTank = null;
     mapCanvas.getContext("2d").clearRect(0, 0, mapCanvas.width, mapCanvas.height);
     setMapState("empty");
@@ -142,6 +170,8 @@ function fitMap() {
     const scale = Math.min(width / mapCanvas.width, height / mapCanvas.height);
     mapCanvas.style.width = `${mapCanvas.width * scale}px`;
     mapCanvas.style.height = `${mapCanvas.height * scale}px`;
+    linesLayer.style.width = mapCanvas.style.width;
+    linesLayer.style.height = mapCanvas.style.height;
 }
 
 function onMapWorkerMessage(event) {
@@ -161,7 +191,7 @@ function onMapWorkerMessage(event) {
             break;
         }
         case "swept":
-            finishMap(reply.fault);
+            finishMap(reply.fault, reply.potentials);
             break;
         case "failed":
             finishMap(words.engineFailed(reply.message));
@@ -169,7 +199,7 @@ function onMapWorkerMessage(event) {
     }
 }
 
-function finishMap(fault) {
+function finishMap(fault, potentials) {
     const done = pending;
     clearTimeout(done.timer);
     pending = null;
@@ -184,8 +214,116 @@ function finishMap(fault) {
     }
     showMap(done.canvas);
     shownTank = done.tank;
+    shownPotentials = potentials;
     setMapState("ready");
     if (probePoint) probe(probePoint.x, probePoint.y);
+    updateLines();
+}
+
+// The lines asked for by the switches and the lines' fields, on the map on screen; null
+// when none are.
+function wantedLines() {
+    const equipotentials = field("equipotentials").checked;
+    const fieldLines = field("fieldlines").checked;
+    if (!shownTank || !(equipotentials || fieldLines)) return null;
+    return {
+        tank: shownTank,
+        levels: labSettings.levels,
+        equipotentials,
+        fieldLines: fieldLines ? labSettings.fieldLines : 0,
+    };
+}
+
+// Traces the lines that the page asks for, unless they are drawn or being traced already.
+// While a lines' field is wrong, the lines drawn stay.
+function updateLines() {
+    if (!labSettings) return;
+    const wanted = wantedLines();
+    const key = wanted && JSON.stringify(wanted);
+    if (key === linesKey) return;
+    cancelLines();
+    linesKey = key;
+    if (!wanted) {
+        drawLines([]);
+        setLinesState("off");
+        return;
+    }
+    setLinesState("computing");
+    linesStatus.hidden = false;
+    linesWorkerBusy = true;
+    linesWorker.postMessage({ type: "lines", id: ++linesId, ...wanted, potentials: shownPotentials });
+}
+
+function cancelLines() {
+    linesStatus.hidden = true;
+    if (linesWorkerBusy) {
+        linesWorker.terminate();
+        linesWorker = startWorker(onLinesWorkerMessage);
+        linesWorkerBusy = false;
+    }
+}
+
+// The lines belong to the map they were traced on.
+function forgetLines() {
+    cancelLines();
+    linesKey = null;
+    shownPotentials = null;
+    drawLines([]);
+    setLinesState("off");
+}
+
+// Offers a file to save, as a link followed.
+function download(name, blob) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+function updateDownloads() {
+    document.getElementById("download-map-png").disabled = mapCanvas.dataset.state !== "ready";
+    document.getElementById("download-lines-csv").disabled = linesCsv === null;
+}
+
+function setLinesState(state) {
+    linesLayer.dataset.state = state;
+    linesCsv = state === "ready" ? linesCsv : null;
+    updateDownloads();
+}
+
+function onLinesWorkerMessage(event) {
+    const reply = event.data;
+    if (reply.id !== linesId) return;
+    linesWorkerBusy = false;
+    linesStatus.hidden = true;
+    switch (reply.type) {
+        case "lines":
+            drawLines(reply.lines);
+            linesCsv = reply.csv;
+            if (reply.fault) message.textContent = reply.fault;
+            setLinesState(reply.fault ? "fault" : "ready");
+            break;
+        case "failed":
+            message.textContent = words.engineFailed(reply.message);
+            setLinesState("fault");
+            break;
+    }
+}
+
+// The lines over the map, in tank pixels: a grid point's cell is centred on it.
+function drawLines(lines) {
+    linesLayer.setAttribute("viewBox", `-0.5 -0.5 ${mapCanvas.width} ${mapCanvas.height}`);
+    linesLayer.replaceChildren(
+        ...lines.map((line) => {
+            const polyline = document.createElementNS(SVG, "polyline");
+            const points = [];
+            for (let i = 0; i < line.points.length; i += 2) points.push(`${line.points[i]},${line.points[i + 1]}`);
+            polyline.setAttribute("points", points.join(" "));
+            polyline.setAttribute("class", line.kind);
+            return polyline;
+        }),
+    );
 }
 
 // The probe: the grid point whose cell holds the position, and the window's text of its
@@ -207,8 +345,14 @@ function onHelperMessage(event) {
     switch (reply.type) {
         case "read":
             if (reply.id !== readId) return;
-            showProblems(reply.problems);
-            if (reply.tank) startMap(reply.tank);
+            showProblems(reply.problems, FIELDS);
+            if (reply.tank && !isTankOnScreen(reply.tank)) startMap(reply.tank);
+            break;
+        case "readLab":
+            if (reply.id !== labReadId) return;
+            showProblems(reply.problems, LAB_FIELDS);
+            if (reply.lab) labSettings = reply.lab;
+            updateLines();
             break;
         case "probe":
             probeInFlight = false;
@@ -273,6 +417,7 @@ async function main() {
     setMapState("loading");
     helper = startWorker(onHelperMessage);
     mapWorker = startWorker(onMapWorkerMessage);
+    linesWorker = startWorker(onLinesWorkerMessage);
     try {
         engineModule = await compileEngine();
     } catch (error) {
@@ -281,7 +426,7 @@ async function main() {
         return;
     }
     performance.mark("engine-compiled");
-    for (const worker of [helper, mapWorker]) worker.postMessage({ type: "load", module: engineModule });
+    for (const worker of [helper, mapWorker, linesWorker]) worker.postMessage({ type: "load", module: engineModule });
     helper.postMessage({ type: "colors" });
 
     form.addEventListener("input", onFieldInput);
@@ -290,6 +435,12 @@ async function main() {
         readFields();
     });
     document.getElementById("clear").addEventListener("click", clearMap);
+    document.getElementById("download-map-png").addEventListener("click", () => {
+        mapCanvas.toBlob((blob) => download("mapa.png", blob), "image/png");
+    });
+    document.getElementById("download-lines-csv").addEventListener("click", () => {
+        download("linhas.csv", new Blob([linesCsv], { type: "text/csv" }));
+    });
     mapCanvas.addEventListener("pointermove", onPointer);
     mapCanvas.addEventListener("pointerdown", onPointer);
     mapCanvas.addEventListener("keydown", onMapKey);

@@ -9,6 +9,7 @@ export const words = {
         notInteger: ({ least, most }) => `Escreva um número inteiro de ${least} a ${most}`,
         outOfRange: ({ least, most }) =>
             least < most ? `Escreva um número inteiro de ${least} a ${most}` : "Número fora do alcance",
+        notLevels: () => "Escreva os níveis em volts separados por ponto e vírgula: 25; 50; 75",
     },
     engineFailed: (reason) => `O cálculo falhou: ${reason}`,
     engineMissing: (reason) => `Não foi possível carregar o cálculo: ${reason}`,

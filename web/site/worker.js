@@ -1,13 +1,17 @@
-// The engine in a Web Worker. The page starts two: one reads the fields and answers the
-// probe, the other sweeps maps and is ended when a newer input cancels its map. Both get
-// the engine's module compiled once by the page.
+// The engine in a Web Worker. The page starts three: one reads the fields and answers the
+// probe; one sweeps maps; one traces the lines on a swept map. The last two are ended when
+// a newer input cancels their work. All get the engine's module compiled once by the page.
 //
 // Messages in, each with the page's id:
 //   {type: "load", module}                 the compiled engine.wasm
 //   {type: "read", id, texts}              -> {type: "read", id, problems, tank}
+//   {type: "readLab", id, texts}           -> {type: "readLab", id, problems, lab}
 //   {type: "probe", id, tank, x, y, decimal} -> {type: "probe", id, x, y, text, faulted}
 //   {type: "sweep", id, tank}              -> {type: "columns", id, first, end, width,
-//                                              height, rgba} ... then {type: "swept", id, fault}
+//                                              height, rgba} ... then {type: "swept", id, fault,
+//                                              potentials}: the values column by column
+//   {type: "lines", id, tank, potentials, levels, equipotentials, fieldLines}
+//                                          -> {type: "lines", id, lines, csv, fault}
 //   {type: "colors"}                        -> {type: "colors", colors}: the bands' CSS colours
 // Anything that fails otherwise answers {type: "failed", id, message}.
 importScripts("engine.js");
@@ -41,7 +45,8 @@ function sweep(engine, id, tank) {
         const fault = map.sweep((done) => {
             if (done === width || performance.now() - lastPost >= COLUMNS_EVERY) postColumns(done);
         });
-        postMessage({ type: "swept", id, fault });
+        const potentials = fault ? null : map.potentials().slice();
+        postMessage({ type: "swept", id, fault, potentials }, potentials ? [potentials.buffer] : []);
     } finally {
         map.delete();
     }
@@ -65,6 +70,17 @@ function answer(engine, request) {
         case "read": {
             const { problems, tank } = engine.readTank(request.texts);
             postMessage({ type: "read", id: request.id, problems, tank });
+            break;
+        }
+        case "readLab": {
+            const { problems, lab } = engine.readLab(request.texts);
+            postMessage({ type: "readLab", id: request.id, problems, lab });
+            break;
+        }
+        case "lines": {
+            const { lines, csv, fault } = engine.traceLines(request.tank, request.potentials, request);
+            postMessage({ type: "lines", id: request.id, lines, csv, fault },
+                        lines.map((line) => line.points.buffer));
             break;
         }
         case "probe": {
