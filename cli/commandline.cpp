@@ -282,8 +282,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
         .AddInput(app, "--compare", options.comparePath,
                   "compare the points measured in a lab tank with the series: the\n"
                   "file holds x,y,measured volts per row, comma-separated with \".\"\n"
-                  "decimals or semicolon-separated with \",\" decimals, and may start\n"
-                  "with a header; \"#\" starts a comment line. Prints the table\n"
+                  "decimals, semicolon-separated with \",\" decimals, or tab-separated\n"
+                  "with either (as a spreadsheet copies cells), and may start with a\n"
+                  "header; \"#\" starts a comment line. Prints the table\n"
                   "x,y,measured,theory,difference in the file's own form (theory\n"
                   "and difference in the shortest text that reads back to the same\n"
                   "double) and a summary of the differences on stderr; the points\n"
@@ -308,12 +309,14 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                    "per vertex, in order along each line; kind equipotential (value:\n"
                    "its level in volts) or field (value: the potential where it\n"
                    "starts); x, y in tank pixels on the probe's axes; the numbers in\n"
-                   "the shortest text that reads back to the same double. The\n"
-                   "truncated series rings along a plate and is 0 at a corner point;\n"
-                   "a piece of a level that lies wholly within 3 px of one wall (its\n"
-                   "ends on that wall) or of one corner is that artefact and is left\n"
-                   "out, so a level at a plate's voltage is drawn once, where it\n"
-                   "leaves the plate")
+                   "the shortest text that reads back to the same double. The true\n"
+                   "potential has no extremum inside the tank, so each side of its\n"
+                   "lines touches a plate beyond the level on that side. A piece of a\n"
+                   "level without that, made by the truncated series' 0 at a corner\n"
+                   "point or its ringing about a plate's voltage, is left out, so a\n"
+                   "level at a plate's voltage is drawn once, where it leaves the\n"
+                   "plate; pieces that the ringing parts where it dips past the level\n"
+                   "at a plate are one line, joined along that plate")
         ->group(figures);
     files
         .AddOutput(app, "--svg", options.lines.svgPath,

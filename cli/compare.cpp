@@ -61,11 +61,7 @@ Comparison CompareMeasurementFile(const MapOptions& options) {
     const std::string name =
         options.comparePath == kStandardStream ? kStandardInputName : options.comparePath;
     const std::string text = ReadMeasurementText(options.comparePath, name);
-    const MeasurementReading reading = ReadMeasurements(text, name);
-    if (const auto* error = std::get_if<MeasurementError>(&reading))
-        throw std::runtime_error(error->Message());
-    return CompareMeasurements(std::get<MeasurementTable>(reading), name, options.input,
-                               options.terms, options.scale);
+    return CompareMeasurements(text, name, options.input, options.terms, options.scale);
 }
 
 void PrintComparisonTable(const Comparison& comparison, std::ostream& out) {

@@ -15,7 +15,7 @@ inline constexpr char kStandardInputName[] = "standard input";
 // the tank, a floating-point fault at a point.
 Comparison CompareMeasurementFile(const MapOptions& options);
 
-// The table on stdout, in the file's dialect.
+// The table on stdout, in the file's notation.
 void PrintComparisonTable(const Comparison& comparison, std::ostream& out);
 
 // The summary of the differences on stderr.

@@ -3,6 +3,8 @@
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "commandline.h"
 #include "programname.h"
@@ -25,4 +27,25 @@ int ExitStatusOf(std::ostream& err, Command command) {
         err << kProgramPrefix << error.what() << '\n';
         return 1;
     }
+}
+
+// Parses quavelin-map's arguments, prints the help or version text on `out` when they ask
+// for it, and otherwise returns run(options); errors as ExitStatusOf gives them.
+template <typename Run>
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   Run run) {
+    return ExitStatusOf(err, [&] {
+        const MapOptions options = ParseCommandLine(args);
+        switch (options.action) {
+            case MapOptions::Action::Help:
+                out << HelpText();
+                return 0;
+            case MapOptions::Action::Version:
+                out << VersionText();
+                return 0;
+            case MapOptions::Action::Run:
+                break;
+        }
+        return run(options);
+    });
 }

@@ -17,16 +17,6 @@ namespace {
 // Everything is computed before any file is given its name, so that a run that ends
 // with a non-zero status leaves no new file.
 int Run(const MapOptions& options, std::ostream& out, std::ostream& err, ProgressDisplay display) {
-    switch (options.action) {
-        case MapOptions::Action::Help:
-            out << HelpText();
-            return 0;
-        case MapOptions::Action::Version:
-            out << VersionText();
-            return 0;
-        case MapOptions::Action::Run:
-            break;
-    }
     std::optional<Comparison> comparison;
     if (!options.comparePath.empty()) comparison = CompareMeasurementFile(options);
     display.onTerminal = display.onTerminal && !options.quiet;
@@ -67,8 +57,8 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
 
 int RunQuavelinMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const ProgressDisplay& display) {
-    return ExitStatusOf(err, [&] {
-        const int status = Run(ParseCommandLine(args), out, err, display);
+    return RunCommandLine(args, out, err, [&](const MapOptions& options) {
+        const int status = Run(options, out, err, display);
         if (!out.flush()) throw std::runtime_error("cannot write to the standard output");
         return status;
     });

@@ -1,6 +1,6 @@
-// The reader of measured points on arbitrary file texts, in both dialects: the same
-// dialect, rows, texts and value bits as the syntax gives, or an error of the same kind
-// naming the same line.
+// The reader of measured points on arbitrary file texts, in all three dialects: the same
+// dialect and decimal separator, rows, texts and value bits as the syntax gives, or an error of the
+// same kind naming the same line.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -84,8 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (const auto* table = std::get_if<MeasurementTable>(&reading)) {
         if (expected.fault != oracle::MeasurementFault::None) std::abort();
-        const bool semicolon = table->dialect == MeasurementDialect::Semicolon;
-        if (semicolon != expected.semicolon || !SamePoints(*table, expected)) std::abort();
+        if (FieldSeparator(table->notation.dialect) != expected.separator ||
+            table->notation.decimal != expected.decimal || !SamePoints(*table, expected)) {
+            std::abort();
+        }
         return 0;
     }
     const auto& error = std::get<MeasurementError>(reading);

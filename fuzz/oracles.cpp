@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 namespace oracle {
@@ -150,23 +151,26 @@ GeneralShape ShapeOf(std::string_view text, char separator) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Tabs are blanks, but in the tab dialect, where they separate the fields.
+std::string BlanksBeside(char separator) { return separator == '\t' ? " " : " \t"; }
 
-std::string WithoutOuterBlanks(std::string text) {
-    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
-    text.erase(text.find_last_not_of(" \t") + 1);
+std::string WithoutOuterBlanks(std::string text, const std::string& blanks) {
+    text.erase(0, std::min(text.find_first_not_of(blanks), text.size()));
+    text.erase(text.find_last_not_of(blanks) + 1);
     return text;
 }
 
 // The fields of a row, or nothing when its quotes break the syntax.
 std::optional<std::vector<std::string>> FieldsOf(std::string_view line, char separator) {
+    const std::string blanks = BlanksBeside(separator);
+    const auto IsBlank = [&blanks](char c) { return blanks.find(c) != std::string::npos; };
     enum class State { BeforeField, Plain, Quoted, QuoteInQuoted, AfterQuoted };
     std::vector<std::string> fields;
     fields.reserve(3);
     std::string field;
     State state = State::BeforeField;
     const auto endField = [&] {
-        fields.push_back(WithoutOuterBlanks(std::move(field)));
+        fields.push_back(WithoutOuterBlanks(std::move(field), blanks));
         field.clear();
         state = State::BeforeField;
     };
@@ -221,6 +225,16 @@ std::optional<std::vector<std::string>> FieldsOf(std::string_view line, char sep
     if (state == State::Quoted) return std::nullopt;
     endField();
     return fields;
+}
+
+// The dialect of the first row: ";" anywhere; else a tab outside quotes with a text on
+// each side, past the blanks, that does not end or start with ","; else ",".
+char SeparatorOf(std::string_view firstRow) {
+    if (firstRow.find(';') != std::string_view::npos) return ';';
+    static const std::regex quoted("\"[^\"]*(\"|$)");
+    static const std::regex tabBetweenTexts("[^ \t,][ \t]*\t[ \t]*[^ \t,]");
+    const std::string unquoted = std::regex_replace(std::string(firstRow), quoted, "q");
+    return std::regex_search(unquoted, tabBetweenTexts) ? '\t' : ',';
 }
 
 bool IsMeasuredNumber(std::string_view text, char decimal) {
@@ -295,6 +309,7 @@ MeasurementFile ReadMeasurementFile(std::string_view text) {
         return file;
     };
     bool dialectChosen = false;
+    bool decimalChosen = false;
     const std::vector<std::string_view> lines = LinesOf(text);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string_view line = lines[index];
@@ -302,11 +317,17 @@ MeasurementFile ReadMeasurementFile(std::string_view text) {
         if (IsCommentOrBlank(line)) continue;
         const bool firstRow = !dialectChosen;
         if (firstRow) {
-            file.semicolon = line.find(';') != std::string_view::npos;
+            file.separator = SeparatorOf(line);
+            file.decimal = file.separator == ';' ? ',' : '.';
             dialectChosen = true;
         }
-        const char separator = file.semicolon ? ';' : ',';
-        const char decimal = file.semicolon ? ',' : '.';
+        const char separator = file.separator;
+        const bool tabs = separator == '\t';
+        // A tab file's number takes either decimal separator, and only one of them.
+        const auto decimalOf = [&](const std::string& number) {
+            if (!tabs) return file.decimal;
+            return number.find(',') != std::string::npos ? ',' : '.';
+        };
 
         auto fields = FieldsOf(line, separator);
         if (!fields) return fault(MeasurementFault::Quote, number);
@@ -315,7 +336,7 @@ MeasurementFile ReadMeasurementFile(std::string_view text) {
             return fault(MeasurementFault::FieldCount, number);
         }
         const auto notANumber = std::find_if(fields->begin(), fields->end(), [&](auto& field) {
-            return !IsMeasuredNumber(field, decimal);
+            return !IsMeasuredNumber(field, decimalOf(field));
         });
         if (notANumber != fields->end()) {
             if (firstRow) {
@@ -328,12 +349,18 @@ MeasurementFile ReadMeasurementFile(std::string_view text) {
 
         MeasuredPoint point{number, std::move((*fields)[0]), std::move((*fields)[1]),
                             std::move((*fields)[2])};
-        const auto x = Coordinate(point.x, decimal);
-        const auto y = Coordinate(point.y, decimal);
-        const auto measured = Voltage(point.measured, decimal);
+        const auto x = Coordinate(point.x, decimalOf(point.x));
+        const auto y = Coordinate(point.y, decimalOf(point.y));
+        const auto measured = Voltage(point.measured, decimalOf(point.measured));
         if (!x || !y || !measured) {
             file.faultField = !x ? point.x : !y ? point.y : point.measured;
             return fault(MeasurementFault::OutOfRange, number);
+        }
+        for (const std::string* number : {&point.x, &point.y, &point.measured}) {
+            if (!tabs || decimalChosen) break;
+            if (number->find_first_of(".,") == std::string::npos) continue;
+            file.decimal = decimalOf(*number);
+            decimalChosen = true;
         }
         point.xValue = *x;
         point.yValue = *y;

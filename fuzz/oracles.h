@@ -29,7 +29,8 @@ enum class GeneralShape { Fixed, Scientific, Neither };
 GeneralShape ShapeOf(std::string_view text, char separator);
 
 // A file of measured points as spreadsheets export it: rows of x, y and measured volts,
-// comma-separated with "." decimals or semicolon-separated with "," decimals.
+// comma-separated with "." decimals, semicolon-separated with "," decimals, or
+// tab-separated with either, number by number.
 struct MeasuredPoint {
     int line = 0;
     std::string x, y, measured;  // the fields' texts, without quotes or outer blanks
@@ -47,7 +48,8 @@ enum class MeasurementFault {
 };
 
 struct MeasurementFile {
-    bool semicolon = false;
+    char separator = ',';  // ',', ';' or '\t'
+    char decimal = '.';    // the table's: for tabs, the first written in a row of numbers
     std::vector<MeasuredPoint> points;
     MeasurementFault fault = MeasurementFault::None;
     int faultLine = 0;        // from 1; 0 for the file as a whole

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "csvrows.h"
 #include "mapsweep.h"
@@ -32,80 +33,157 @@ std::string OutsideTank(const MeasurementRow& row, const TTankInput& input, long
            FloatText(scale, '.') + ")";
 }
 
-// A finite value rounded to a double that cannot hold it: the overflow a store to double
-// raises, found from the values rather than the status flags.
-double OverflowChecked(long double exact, double rounded) {
-    if (std::isinf(rounded) && std::isfinite(exact)) throw EOverflow();
-    return rounded;
+// Sums the differences in the order they come, as the summary takes them.
+class DifferenceTally {
+public:
+    void Add(double difference, std::size_t at) {
+        sum_ += difference;
+        sumOfSquares_ += static_cast<long double>(difference) * difference;
+        if (count_ == 0 || std::fabs(difference) > largestMagnitude_) {
+            largestMagnitude_ = std::fabs(difference);
+            largest_ = at;
+        }
+        ++count_;
+    }
+
+    DifferenceSummary Summary() const {
+        if (count_ == 0) return {};
+        const auto count = static_cast<long double>(count_);
+        return {count_, sum_ / count, std::sqrt(sumOfSquares_ / count), largest_};
+    }
+
+private:
+    std::size_t count_ = 0;
+    long double sum_ = 0, sumOfSquares_ = 0;
+    double largestMagnitude_ = 0;
+    std::size_t largest_ = 0;
+};
+
+DifferenceSummaryTexts SummaryTexts(const DifferenceSummary& summary, const ComparedPoint& largest,
+                                    char decimal) {
+    return {std::to_string(summary.count),       FloatText(summary.mean, decimal),
+            FloatText(summary.rms, decimal),     FloatText(std::fabs(largest.difference), decimal),
+            WithDecimal(largest.row.x, decimal), WithDecimal(largest.row.y, decimal)};
 }
 
-// measured - theory, rounded once to double; beyond a double it is an overflow.
-double Difference(double measured, double theory) {
-    const long double exact = static_cast<long double>(measured) - theory;
-    return OverflowChecked(exact, measured - theory);
+std::string TableOf(const std::vector<const ComparedPoint*>& points, MeasurementNotation notation) {
+    const char separator = FieldSeparator(notation.dialect);
+    std::string table;
+    CsvRow(table, separator).Text("x").Text("y").Text("measured").Text("theory").Text("difference");
+    for (const ComparedPoint* point : points) {
+        const ComparedPointTexts texts = PointTexts(*point, notation.decimal);
+        CsvRow(table, separator)
+            .Text(texts.x)
+            .Text(texts.y)
+            .Text(texts.measured)
+            .Text(texts.theory)
+            .Text(texts.difference);
+    }
+    return table;
 }
 
 }  // namespace
 
-Comparison CompareMeasurements(const MeasurementTable& table, const std::string& fileName,
-                               const TTankInput& input, int terms, long double scale) {
-    Comparison comparison{fileName, table.dialect, scale, {}, 0, 0, 0};
-    const char decimal = DecimalSeparator(table.dialect);
-    const TankSeries series(input, terms);
-    for (const MeasurementRow& row : table.rows) {
-        const auto fail = [&](const std::string& reason) {
-            return std::runtime_error(MeasurementError{fileName, row.line, reason}.Message());
-        };
-        const long double x = InPixels(row.xValue, scale), y = InPixels(row.yValue, scale);
-        if (!InsideTank(input, x, y)) throw fail(OutsideTank(row, input, scale, decimal));
-        try {
-            const double theory = CheckedToDouble(series.Potential(Extended(x), Extended(y)));
-            comparison.points.push_back({row, x, y, theory, Difference(row.measuredValue, theory)});
-        } catch (const EMathError& fault) {
-            throw fail(MessageAtPoint(fault.Message(), row.x, row.y));
-        }
+RowComparer::RowComparer(std::string_view text, const std::string& fileName,
+                         const TTankInput& input, int terms, long double scale)
+    : reader_(text, fileName), fileName_(fileName), scale_(scale), series_(input, terms) {}
+
+std::optional<ComparedRow> RowComparer::Next() {
+    std::optional<MeasurementRowReading> reading = reader_.Next();
+    if (!reading) return std::nullopt;
+    if (auto* error = std::get_if<MeasurementError>(&*reading))
+        return RowError{RowFault::Unreadable, std::move(*error)};
+    MeasurementRow& row = std::get<MeasurementRow>(*reading);
+    const auto fail = [&](RowFault fault, std::string reason) {
+        return RowError{fault, {fileName_, row.line, std::move(reason)}};
+    };
+    const TTankInput& input = series_.Input();
+    const long double x = InPixels(row.xValue, scale_), y = InPixels(row.yValue, scale_);
+    if (!InsideTank(input, x, y))
+        return fail(RowFault::OutsideTank, OutsideTank(row, input, scale_, Notation().decimal));
+    double theory = 0, difference = 0;
+    try {
+        theory = CheckedToDouble(series_.Potential(Extended(x), Extended(y)));
+        difference = CheckedDifference(row.measuredValue, theory);
+    } catch (const EMathError& fault) {
+        return fail(RowFault::FloatingPoint, MessageAtPoint(fault.Message(), row.x, row.y));
     }
-    long double sum = 0, sumOfSquares = 0;
-    for (std::size_t i = 0; i < comparison.points.size(); ++i) {
-        const long double difference = comparison.points[i].difference;
-        sum += difference;
-        sumOfSquares += difference * difference;
-        if (std::fabs(difference) > std::fabs(comparison.points[comparison.largest].difference))
-            comparison.largest = i;
-    }
-    const auto count = static_cast<long double>(comparison.points.size());
-    comparison.meanDifference = sum / count;
-    comparison.rmsDifference = std::sqrt(sumOfSquares / count);
-    return comparison;
+    return ComparedPoint{std::move(row), x, y, theory, difference};
 }
 
-std::string ComparisonTable(const Comparison& comparison) {
-    const char separator = FieldSeparator(comparison.dialect);
-    const char decimal = DecimalSeparator(comparison.dialect);
-    std::string table;
-    CsvRow(table, separator, decimal)
-        .Text("x")
-        .Text("y")
-        .Text("measured")
-        .Text("theory")
-        .Text("difference");
-    for (const ComparedPoint& point : comparison.points)
-        CsvRow(table, separator, decimal)
-            .Text(point.row.x)
-            .Text(point.row.y)
-            .Text(point.row.measured)
-            .Number(point.theory)
-            .Number(point.difference);
+namespace {
+
+// Compares the rows to the text's end, or to the first bad row when `stopAtBadRow`.
+TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, long double scale,
+                            bool stopAtBadRow) {
+    TableComparison table{fileName, {}, scale, {}, {}};
+    DifferenceTally tally;
+    while (std::optional<ComparedRow> row = comparer.Next()) {
+        const auto* point = std::get_if<ComparedPoint>(&*row);
+        if (point) tally.Add(point->difference, table.rows.size());
+        table.rows.push_back(std::move(*row));
+        if (!point && stopAtBadRow) break;
+    }
+    table.notation = comparer.Notation();
+    table.summary = tally.Summary();
     return table;
 }
 
+}  // namespace
+
+Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
+                               const TTankInput& input, int terms, long double scale) {
+    RowComparer comparer(text, fileName, input, terms, scale);
+    TableComparison table = CompareRows(comparer, fileName, scale, true);
+    if (table.rows.empty()) throw std::runtime_error(comparer.NoPointError().Message());
+    // No bad row before the last: the summary's index in the rows is one in the points.
+    Comparison comparison{fileName, table.notation, scale, {}, table.summary};
+    for (ComparedRow& row : table.rows) {
+        if (const auto* error = std::get_if<RowError>(&row))
+            throw std::runtime_error(error->error.Message());
+        comparison.points.push_back(std::move(std::get<ComparedPoint>(row)));
+    }
+    return comparison;
+}
+
+TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
+                                 const TTankInput& input, int terms, long double scale) {
+    RowComparer comparer(text, fileName, input, terms, scale);
+    return CompareRows(comparer, fileName, scale, false);
+}
+
+ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal) {
+    return {WithDecimal(point.row.x, decimal), WithDecimal(point.row.y, decimal),
+            WithDecimal(point.row.measured, decimal), ShortestText(point.theory, decimal),
+            ShortestText(point.difference, decimal)};
+}
+
+DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal) {
+    return SummaryTexts(comparison.summary, comparison.points[comparison.summary.largest], decimal);
+}
+
+DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal) {
+    return SummaryTexts(table.summary, std::get<ComparedPoint>(table.rows[table.summary.largest]),
+                        decimal);
+}
+
+std::string ComparisonTable(const Comparison& comparison) {
+    std::vector<const ComparedPoint*> points;
+    for (const ComparedPoint& point : comparison.points) points.push_back(&point);
+    return TableOf(points, comparison.notation);
+}
+
+std::string ComparisonTable(const TableComparison& table, MeasurementNotation notation) {
+    std::vector<const ComparedPoint*> points;
+    for (const ComparedRow& row : table.rows)
+        if (const auto* point = std::get_if<ComparedPoint>(&row)) points.push_back(point);
+    return TableOf(points, notation);
+}
+
 std::string ComparisonSummary(const Comparison& comparison) {
-    const char decimal = DecimalSeparator(comparison.dialect);
-    const std::size_t count = comparison.points.size();
-    const ComparedPoint& largest = comparison.points[comparison.largest];
-    return std::to_string(count) + (count == 1 ? " point" : " points") + ", mean difference " +
-           FloatText(comparison.meanDifference, decimal) + " V, RMS difference " +
-           FloatText(comparison.rmsDifference, decimal) + " V, largest |difference| " +
-           FloatText(std::fabs(largest.difference), decimal) + " V at (" + largest.row.x + ", " +
-           largest.row.y + ")";
+    const DifferenceSummaryTexts texts = SummaryTexts(comparison, comparison.notation.decimal);
+    return texts.count + (comparison.summary.count == 1 ? " point" : " points") +
+           ", mean difference " + texts.mean + " V, RMS difference " + texts.rms +
+           " V, largest |difference| " + texts.largest + " V at (" + texts.largestX + ", " +
+           texts.largestY + ")";
 }

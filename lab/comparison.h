@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "measurements.h"
 #include "tankinput.h"
+#include "tankseries.h"
 
 // A measured point beside the series' value there.
 struct ComparedPoint {
@@ -15,28 +19,106 @@ struct ComparedPoint {
     double difference = 0;     // measured - theory
 };
 
+// What keeps a row from its comparison.
+enum class RowFault {
+    Unreadable,     // the reader refuses the line
+    OutsideTank,    // the point lies outside the tank
+    FloatingPoint,  // the series faults at the point
+};
+
+struct RowError {
+    RowFault fault = RowFault::Unreadable;
+    MeasurementError error;  // its Message() is what --compare reports
+};
+
+using ComparedRow = std::variant<ComparedPoint, RowError>;
+
+// The differences of the points compared, summed in the file's order.
+struct DifferenceSummary {
+    std::size_t count = 0;
+    long double mean = 0;
+    long double rms = 0;
+    std::size_t largest = 0;  // where the first point with the largest |difference| stands
+};
+
+// Compares the rows of a text one by one, in the text's order: places each row of numbers
+// in the tank by `scale` (tank pixels per unit of the file's coordinates) and evaluates the
+// series of `terms` harmonics there, or says why the row has no comparison: the reader's
+// error, a point outside the tank, a floating-point fault at the point (a difference
+// beyond a double is an overflow). The messages name the file and the line.
+class RowComparer {
+public:
+    RowComparer(std::string_view text, const std::string& fileName, const TTankInput& input,
+                int terms, long double scale);
+
+    // The next row's comparison or error; nothing once the text is used up.
+    std::optional<ComparedRow> Next();
+
+    MeasurementNotation Notation() const { return reader_.Notation(); }
+    MeasurementError NoPointError() const { return reader_.NoPointError(); }
+
+private:
+    MeasurementReader reader_;
+    std::string fileName_;
+    long double scale_;
+    TankSeries series_;
+};
+
 // The measured points of a file against the series, for the table, the summary and the
 // figure.
 struct Comparison {
     std::string fileName;
-    MeasurementDialect dialect = MeasurementDialect::Comma;
+    MeasurementNotation notation;  // the file's own
     long double scale = 1;
     std::vector<ComparedPoint> points;  // in the file's order, at least one
-    long double meanDifference = 0;
-    long double rmsDifference = 0;
-    std::size_t largest = 0;  // the first point with the largest |difference|
+    DifferenceSummary summary;          // largest: an index in points
 };
 
-// Places a file's points in the tank by `scale` (tank pixels per unit of the file's
-// coordinates) and evaluates the series of `terms` harmonics at each. Raises
-// std::runtime_error "name:line: reason" for a point outside the tank or a floating-point
-// fault at a point (a difference beyond a double is an overflow).
-Comparison CompareMeasurements(const MeasurementTable& table, const std::string& fileName,
+// A file's points compared by RowComparer, stopping at the first bad row as --compare
+// does. Raises std::runtime_error "name:line: reason" for that row, or "name: reason" for
+// a file without points.
+Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
                                const TTankInput& input, int terms, long double scale);
 
-// "x,y,measured,theory,difference" and a row per point, in the file's dialect.
+// Every row of a table compared by RowComparer, each on its own: a table being typed goes
+// on past a bad row, which keeps its error, and the summary takes the rows compared.
+struct TableComparison {
+    std::string fileName;
+    MeasurementNotation notation;  // the text's own
+    long double scale = 1;
+    std::vector<ComparedRow> rows;  // each row of numbers and each bad line, in order
+    DifferenceSummary summary;      // count 0 when no row compared; largest: an index in rows
+};
+
+TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
+                                 const TTankInput& input, int terms, long double scale);
+
+// A compared point as the table writes it with `decimal`: x, y and measured as the file
+// wrote them, with that decimal separator; theory and difference in the shortest text that
+// reads back to the same double.
+struct ComparedPointTexts {
+    std::string x, y, measured, theory, difference;
+};
+ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal);
+
+// The summary's numbers as the summary line writes them (at most 15 significant digits)
+// with `decimal`, and the point of the largest |difference| as the table writes it.
+struct DifferenceSummaryTexts {
+    std::string count, mean, rms, largest, largestX, largestY;
+};
+DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal);
+// Requires table.summary.count > 0.
+DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal);
+
+// "x,y,measured,theory,difference" and a row per point, as PointTexts writes it, in the
+// file's notation.
 std::string ComparisonTable(const Comparison& comparison);
 
+// The same table of a table's compared rows (its bad rows have no comparison to give), in
+// `notation`: kSemicolonNotation or kCommaNotation for rows typed or pasted, the table's
+// own notation for a file opened.
+std::string ComparisonTable(const TableComparison& table, MeasurementNotation notation);
+
 // "N points, mean difference D V, RMS difference R V, largest |difference| M V at (x, y)",
-// without a line end.
+// in the file's notation, without a line end.
 std::string ComparisonSummary(const Comparison& comparison);

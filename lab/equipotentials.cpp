@@ -238,38 +238,180 @@ private:
     std::unordered_set<std::int64_t> ends_;
 };
 
-// How far from a wall the truncated series' artefacts reach at 50 harmonics and more: its
-// ringing along a plate makes pieces within about 1.6 px of it, and its 0 at a corner
-// point pieces within 3 px of the corner. A real line nearer its wall than this over its
-// whole length would be too small to see.
-constexpr double kArtefactReach = 3;
+// The tank's edge walked clockwise on the screen from the corner (0, 0): the V1 wall
+// (y = 0), then V2's (x = L), V3's (y = H) and V4's (x = 0).
+class TankEdge {
+public:
+    explicit TankEdge(const TTankInput& input)
+        : length_(input.Length),
+          height_(input.Height),
+          plates_{input.V1, input.V2, input.V3, input.V4} {}
 
-// A piece that lies wholly within kArtefactReach of one corner point, or of one wall with
-// its ends on that wall; or a piece with both ends on a plate at its own level's voltage,
-// which is that plate's value ringing about the level: the level's real line leaves the
-// plate into the tank.
-bool IsTruncationArtefact(const TTankInput& input, double level,
-                          const std::vector<LinePoint>& points) {
-    const double L = input.Length, H = input.Height;
-    const auto near = [&points](auto distance) {
-        return std::all_of(points.begin(), points.end(),
-                           [&](LinePoint p) { return distance(p) <= kArtefactReach; });
+    double Perimeter() const { return 2 * (length_ + height_); }
+
+    bool Holds(LinePoint p) const {
+        return p.y == 0 || p.x == length_ || p.y == height_ || p.x == 0;
+    }
+
+    // How far along the edge a point on it lies.
+    double Along(LinePoint p) const {
+        if (p.y == 0) return p.x;
+        if (p.x == length_) return length_ + p.y;
+        if (p.y == height_) return 2 * length_ + height_ - p.x;
+        return Perimeter() - p.y;
+    }
+
+    LinePoint At(double along) const {
+        along = std::fmod(along, Perimeter());
+        if (along <= length_) return {along, 0};
+        if (along <= length_ + height_) return {length_, along - length_};
+        if (along <= 2 * length_ + height_) return {2 * length_ + height_ - along, height_};
+        return {0, Perimeter() - along};
+    }
+
+    // The wall that the stretch clockwise from `from` to `to` starts on, and the one it
+    // ends on; the same one when the stretch turns no corner.
+    int WallAfter(double from) const { return Wall(from, true); }
+    int WallBefore(double to) const { return Wall(to, false); }
+
+    // Whether a plate on the stretch clockwise from `from` to `to` is strictly above the
+    // level, or strictly below it.
+    bool HasPlate(double from, double to, double level, bool above) const {
+        const int first = WallAfter(from), last = WallBefore(to);
+        int walls = (last - first + 4) % 4 + 1;
+        if (walls == 1 && to < from) walls = 5;  // all the way round
+        for (int i = 0; i < walls; ++i) {
+            const double plate = plates_[(first + i) % 4];
+            if (above ? plate > level : plate < level) return true;
+        }
+        return false;
+    }
+
+    double Plate(int wall) const { return plates_[wall]; }
+
+private:
+    // A corner belongs to the wall that leaves it clockwise, or to the one that reaches it.
+    int Wall(double along, bool leaving) const {
+        const double ends[4] = {length_, length_ + height_, 2 * length_ + height_, Perimeter()};
+        for (int wall = 0; wall < 4; ++wall)
+            if (leaving ? along < ends[wall] : along <= ends[wall]) return wall;
+        return leaving ? 0 : 3;
+    }
+
+    double length_, height_;
+    double plates_[4];
+};
+
+// Drops the pieces that the truncation makes and joins those it breaks.
+//
+// The true potential has no extremum inside the tank, so each side of a line of it touches
+// a plate beyond its level on that side: the region above touches a plate above it, the
+// one below a plate below. A piece without that exists only because the truncated series
+// is 0 at a corner point or rings about a plate's voltage along it, and it is dropped; so
+// is a closed piece, which would hold an extremum.
+// The ringing also breaks a real line that runs along a plate, where the series dips past
+// the level right at the plate: the pieces on either side of such a dip are one line,
+// joined along the plate, their vertices all still on the level.
+class LevelPieces {
+public:
+    LevelPieces(const TankSeries& series, double level, std::vector<std::vector<LinePoint>> pieces)
+        : series_(series), edge_(series.Input()), level_(level), pieces_(std::move(pieces)) {
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const LinePoint front = pieces_[i].front(), back = pieces_[i].back();
+            if ((front.x == back.x && front.y == back.y) || !edge_.Holds(front) ||
+                !edge_.Holds(back))
+                continue;
+            ends_.push_back({edge_.Along(front), i, false});
+            ends_.push_back({edge_.Along(back), i, true});
+        }
+        std::sort(ends_.begin(), ends_.end(),
+                  [](const End& a, const End& b) { return a.along < b.along; });
+        for (std::size_t k = 0; k < ends_.size(); ++k) {
+            const End& next = ends_[(k + 1) % ends_.size()];
+            double to = next.along;
+            if (to <= ends_[k].along) to += edge_.Perimeter();
+            const LinePoint middle = edge_.At((ends_[k].along + to) / 2);
+            ends_[k].aboveAfter = series_.Potential(middle.x, middle.y) >= level_;
+        }
+    }
+
+    std::vector<std::vector<LinePoint>> Lines() {
+        std::vector<bool> dropped(pieces_.size(), false);
+        std::vector<const End*> frontOf(pieces_.size(), nullptr), backOf(pieces_.size(), nullptr);
+        for (const End& end : ends_) (end.back ? backOf : frontOf)[end.piece] = &end;
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            // A closed piece, or the corner point alone, touches no plate on its inside.
+            if (frontOf[i] == nullptr) {
+                dropped[i] = true;
+                continue;
+            }
+            const End &front = *frontOf[i], &back = *backOf[i];
+            dropped[i] = !edge_.HasPlate(front.along, back.along, level_, front.aboveAfter) ||
+                         !edge_.HasPlate(back.along, front.along, level_, back.aboveAfter);
+        }
+
+        // joinedTo[end] is the end of another piece that a dip along a plate joins it to.
+        std::unordered_map<const End*, const End*> joinedTo;
+        for (std::size_t k = 0; k < ends_.size(); ++k) {
+            const End &end = ends_[k], &next = ends_[(k + 1) % ends_.size()];
+            if (end.piece == next.piece || dropped[end.piece] || dropped[next.piece]) continue;
+            const int wall = edge_.WallAfter(end.along);
+            if (wall != edge_.WallBefore(next.along) || next.along < end.along) continue;
+            const double plate = edge_.Plate(wall);
+            if (plate != level_ && (plate > level_) != end.aboveAfter && !joinedTo.contains(&end) &&
+                !joinedTo.contains(&next)) {
+                joinedTo[&end] = &next;
+                joinedTo[&next] = &end;
+            }
+        }
+
+        std::vector<std::vector<LinePoint>> lines;
+        std::vector<bool> taken(pieces_.size(), false);
+        const auto follow = [&](std::size_t first, bool reversed) {
+            std::vector<LinePoint> line;
+            std::size_t piece = first;
+            for (;;) {
+                taken[piece] = true;
+                if (reversed)
+                    line.insert(line.end(), pieces_[piece].rbegin(), pieces_[piece].rend());
+                else
+                    line.insert(line.end(), pieces_[piece].begin(), pieces_[piece].end());
+                const End* last = reversed ? frontOf[piece] : backOf[piece];
+                const auto join = last == nullptr ? joinedTo.end() : joinedTo.find(last);
+                if (join == joinedTo.end() || taken[join->second->piece]) break;
+                piece = join->second->piece;
+                reversed = join->second->back;
+            }
+            lines.push_back(std::move(line));
+        };
+        // A chain runs from the piece whose start no dip joins, so that it keeps the higher
+        // side on its left; one closed on itself starts anywhere.
+        const auto joined = [&](const End* end) {
+            return end != nullptr && joinedTo.contains(end);
+        };
+        for (std::size_t i = 0; i < pieces_.size(); ++i)
+            if (!dropped[i] && !taken[i] && !joined(frontOf[i])) follow(i, false);
+        for (std::size_t i = 0; i < pieces_.size(); ++i)
+            if (!dropped[i] && !taken[i] && !joined(backOf[i])) follow(i, true);
+        for (std::size_t i = 0; i < pieces_.size(); ++i)
+            if (!dropped[i] && !taken[i]) follow(i, false);
+        return lines;
+    }
+
+private:
+    struct End {
+        double along;  // on the tank's edge
+        std::size_t piece;
+        bool back;
+        bool aboveAfter = false;  // the series on the edge up to the next end, clockwise
     };
-    const auto hugs = [&](double plate, auto distance) {
-        return distance(points.front()) == 0 && distance(points.back()) == 0 &&
-               (plate == level || near(distance));
-    };
-    const bool hugsWall = hugs(input.V1, [](LinePoint p) { return p.y; }) ||
-                          hugs(input.V2, [L](LinePoint p) { return L - p.x; }) ||
-                          hugs(input.V3, [H](LinePoint p) { return H - p.y; }) ||
-                          hugs(input.V4, [](LinePoint p) { return p.x; });
-    if (hugsWall) return true;
-    for (const LinePoint corner :
-         {LinePoint{0, 0}, LinePoint{L, 0}, LinePoint{L, H}, LinePoint{0, H}})
-        if (near([corner](LinePoint p) { return std::hypot(p.x - corner.x, p.y - corner.y); }))
-            return true;
-    return false;
-}
+
+    const TankSeries& series_;
+    TankEdge edge_;
+    double level_;
+    std::vector<std::vector<LinePoint>> pieces_;
+    std::vector<End> ends_;
+};
 
 }  // namespace
 
@@ -279,12 +421,9 @@ std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const Potent
     // The levels are independent: traced side by side, numbered in order afterwards.
     const std::vector<std::vector<std::vector<LinePoint>>> pieces =
         InOrder<std::vector<std::vector<LinePoint>>>(levels.size(), threads, [&](std::size_t i) {
-            std::vector<std::vector<LinePoint>> kept;
-            if (!std::isfinite(levels[i])) return kept;
-            for (std::vector<LinePoint>& points : LevelTracer(series, grid, levels[i]).Trace())
-                if (!IsTruncationArtefact(series.Input(), levels[i], points))
-                    kept.push_back(std::move(points));
-            return kept;
+            if (!std::isfinite(levels[i])) return std::vector<std::vector<LinePoint>>{};
+            return LevelPieces(series, levels[i], LevelTracer(series, grid, levels[i]).Trace())
+                .Lines();
         });
     std::vector<TankLine> lines;
     for (std::size_t i = 0; i < levels.size(); ++i)

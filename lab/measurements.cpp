@@ -12,11 +12,14 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kFieldsPerRow = 3;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr std::string_view kSpacesAndTabs = " \t";
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+// A blank beside the fields that `separator` splits: in the tab dialect, spaces only.
+bool IsBlank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
+
+std::string_view TrimBlanks(std::string_view text, char separator) {
+    while (!text.empty() && IsBlank(text.front(), separator)) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back(), separator)) text.remove_suffix(1);
     return text;
 }
 
@@ -34,8 +37,30 @@ std::string_view NextLine(std::string_view& text) {
 }
 
 bool IsSkipped(std::string_view line) {
-    line = TrimBlanks(line);
-    return line.empty() || line.front() == '#';
+    const std::size_t first = line.find_first_not_of(kSpacesAndTabs);
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+// Whether a tab stands between two texts, outside quotes. A tab beside a "," or at the
+// line's ends is a blank, as the other dialects' files may hold it.
+bool SeparatesWithTabs(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '"') quoted = !quoted;
+        if (quoted || line[at] != '\t') continue;
+        const std::size_t before = line.find_last_not_of(kSpacesAndTabs, at);
+        const std::size_t after = line.find_first_not_of(kSpacesAndTabs, at);
+        if (before != std::string_view::npos && after != std::string_view::npos &&
+            line[before] != ',' && line[after] != ',')
+            return true;
+    }
+    return false;
+}
+
+MeasurementDialect DialectOf(std::string_view firstLine) {
+    if (firstLine.find(';') != std::string_view::npos) return MeasurementDialect::Semicolon;
+    if (SeparatesWithTabs(firstLine)) return MeasurementDialect::Tab;
+    return MeasurementDialect::Comma;
 }
 
 // A row's first three fields' texts, and how many fields it has in all.
@@ -50,7 +75,7 @@ std::variant<RowFields, std::string> SplitRow(std::string_view line, char separa
     RowFields fields;
     std::size_t at = 0;
     while (true) {
-        while (at < line.size() && IsBlank(line[at])) ++at;
+        while (at < line.size() && IsBlank(line[at], separator)) ++at;
         std::string field;
         if (at < line.size() && line[at] == '"') {
             ++at;
@@ -67,16 +92,16 @@ std::variant<RowFields, std::string> SplitRow(std::string_view line, char separa
                 }
                 break;
             }
-            while (at < line.size() && IsBlank(line[at])) ++at;
+            while (at < line.size() && IsBlank(line[at], separator)) ++at;
             if (at < line.size() && line[at] != separator)
                 return std::string("text follows a closing quote");
-            field = std::string(TrimBlanks(field));
+            field = std::string(TrimBlanks(field, separator));
         } else {
             const std::size_t end = std::min(line.find(separator, at), line.size());
             const std::string_view text = line.substr(at, end - at);
             if (text.find('"') != std::string_view::npos)
                 return std::string("a quote inside a field that does not start with one");
-            field = std::string(TrimBlanks(text));
+            field = std::string(TrimBlanks(text, separator));
             at = end;
         }
         if (fields.count < kFieldsPerRow) fields.texts[fields.count] = std::move(field);
@@ -88,24 +113,53 @@ std::variant<RowFields, std::string> SplitRow(std::string_view line, char separa
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-std::string NotANumber(const std::string& field, MeasurementDialect dialect) {
+// The decimal separator that a number's text writes, if any.
+std::optional<char> DecimalIn(std::string_view number) {
+    const std::size_t at = number.find_first_of(".,");
+    if (at == std::string_view::npos) return std::nullopt;
+    return number[at];
+}
+
+bool IsNumber(std::string_view field, MeasurementNotation notation) {
+    if (notation.dialect == MeasurementDialect::Tab)
+        return IsDecimalNumber(field, '.') || IsDecimalNumber(field, ',');
+    return IsDecimalNumber(field, notation.decimal);
+}
+
+template <typename Value>
+std::optional<Value> NumberValue(std::string_view number) {
+    return DecimalValue<Value>(number, DecimalIn(number).value_or('.'));
+}
+
+std::string NotANumber(const std::string& field, MeasurementNotation notation) {
     std::string reason = Quoted(field) + " is not a number";
-    const char decimal = DecimalSeparator(dialect);
-    const char other = decimal == '.' ? ',' : '.';
+    if (notation.dialect == MeasurementDialect::Tab) return reason;
+    const char other = notation.decimal == '.' ? ',' : '.';
     if (IsDecimalNumber(field, other))
         reason += std::string(" (this file separates its fields with \"") +
-                  FieldSeparator(dialect) + "\", so its decimals take \"" + decimal + "\")";
+                  FieldSeparator(notation.dialect) + "\", so its decimals take \"" +
+                  notation.decimal + "\")";
     return reason;
 }
 
 }  // namespace
 
 char FieldSeparator(MeasurementDialect dialect) {
-    return dialect == MeasurementDialect::Semicolon ? ';' : ',';
+    switch (dialect) {
+        case MeasurementDialect::Semicolon:
+            return ';';
+        case MeasurementDialect::Tab:
+            return '\t';
+        case MeasurementDialect::Comma:
+            break;
+    }
+    return ',';
 }
 
-char DecimalSeparator(MeasurementDialect dialect) {
-    return dialect == MeasurementDialect::Semicolon ? ',' : '.';
+std::string WithDecimal(std::string text, char decimal) {
+    if (const std::size_t at = text.find_first_of(".,"); at != std::string::npos)
+        text[at] = decimal;
+    return text;
 }
 
 std::string MeasurementError::Message() const {
@@ -135,11 +189,11 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
         };
         if (!dialectKnown_) {
             dialectKnown_ = true;
-            if (line.find(';') != std::string_view::npos) dialect_ = MeasurementDialect::Semicolon;
+            notation_.dialect = DialectOf(line);
+            if (notation_.dialect == MeasurementDialect::Semicolon) notation_.decimal = ',';
         }
-        const char decimal = DecimalSeparator(dialect_);
 
-        auto split = SplitRow(line, FieldSeparator(dialect_));
+        auto split = SplitRow(line, FieldSeparator(notation_.dialect));
         if (const std::string* reason = std::get_if<std::string>(&split)) return fail(*reason);
         if (const std::size_t count = std::get<RowFields>(split).count; count != kFieldsPerRow)
             return fail(std::to_string(count) + (count == 1 ? " field" : " fields") +
@@ -148,18 +202,27 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
         if (!firstRowRead_) {
             firstRowRead_ = true;
             for (const std::string& field : fields)
-                header_ = header_ || !IsDecimalNumber(field, decimal);
+                header_ = header_ || !IsNumber(field, notation_);
             if (header_) continue;
         }
         for (const std::string& field : fields)
-            if (!IsDecimalNumber(field, decimal)) return fail(NotANumber(field, dialect_));
+            if (!IsNumber(field, notation_)) return fail(NotANumber(field, notation_));
 
-        const auto x = DecimalValue<long double>(fields[0], decimal);
-        const auto y = DecimalValue<long double>(fields[1], decimal);
-        const auto measured = DecimalValue<double>(fields[2], decimal);
+        const auto x = NumberValue<long double>(fields[0]);
+        const auto y = NumberValue<long double>(fields[1]);
+        const auto measured = NumberValue<double>(fields[2]);
         if (!x) return fail(Quoted(fields[0]) + " is out of range");
         if (!y) return fail(Quoted(fields[1]) + " is out of range");
         if (!measured) return fail(Quoted(fields[2]) + " is out of range");
+        if (notation_.dialect == MeasurementDialect::Tab && !decimalKnown_) {
+            const auto written = std::find_if(fields.begin(), fields.end(), [](const auto& field) {
+                return DecimalIn(field).has_value();
+            });
+            if (written != fields.end()) {
+                notation_.decimal = *DecimalIn(*written);
+                decimalKnown_ = true;
+            }
+        }
         return MeasurementRow{
             lineNumber, std::move(fields[0]), std::move(fields[1]), std::move(fields[2]), *x, *y,
             *measured};
@@ -180,6 +243,6 @@ MeasurementReading ReadMeasurements(std::string_view text, const std::string& fi
         table.rows.push_back(std::move(std::get<MeasurementRow>(*row)));
     }
     if (table.rows.empty()) return reader.NoPointError();
-    table.dialect = reader.Dialect();
+    table.notation = reader.Notation();
     return table;
 }

@@ -7,14 +7,27 @@
 #include <variant>
 #include <vector>
 
-// The two ways spreadsheets export a table of numbers.
+// The ways spreadsheets write a table of numbers as text.
 enum class MeasurementDialect {
     Comma,      // fields separated by ",", decimals written with "."
     Semicolon,  // fields separated by ";", decimals written with ","
+    Tab,        // fields separated by tabs, as cells are copied; decimals with "." or ","
 };
 
 char FieldSeparator(MeasurementDialect dialect);
-char DecimalSeparator(MeasurementDialect dialect);
+
+// How a table writes its numbers: its dialect, and the decimal separator it uses.
+struct MeasurementNotation {
+    MeasurementDialect dialect = MeasurementDialect::Comma;
+    char decimal = '.';
+};
+
+inline constexpr MeasurementNotation kCommaNotation{MeasurementDialect::Comma, '.'};
+inline constexpr MeasurementNotation kSemicolonNotation{MeasurementDialect::Semicolon, ','};
+
+// A number's text, as the reader takes it, with its decimal separator (if any) written as
+// `decimal`: "0,4" with "." is "0.4".
+std::string WithDecimal(std::string text, char decimal);
 
 // One measured point: the fields as the file wrote them (without blanks or quotes) and
 // their values, x and y in the file's unit, measured in volts.
@@ -26,7 +39,7 @@ struct MeasurementRow {
 };
 
 struct MeasurementTable {
-    MeasurementDialect dialect = MeasurementDialect::Comma;
+    MeasurementNotation notation;
     std::vector<MeasurementRow> rows;  // at least one
 };
 
@@ -64,7 +77,9 @@ public:
     // The next row or error in the file's order; nothing once the text is used up.
     std::optional<MeasurementRowReading> Next();
 
-    MeasurementDialect Dialect() const { return dialect_; }
+    // The notation of the rows read so far: in the tab dialect, "." until a row of numbers
+    // writes a decimal separator.
+    MeasurementNotation Notation() const { return notation_; }
     // The error of a file that turned out to hold no row of numbers.
     MeasurementError NoPointError() const;
 
@@ -72,8 +87,9 @@ private:
     std::string_view text_;
     std::string fileName_;
     int lineNumber_ = 0;
-    MeasurementDialect dialect_ = MeasurementDialect::Comma;
+    MeasurementNotation notation_;
     bool dialectKnown_ = false;
+    bool decimalKnown_ = false;
     bool firstRowRead_ = false;
     bool header_ = false;
 };
@@ -86,17 +102,25 @@ private:
 // Syntax:
 // - A UTF-8 byte-order mark at the very start is skipped.
 // - Lines end at "\n", "\r\n" or a lone "\r", and are numbered from 1.
-// - Blanks are spaces and tabs. A line of blanks only, or whose first character other
-//   than a blank is "#", is skipped.
-// - The first other line decides the dialect: semicolon when it holds a ";", comma
+// - A line of spaces and tabs only, or whose first character other than those is "#",
+//   is skipped.
+// - The first other line decides the dialect: semicolon when it holds a ";"; else tab
+//   when, outside double quotes, it holds a tab whose nearest characters other than
+//   spaces and tabs, on either side, are neither "," nor the line's end (a tab beside a
+//   separator or at an end is a blank, as in the files of the other two); comma
 //   otherwise.
+// - Blanks are spaces and tabs, and in the tab dialect spaces only.
 // - Every other line splits at the dialect's field separator into exactly three fields.
 //   A field is blanks, then either a text in double quotes (where "" stands for one
 //   quote, and separators are part of the text) or a text without any quote, then
 //   blanks. The field's text is what lies inside, without the quotes and without blanks
 //   at either end.
 // - A number is [+|-] digits [D digits] [(e|E) [+|-] digits], with digits on at least
-//   one side of D, the dialect's decimal separator, and nothing else.
+//   one side of D, the dialect's decimal separator, and nothing else. In the tab dialect
+//   D is "." or ",", field by field, as a spreadsheet copies in either language: "1,5"
+//   and "1.5" are both 1.5 (no number has a thousands separator). The table's decimal
+//   separator is then that of the first number of a row of numbers that writes one, "."
+//   when none does.
 // - The first row is a header, and skipped, when any of its fields is not a number. On
 //   every later row each field must be a number.
 // - x and y are read in extended precision, measured as a double, each correctly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
@@ -75,10 +76,21 @@ inline Extended CheckedQuotient(Extended result, Extended dividend, Extended div
     return CheckedStep(result, dividend, divisor);
 }
 
+// A finite value rounded to a double that cannot hold it comes out infinite: the overflow
+// of a store to double, or of a step done in double.
+inline double OverflowChecked(double rounded, bool valueIsFinite) {
+    if (std::isinf(rounded) && valueIsFinite) RaiseFloatFault(FloatFault::Overflow);
+    return rounded;
+}
+
 // Rounds to double as a store does; a finite value beyond the range of a double is an
 // overflow.
 inline double CheckedToDouble(Extended value) {
-    const double stored = ToDouble(value);
-    if (IsInf(stored) && IsFinite(value)) RaiseFloatFault(FloatFault::Overflow);
-    return stored;
+    return OverflowChecked(ToDouble(value), IsFinite(value));
+}
+
+// a - b in double, rounded once; the exact difference of finite doubles is finite, so an
+// infinite one is an overflow.
+inline double CheckedDifference(double a, double b) {
+    return OverflowChecked(a - b, std::isfinite(a) && std::isfinite(b));
 }

@@ -91,10 +91,11 @@ The band map framed by the plates and their voltages, the equipotentials labelle
 volts, the field lines of E = -grad V with arrows, the band legend and a caption that
 counts the lines drawn; with measurements, the measured points marked by the sign and
 size of their difference, and a scale bar in their unit. The lines are those of lines():
-the truncated series rings along a plate and is 0 at a corner point, so a piece of a
-level that lies wholly within 3 px of one wall (its ends on that wall) or of one corner
-is that artefact and is left out, and a level at a plate's voltage is drawn once, where
-it leaves the plate. The field lines start 1 px inside the plates where the field
+a piece of a level whose sides do not each touch a plate beyond the level on that side,
+made by the truncated series' 0 at a corner point or its ringing about a plate's voltage,
+is left out, so a level at a plate's voltage is drawn once, where it leaves the plate,
+and pieces that the ringing parts at a plate are one line, joined along it. The field
+lines start 1 px inside the plates where the field
 enters, at equal steps along it, leaving out a tenth of the shorter side at each corner,
 where the field is singular, and end where they leave or where the field vanishes.
 
@@ -121,9 +122,9 @@ vmax : float, optional
     quavelin-map's 100.
 measurements : str, os.PathLike, file object or None, optional
     Points measured in a lab tank, read as ``quavelin-map --compare`` reads them: x, y,
-    measured volts per row, comma-separated with "." decimals or semicolon-separated
-    with "," decimals, an optional header, "#" starting a comment line. A file object's
-    read() may give bytes or str.
+    measured volts per row, comma-separated with "." decimals, semicolon-separated with
+    "," decimals or tab-separated with either, an optional header, "#" starting a comment
+    line. A file object's read() may give bytes or str.
 scale : float, optional
     The measurements' coordinates are in a unit of scale tank pixels (1 by default), as
     ``quavelin-map --scale``.

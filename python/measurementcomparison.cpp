@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <variant>
 #include <vector>
 
 #include "comparison.h"
@@ -84,12 +83,8 @@ Comparison CompareMeasurementText(const MeasurementText& source, const TTankInpu
     // Pure work on our own copies: other Python threads may run meanwhile.
     py::gil_scoped_release released;
     ProgramFloatingPoint state;
-    const MeasurementReading reading = ReadMeasurements(source.text, source.name);
-    if (const auto* error = std::get_if<MeasurementError>(&reading))
-        throw py::value_error(error->Message());
     try {
-        return CompareMeasurements(std::get<MeasurementTable>(reading), source.name, input, terms,
-                                   scale);
+        return CompareMeasurements(source.text, source.name, input, terms, scale);
     } catch (const std::runtime_error& failure) {
         throw py::value_error(failure.what());
     }
@@ -99,9 +94,8 @@ namespace {
 
 // The coordinate as the table shows it, the double its text gives, as Python's float()
 // of the table's field; one too small for a double is its rounding from extended.
-double TableCoordinate(const std::string& text, long double value, MeasurementDialect dialect) {
-    return DecimalValue<double>(text, DecimalSeparator(dialect))
-        .value_or(static_cast<double>(value));
+double TableCoordinate(const std::string& text, long double value) {
+    return DecimalValue<double>(WithDecimal(text, '.'), '.').value_or(static_cast<double>(value));
 }
 
 py::array_t<double> ArrayOf(const std::vector<double>& values) {
@@ -120,16 +114,16 @@ py::object CompareMeasurementsOf(const py::object& measurements,
     const Comparison comparison = CompareMeasurementText(source, input, terms, extendedScale);
     std::vector<double> x, y, measured, theory, difference;
     for (const ComparedPoint& point : comparison.points) {
-        x.push_back(TableCoordinate(point.row.x, point.row.xValue, comparison.dialect));
-        y.push_back(TableCoordinate(point.row.y, point.row.yValue, comparison.dialect));
+        x.push_back(TableCoordinate(point.row.x, point.row.xValue));
+        y.push_back(TableCoordinate(point.row.y, point.row.yValue));
         measured.push_back(point.row.measuredValue);
         theory.push_back(point.theory);
         difference.push_back(point.difference);
     }
-    const std::size_t largest = comparison.largest;
+    const std::size_t largest = comparison.summary.largest;
     return resultType(ArrayOf(x), ArrayOf(y), ArrayOf(measured), ArrayOf(theory),
                       ArrayOf(difference), comparison.points.size(),
-                      static_cast<double>(comparison.meanDifference),
-                      static_cast<double>(comparison.rmsDifference), std::fabs(difference[largest]),
+                      static_cast<double>(comparison.summary.mean),
+                      static_cast<double>(comparison.summary.rms), std::fabs(difference[largest]),
                       py::make_tuple(x[largest], y[largest]));
 }

@@ -274,12 +274,12 @@ points : numpy.ndarray
 const std::string kLinesDoc = std::string(R"doc(Equipotentials and field lines of the tank.
 
 The lines that ``quavelin-map --lines`` writes, with the same doubles: first the
-equipotentials, level by level, each piece of a level a line of its own, then the field
-lines of E = -grad V. The truncated series rings along a plate and is 0 at a corner
-point: a piece of a level that lies wholly within 3 px of one wall (its ends on that
-wall) or of one corner is that artefact and is left out, and so is a piece with both
-ends on a plate at its own level's voltage: such a level is drawn once, where it leaves
-the plate.
+equipotentials, level by level, then the field lines of E = -grad V. The true potential
+has no extremum inside the tank, so each side of its lines touches a plate beyond the
+level on that side. A piece of a level without that, made by the truncated series' 0 at
+a corner point or its ringing about a plate's voltage, is left out, so a level at a
+plate's voltage is drawn once, where it leaves the plate; pieces that the ringing parts
+where it dips past the level at a plate are one line, joined along that plate.
 
 Parameters
 ----------
@@ -346,8 +346,8 @@ const std::string kCompareDoc = R"doc(Compares points measured in a lab tank wit
 
 The measurements are read and compared by the functions behind ``quavelin-map
 --compare``, with the same numbers: one row x,y,measured volts per line, comma-separated
-with "." decimals or semicolon-separated with "," decimals, an optional header, "#"
-comment lines, quoted fields, a byte-order mark and any line ends.
+with "." decimals, semicolon-separated with "," decimals, or tab-separated with either, an
+optional header, "#" comment lines, quoted fields, a byte-order mark and any line ends.
 
 Parameters
 ----------

@@ -28,16 +28,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    return ExitStatusOf(std::cerr, [&] {
-        const MapOptions options =
-            ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        CsvSink csv(BandWidth(options.input.VMax));
-        CountingSink counted(csv);
-        SweepNamingFaults(options.input, counted, options.engine, options.terms,
-                          [](const EMathError& fault, GridPoint point) {
-                              throw std::runtime_error(MessageAtPoint(fault.Message(), point));
-                          });
-        std::cout << csv.text;
-        return 0;
-    });
+    return RunCommandLine(
+        std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+        [](const MapOptions& options) {
+            CsvSink csv(BandWidth(options.input.VMax));
+            CountingSink counted(csv);
+            SweepNamingFaults(options.input, counted, options.engine, options.terms,
+                              [](const EMathError& fault, GridPoint point) {
+                                  throw std::runtime_error(MessageAtPoint(fault.Message(), point));
+                              });
+            std::cout << csv.text;
+            return 0;
+        });
 }

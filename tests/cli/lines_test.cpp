@@ -80,7 +80,7 @@ TEST_F(LineOutputFiles, TheDefaultTanksCsvHoldsEveryLevelAndTheFieldLines) {
 
     const TankSeries series({150, 150, 100, 0, 0, 100, 100});
     std::set<double> levels;
-    std::set<int> fieldLines;
+    std::set<int> equipotentials, fieldLines;
     int expectedLine = 1;
     double worstOffset = 0;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -93,6 +93,7 @@ TEST_F(LineOutputFiles, TheDefaultTanksCsvHoldsEveryLevelAndTheFieldLines) {
         ASSERT_EQ(v.line, expectedLine) << "row " << i + 2;
         if (v.kind == "equipotential") {
             levels.insert(v.value);
+            equipotentials.insert(v.line);
             worstOffset = std::max(
                 worstOffset, std::fabs(static_cast<double>(series.Potential(v.x, v.y) - v.value)));
         } else {
@@ -101,8 +102,28 @@ TEST_F(LineOutputFiles, TheDefaultTanksCsvHoldsEveryLevelAndTheFieldLines) {
         }
     }
     EXPECT_EQ(levels, (std::set<double>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
+    EXPECT_EQ(equipotentials.size(), 9u);
     EXPECT_LE(worstOffset, 1e-6);
     EXPECT_GE(fieldLines.size(), 8u);
+}
+
+// A long tank with a plate at one of its levels gives one line per level on a series of
+// few terms as well: --terms reaches the lines.
+TEST_F(LineOutputFiles, ALongTankGivesOneLinePerLevelAtFewTerms) {
+    const std::string csv = folder_.File("l.csv");
+    for (const char* terms : {"1", "5"}) {
+        ASSERT_EQ(
+            RunMap({"--lines", csv, "--length", "300", "--height", "120", "--v1", "0", "--v2", "50",
+                    "--v3", "100", "--v4", "-20", "--terms", terms, "--field-lines", "0"})
+                .status,
+            0);
+        std::map<double, std::set<int>> linesPerLevel;
+        for (const CsvVertex& v : ReadLinesCsv(ReadWholeFile(csv)))
+            linesPerLevel[v.value].insert(v.line);
+        EXPECT_EQ(linesPerLevel.size(), 9u) << terms;
+        for (const auto& [level, lines] : linesPerLevel)
+            EXPECT_EQ(lines.size(), 1u) << level << " V at " << terms << " terms";
+    }
 }
 
 TEST_F(LineOutputFiles, LevelsAndFieldLinesAreThoseAsked) {

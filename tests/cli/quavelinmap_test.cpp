@@ -531,6 +531,18 @@ TEST_F(Compare, ASemicolonFileWithAScaleMeetsTheMapAtWholePixels) {
     EXPECT_EQ(theory, mapRow);
 }
 
+TEST_F(Compare, ATabFileIsAnsweredTabSeparatedWithItsDecimals) {
+    const Outcome semicolon =
+        RunMap({"--compare", Write("m.csv", "x;y;V\n2;2;99,1\n15;0,4;98,5\n"), "--scale", "5"});
+    const Outcome tabbed = RunMap(
+        {"--compare", Write("m.tsv", "x\ty\tV\n2\t2\t99,1\n15\t0,4\t98,5\n"), "--scale", "5"});
+    ASSERT_EQ(tabbed.status, 0) << tabbed.err;
+    std::string expected = semicolon.out;
+    std::replace(expected.begin(), expected.end(), ';', '\t');
+    EXPECT_EQ(tabbed.out, expected);
+    EXPECT_EQ(tabbed.err, semicolon.err);
+}
+
 TEST_F(Compare, SummarisesTheDifferences) {
     // The corner (0, 0) is 0 exactly, so the differences are the measured values.
     const std::string file = Write("m.csv", "0,0,1\n0,0,-3\n0,0,2\n");

@@ -41,8 +41,14 @@ TEST(DefaultLevels, AreTheBandEdgesStrictlyBetweenThePlates) {
 
 class EquipotentialsOf : public testing::TestWithParam<std::pair<const char*, TTankInput>> {};
 
+bool AlongOneWall(const TTankInput& input, LinePoint a, LinePoint b) {
+    return (a.x == b.x && (a.x == 0 || a.x == input.Length)) ||
+           (a.y == b.y && (a.y == 0 || a.y == input.Height));
+}
+
 // Every vertex on its level within 1e-6 V of the literal series at that real point, on a
-// grid edge, inside the tank; consecutive vertices in one cell; lines numbered in order.
+// grid edge, inside the tank; consecutive vertices in one cell, or joined along a plate;
+// lines numbered in order.
 TEST_P(EquipotentialsOf, TankLieOnTheirLevelsStepByCellsAndStayInside) {
     const SweptTank& tank = Swept(GetParam().second);
     const std::vector<double> levels = DefaultLevels(tank.input);
@@ -64,7 +70,8 @@ TEST_P(EquipotentialsOf, TankLieOnTheirLevelsStepByCellsAndStayInside) {
             const double offset = std::fabs(
                 static_cast<double>(PotentialAtPoint(tank.input, point.x, point.y) - line.value));
             worstOffset = std::max(worstOffset, offset);
-            if (v > 0) widestStep = std::max(widestStep, Distance(line.points[v - 1], point));
+            if (v > 0 && !AlongOneWall(tank.input, line.points[v - 1], point))
+                widestStep = std::max(widestStep, Distance(line.points[v - 1], point));
         }
     }
     EXPECT_LE(worstOffset, 1e-6);
@@ -136,33 +143,104 @@ TEST(Equipotentials, BranchesThroughASaddleAreSeparateLines) {
     EXPECT_EQ(throughCentre, 2);
 }
 
-// Tanks whose every level crosses once: the truncated series' ringing along a plate and
-// its 0 at a corner point leave no piece of their own, and a level at a plate's voltage
-// (50 V on the wide tank's right plate) is drawn once, where it leaves the plate.
-TEST(Equipotentials, TruncationArtefactsAreLeftOut) {
+// The lines of a tank traced on a series of `terms` harmonics.
+std::vector<TankLine> LinesAt(const TTankInput& input, int terms, std::vector<double> levels) {
+    const TankSeries series(input, terms);
+    PotentialGrid grid(input);
+    SweepPotentials(input, grid, SweepEngine::Fast, terms);
+    return TraceEquipotentials(series, grid, levels);
+}
+
+const TTankInput kLongTank{300, 120, 0, 50, 100, -20, 100};
+
+// Tanks whose every level is one line of the true potential, from 1 harmonic on: the
+// truncated series' 0 at a corner point, its ringing along a plate (around 50 V along the
+// long tank's right plate, at its own voltage) leave no piece of their own, and the arches
+// that the ringing breaks a line into along a plate (90 V along the 100 V one at 3 and 5
+// harmonics) come out joined, each vertex still on its level.
+TEST(Equipotentials, EachLevelIsOneLineAtAnyNumberOfTerms) {
     const struct {
         TTankInput input;
         int terms;
-    } cases[] = {{kDefaultTank, 50},
-                 {{300, 120, 0, 50, 100, -20, 100}, 50},
-                 {{300, 120, 0, 50, 100, -20, 100}, 1000}};
+    } cases[] = {{kDefaultTank, 3}, {kDefaultTank, 50}, {kLongTank, 1},   {kLongTank, 3},
+                 {kLongTank, 5},    {kLongTank, 50},    {kLongTank, 1000}};
     for (const auto& c : cases) {
         const TankSeries series(c.input, c.terms);
-        PotentialGrid grid(c.input);
-        SweepPotentials(c.input, grid, SweepEngine::Fast, c.terms);
         const std::vector<double> levels = DefaultLevels(c.input);
-        std::map<double, int> piecesPerLevel;
-        for (const TankLine& line : TraceEquipotentials(series, grid, levels))
-            ++piecesPerLevel[line.value];
-        EXPECT_EQ(piecesPerLevel.size(), levels.size()) << c.input.Length << " " << c.terms;
-        for (const auto& [level, pieces] : piecesPerLevel)
-            EXPECT_EQ(pieces, 1) << level << " V on " << c.input.Length << ", " << c.terms;
+        const std::vector<TankLine> lines = LinesAt(c.input, c.terms, levels);
+        std::map<double, int> linesPerLevel;
+        double worstOffset = 0;
+        for (const TankLine& line : lines) {
+            ++linesPerLevel[line.value];
+            for (const LinePoint point : line.points)
+                worstOffset =
+                    std::max(worstOffset, std::fabs(static_cast<double>(
+                                              series.Potential(point.x, point.y) - line.value)));
+        }
+        EXPECT_LE(worstOffset, 1e-6) << c.input.Length << ", " << c.terms;
+        EXPECT_EQ(linesPerLevel.size(), levels.size()) << c.input.Length << ", " << c.terms;
+        for (const auto& [level, count] : linesPerLevel)
+            EXPECT_EQ(count, 1) << level << " V on " << c.input.Length << ", " << c.terms;
     }
-    // Facing plates alike: both real 25 V lines stay, beside the two 0 V plates.
+}
+
+// The long tank's 50 V level leaves its plate, x = 300, once, into the tank.
+TEST(Equipotentials, ALevelAtAPlatesVoltageLeavesThePlateOnce) {
+    for (const int terms : {5, 50, 1000}) {
+        const std::vector<TankLine> lines = LinesAt(kLongTank, terms, {50});
+        ASSERT_EQ(lines.size(), 1u) << terms;
+        const std::vector<LinePoint>& points = lines[0].points;
+        const int endsOnPlate = (points.front().x == 300) + (points.back().x == 300);
+        EXPECT_EQ(endsOnPlate, 1) << terms;
+        const auto farthest = std::min_element(points.begin(), points.end(),
+                                               [](LinePoint a, LinePoint b) { return a.x < b.x; });
+        EXPECT_LT(farthest->x, 20) << terms;  // it crosses the tank
+    }
+}
+
+// The long tank's 0 V level runs from its corner (0, 0), where the 0 V and -20 V plates
+// meet, to the corner (0, 120); the series' 0 at the corner (300, 120) is no line.
+TEST(Equipotentials, AZeroAtACornerPointIsNoLine) {
+    const std::vector<TankLine> lines = LinesAt(kLongTank, 50, {0});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GT(lines[0].points.size(), 100u);
+}
+
+// At 3 harmonics the ringing's wavelength along the default tank's plates is 100 px, and
+// the 99 V level's arches along its 100 V plates reach 14 px into the tank: they are its
+// line, broken by the series' dips, and stay, one line along each plate.
+TEST(Equipotentials, ArchesAlongAPlateWithinTheRingingsWavelengthStay) {
+    const std::vector<TankLine> lines = LinesAt(kDefaultTank, 3, {99});
+    double reach = 0;
+    std::set<int> platesAlong;
+    for (const TankLine& line : lines) {
+        const LinePoint a = line.points.front(), b = line.points.back();
+        if (a.x == 0 && b.x == 0 && std::fabs(a.y - b.y) > 100) platesAlong.insert(4);
+        if (a.y == 0 && b.y == 0 && std::fabs(a.x - b.x) > 100) platesAlong.insert(1);
+        for (const LinePoint point : line.points)
+            reach = std::max(reach, std::min(point.x, point.y));
+    }
+    EXPECT_EQ(platesAlong, (std::set<int>{1, 4}));
+    EXPECT_GT(reach, 14);
+}
+
+// Facing plates alike: both real 25 V lines stay, beside the two 0 V plates, and so do
+// both 50 V lines through the saddle.
+TEST(Equipotentials, FacingPlatesKeepBothLinesOfALevel) {
     const SweptTank& saddle = Swept(kSaddleTank);
     const std::vector<TankLine> quarter = TraceEquipotentials(saddle.series, saddle.grid, {25});
     ASSERT_EQ(quarter.size(), 2u);
     EXPECT_NE(quarter[0].points.front().x < 75, quarter[1].points.front().x < 75);
+    EXPECT_EQ(TraceEquipotentials(saddle.series, saddle.grid, {50}).size(), 2u);
+}
+
+// Plates all at one voltage: the true potential is that voltage everywhere, and what the
+// truncated series draws below it, at its corners and along its plates, or at it, where
+// its rounding makes small loops, is no line.
+TEST(Equipotentials, TanksAtOneVoltageHaveNoLines) {
+    EXPECT_TRUE(LinesAt({150, 150, 50, 50, 50, 50, 100}, 50, {50}).empty());
+    for (const int terms : {3, 50})
+        EXPECT_TRUE(LinesAt({150, 150, 100, 100, 100, 100, 100}, terms, {50, 99}).empty()) << terms;
 }
 
 TEST(Equipotentials, LevelsOutsideThePotentialsOrNotFiniteGiveNoLine) {

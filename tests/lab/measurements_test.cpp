@@ -18,9 +18,12 @@ struct ExpectedRow {
 struct GoodFile {
     const char* name;
     std::string text;
-    MeasurementDialect dialect;
+    MeasurementNotation notation;
     std::vector<ExpectedRow> rows;
 };
+
+constexpr MeasurementNotation kTabPoint{MeasurementDialect::Tab, '.'};
+constexpr MeasurementNotation kTabComma{MeasurementDialect::Tab, ','};
 
 void PrintTo(const GoodFile& file, std::ostream* os) { *os << file.name; }
 
@@ -31,7 +34,8 @@ TEST_P(GoodMeasurements, GiveTheirRowsAsWrittenAndAsNumbers) {
     const auto* error = std::get_if<MeasurementError>(&reading);
     ASSERT_EQ(error, nullptr) << error->Message();
     const MeasurementTable& table = std::get<MeasurementTable>(reading);
-    EXPECT_EQ(table.dialect, GetParam().dialect);
+    EXPECT_EQ(table.notation.dialect, GetParam().notation.dialect);
+    EXPECT_EQ(table.notation.decimal, GetParam().notation.decimal);
     ASSERT_EQ(table.rows.size(), GetParam().rows.size());
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const MeasurementRow& got = table.rows[i];
@@ -51,29 +55,57 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         GoodFile{"CommaWithHeader",
                  "x,y,V\n10,10,99.1\n75.5,2,98.4\n",
-                 MeasurementDialect::Comma,
+                 kCommaNotation,
                  {{2, "10", "10", "99.1", 10, 10, 99.1}, {3, "75.5", "2", "98.4", 75.5, 2, 98.4}}},
         GoodFile{"SemicolonAsASpreadsheetExportsIt",
                  "\xEF\xBB\xBF# lab 3, tank B\r\n\r\nx (cm);y (cm);\"V; volts\"\r\n"
                  " \"1,5\" ;\t2 ;\"3,25\"\r\n  # a note\r\n4;5e1;-6,\r\n",
-                 MeasurementDialect::Semicolon,
+                 kSemicolonNotation,
                  {{4, "1,5", "2", "3,25", 1.5L, 2, 3.25}, {6, "4", "5e1", "-6,", 4, 50, -6}}},
         GoodFile{"NoHeaderAndOldMacLineEnds",
                  "1,2,3\r4,5,6",
-                 MeasurementDialect::Comma,
+                 kCommaNotation,
                  {{1, "1", "2", "3", 1, 2, 3}, {2, "4", "5", "6", 4, 5, 6}}},
         GoodFile{"QuotesInAQuotedHeader",
                  "\"x \"\"cm\"\"\",y,V\n+1.,.5,-1E-3\n",
-                 MeasurementDialect::Comma,
+                 kCommaNotation,
                  {{2, "+1.", ".5", "-1E-3", 1, 0.5L, -1e-3}}},
         GoodFile{"OnlyTheFirstRowDecidesTheDialect",
                  "x,y,V\n# a;b\n1,2,3\n",
-                 MeasurementDialect::Comma,
+                 kCommaNotation,
                  {{3, "1", "2", "3", 1, 2, 3}}},
         GoodFile{"CoordinatesInExtendedPrecision",
                  "0.1,2.54,0.1\n",
-                 MeasurementDialect::Comma,
-                 {{1, "0.1", "2.54", "0.1", 0.1L, 2.54L, 0.1}}}),
+                 kCommaNotation,
+                 {{1, "0.1", "2.54", "0.1", 0.1L, 2.54L, 0.1}}},
+        GoodFile{"TabsAsASpreadsheetCopiesCellsWithDecimalCommas",
+                 "x (cm)\ty (cm)\tV\r\n2\t2\t99,1\r\n15\t0,4\t98,5\r\n",
+                 kTabComma,
+                 {{2, "2", "2", "99,1", 2, 2, 99.1}, {3, "15", "0,4", "98,5", 15, 0.4L, 98.5}}},
+        GoodFile{"TabsWithPointDecimalsSpacesAndQuotes",
+                 "\t\t\n15 \t 0.4\t\"98.5\"\n",
+                 kTabPoint,
+                 {{2, "15", "0.4", "98.5", 15, 0.4L, 98.5}}},
+        GoodFile{"TabsTakeEitherDecimalFieldByFieldAndKeepTheFirstWritten",
+                 "1\t2\t3\n1,5\t2.5\t-.25e1\n",
+                 kTabComma,
+                 {{1, "1", "2", "3", 1, 2, 3}, {2, "1,5", "2.5", "-.25e1", 1.5L, 2.5L, -2.5}}},
+        GoodFile{"TabsWithoutDecimalsWriteThePoint",
+                 "1\t2\t3\n",
+                 kTabPoint,
+                 {{1, "1", "2", "3", 1, 2, 3}}},
+        GoodFile{"TabsBesideCommasAreBlanks",
+                 "x,\ty,\tV\t\n\t1\t,2,\t3\n",
+                 kCommaNotation,
+                 {{2, "1", "2", "3", 1, 2, 3}}},
+        GoodFile{"ATabInAQuotedHeaderIsText",
+                 "\"x\tcm\",y,V\n1,2,3\n",
+                 kCommaNotation,
+                 {{2, "1", "2", "3", 1, 2, 3}}},
+        GoodFile{"ASemicolonWinsOverTabs",
+                 "x;\"y\"\t;V\n1,5;2;3\n",
+                 kSemicolonNotation,
+                 {{2, "1,5", "2", "3", 1.5L, 2, 3}}}),
     [](const testing::TestParamInfo<GoodFile>& info) { return std::string(info.param.name); });
 
 struct BadFile {
@@ -120,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"AQuoteInsideAField", "1\"2,3,4\n",
                 "m.csv:1: a quote inside a field that does not start with one"},
         BadFile{"MeasuredBeyondADouble", "1,2,1e400\n", "m.csv:1: '1e400' is out of range"},
-        BadFile{"XBeyondExtended", "1e5000,2,3\n", "m.csv:1: '1e5000' is out of range"}),
+        BadFile{"XBeyondExtended", "1e5000,2,3\n", "m.csv:1: '1e5000' is out of range"},
+        BadFile{"ATrailingTab", "1\t2\t3\t\n", "m.csv:1: 4 fields where x, y and measured make 3"},
+        BadFile{"BothDecimalsInOneTabField", "x\ty\tV\n1\t2\t1.234,5\n",
+                "m.csv:2: '1.234,5' is not a number"},
+        BadFile{"CommasAfterATabbedFirstRow", "1\t2\t3\n1,2,3\n",
+                "m.csv:2: 1 field where x, y and measured make 3"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace

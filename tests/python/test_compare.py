@@ -57,6 +57,17 @@ def test_a_path_a_file_object_and_the_text_give_the_same(tmp_path):
         assert result.x.tolist() == [2.0, 15.0] and result.count == 2
 
 
+def test_rows_copied_from_a_spreadsheet_read_as_the_file_of_either_dialect():
+    tabbed = [quavelin.compare(text="x\ty\tV\n2\t2\t99,1\n15\t0,4\t98,5\n", scale=5),
+              quavelin.compare(text="2\t2\t99.1\r\n15\t0.4\t98.5", scale=5)]
+    semicolon = quavelin.compare(text=SEMICOLON, scale=5)
+    for result in tabbed:
+        for name in ["x", "y", "measured", "theory", "difference"]:
+            assert getattr(result, name).tolist() == getattr(semicolon, name).tolist(), name
+        assert (result.mean, result.rms, result.largest_at) == (
+            semicolon.mean, semicolon.rms, semicolon.largest_at)
+
+
 def test_a_point_at_a_whole_pixel_is_the_maps_value():
     result = quavelin.compare(text="x;y;V\n0,6;1;97\n", scale=25)  # 0.6 cm is pixel 15
     assert result.theory[0] == quavelin.potential_map(150, 150, 100, 0, 0, 100)[25, 15]
