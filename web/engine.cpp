@@ -16,12 +16,16 @@
 
 #include "bandcolor.h"
 #include "colorchannels.h"
+#include "comparison.h"
 #include "csvrows.h"
 #include "decimaltext.h"
 #include "equipotentials.h"
+#include "figure.h"
+#include "figurejson.h"
 #include "figurelines.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
+#include "measurements.h"
 #include "numbertext.h"
 #include "potential.h"
 #include "potentialgrid.h"
@@ -142,6 +146,24 @@ LevelsReading ReadLevelsField(const std::string& typed) {
     }
 }
 
+// The measurements' unit in tank pixels, as --scale reads it: in extended precision, so that
+// a point lands where quavelin-map places it, and above 0.
+struct ScaleReading {
+    std::string problem;
+    long double value = 1;
+};
+
+ScaleReading ReadScaleField(const std::string& typed) {
+    const std::string text = WithoutBlanks(typed);
+    if (text.empty()) return {"empty"};
+    const char decimal = text.find(',') != std::string::npos ? ',' : '.';
+    if (!IsDecimalNumber(text, decimal)) return {"notNumber"};
+    const std::optional<long double> value = DecimalValue<long double>(text, decimal);
+    if (!value) return {"outOfRange"};
+    if (!(*value > 0)) return {"notPositive"};
+    return {"", *value};
+}
+
 // The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
 // or null for the band edges, fieldLines} or null while any field is wrong}.
 val ReadLab(const val& texts) {
@@ -165,6 +187,11 @@ val ReadLab(const val& texts) {
         lab.set("fieldLines", count.value);
     } else {
         problems.set("fieldlinecount", Problem(count.problem, 0, kMaxFieldLines));
+        complete = false;
+    }
+    if (const std::string problem = ReadScaleField(texts["scale"].as<std::string>()).problem;
+        !problem.empty()) {
+        problems.set("scale", Problem(problem, 0, 0));
         complete = false;
     }
     val result = val::object();
@@ -214,54 +241,192 @@ val BandColorsCss() {
     return colors;
 }
 
-// The lines of a swept map, for the page's layer over it and its lines CSV: `potentials`
-// are the map's values column by column, as PageMap keeps them; `request` holds the
-// levels (null: the band edges), whether equipotentials are drawn, and how many field
-// lines. {lines: [{kind, value, number, points: [x, y, x, y, ...]}], csv, fault}.
-val TraceLines(const val& tank, const val& potentials, const val& request) {
-    const TTankInput input = TankOf(tank);
-    const std::vector<double> values = emscripten::convertJSArrayToNumberVector<double>(potentials);
-    PotentialGrid grid(input);
-    const Grid points = GridOf(input);
-    std::size_t next = 0;
-    for (std::int32_t x = 0; x < points.columns; ++x)
-        for (std::int32_t y = 0; y < points.rows; ++y) grid.Visit(x, y, values.at(next++));
+// The lines of a swept map and its figure, for the page's layer over the map, its lines CSV
+// and its figure's downloads: `potentials` are the map's values column by column, as
+// PageMap keeps them; `request` holds the levels (null: the band edges), whether
+// equipotentials are drawn, and how many field lines.
+class PageLines {
+public:
+    PageLines(const val& tank, const val& potentials, const val& request)
+        : input_(TankOf(tank)), terms_(tank["terms"].as<int>()), grid_(input_) {
+        const std::vector<double> values =
+            emscripten::convertJSArrayToNumberVector<double>(potentials);
+        const Grid points = GridOf(input_);
+        std::size_t next = 0;
+        for (std::int32_t x = 0; x < points.columns; ++x)
+            for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
 
-    std::vector<double> levels;
-    if (request["equipotentials"].as<bool>())
-        levels = request["levels"].isNull()
-                     ? DefaultLevels(input)
-                     : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
-    val result = val::object();
-    std::vector<TankLine> lines;
-    try {
-        lines = TraceFigureLines(TankSeries(input, tank["terms"].as<int>()), grid, levels,
-                                 request["fieldLines"].as<int>());
-        result.set("fault", std::string());
-    } catch (const EMathError& fault) {
-        result.set("fault", fault.Message());
-    }
-    val list = val::array();
-    std::string csv(kLinesCsvHeader);
-    for (const TankLine& line : lines) {
-        AppendLineCsvRows(csv, line);
-        std::vector<double> flat;
-        flat.reserve(line.points.size() * 2);
-        for (const LinePoint point : line.points) {
-            flat.push_back(point.x);
-            flat.push_back(point.y);
+        std::vector<double> levels;
+        if (request["equipotentials"].as<bool>())
+            levels = request["levels"].isNull()
+                         ? DefaultLevels(input_)
+                         : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
+        try {
+            lines_ = TraceFigureLines(TankSeries(input_, terms_), grid_, levels,
+                                      request["fieldLines"].as<int>());
+        } catch (const EMathError& fault) {
+            fault_ = fault.Message();
         }
-        val item = val::object();
-        item.set("kind", std::string(LineKindName(line.kind)));
-        item.set("value", line.value);
-        item.set("number", line.number);
-        item.set("points", val::global("Float64Array")
-                               .new_(val(emscripten::typed_memory_view(flat.size(), flat.data()))));
-        list.call<void>("push", item);
     }
-    result.set("lines", list);
-    result.set("csv", csv);
+
+    // The fault that ended the lines, or "".
+    std::string Fault() const { return fault_; }
+
+    // The lines as quavelin-map --lines writes them.
+    std::string Csv() const {
+        std::string csv(kLinesCsvHeader);
+        for (const TankLine& line : lines_) AppendLineCsvRows(csv, line);
+        return csv;
+    }
+
+    // The figure's description as JSON, with the measured points [{x, y, difference}] in
+    // tank pixels, `scale` pixels to their unit, as quavelin-map --svg lays it out.
+    std::string Figure(const val& measurements, double scale) const {
+        FigureContent content{input_, grid_, lines_, terms_, {}, scale};
+        const std::size_t count = measurements["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < count; ++i) {
+            const val point = measurements[i];
+            content.measurements.push_back({point["x"].as<double>(), point["y"].as<double>(),
+                                            point["difference"].as<double>()});
+        }
+        return FigureJson(DescribeFigure(content, FigurePage::Screen));
+    }
+
+private:
+    TTankInput input_;
+    int terms_;
+    PotentialGrid grid_;
+    std::vector<TankLine> lines_;
+    std::string fault_;
+};
+
+const char* DialectName(MeasurementDialect dialect) {
+    switch (dialect) {
+        case MeasurementDialect::Comma:
+            return "comma";
+        case MeasurementDialect::Semicolon:
+            return "semicolon";
+        case MeasurementDialect::Tab:
+            return "tab";
+    }
+    return "";
+}
+
+val NotationValue(MeasurementNotation notation) {
+    val value = val::object();
+    value.set("dialect", std::string(DialectName(notation.dialect)));
+    value.set("decimal", std::string(1, notation.decimal));
+    return value;
+}
+
+MeasurementNotation NotationOf(const val& value) {
+    const std::string dialect = value["dialect"].as<std::string>();
+    for (const MeasurementDialect each :
+         {MeasurementDialect::Comma, MeasurementDialect::Semicolon, MeasurementDialect::Tab})
+        if (dialect == DialectName(each)) return {each, value["decimal"].as<std::string>().front()};
+    return kCommaNotation;
+}
+
+// A text of measurements, pasted or opened, in its rows as the reader reads them: {rows:
+// [{x, y, measured} as written, or {problem: the reader's reason}], notation: {dialect,
+// decimal}, problem: the reason when no row holds numbers, else ""}.
+val ReadMeasurementRows(const std::string& text, const std::string& name) {
+    MeasurementReader reader(text, name);
+    val rows = val::array();
+    bool anyPoint = false;
+    while (const std::optional<MeasurementRowReading> reading = reader.Next()) {
+        val row = val::object();
+        if (const auto* point = std::get_if<MeasurementRow>(&*reading)) {
+            row.set("x", point->x);
+            row.set("y", point->y);
+            row.set("measured", point->measured);
+            anyPoint = true;
+        } else {
+            row.set("problem", std::get<MeasurementError>(*reading).reason);
+        }
+        rows.call<void>("push", row);
+    }
+    val result = val::object();
+    result.set("rows", rows);
+    result.set("notation", NotationValue(reader.Notation()));
+    result.set("problem", anyPoint ? std::string() : reader.NoPointError().reason);
     return result;
+}
+
+const char* RowFaultName(RowFault fault) {
+    switch (fault) {
+        case RowFault::Unreadable:
+            return "unreadable";
+        case RowFault::OutsideTank:
+            return "outside";
+        case RowFault::FloatingPoint:
+            return "floatingPoint";
+    }
+    return "";
+}
+
+// The table's rows, one per line of `text` after its header, against the series: {rows:
+// [{line, x, y, measured, theory, difference} as the table writes them with `decimal`, and
+// the point {px, py, difference} in tank pixels for the figure; or {line, fault, problem}],
+// summary: {count, mean, rms, largest, largestX, largestY} or null, csv: the comparison's
+// table in `notation`}.
+val CompareTable(const val& tank, const std::string& text, const std::string& scaleText,
+                 const std::string& decimal, const val& notation) {
+    const ScaleReading scale = ReadScaleField(scaleText);
+    const TableComparison table =
+        CompareTableRows(text, "", TankOf(tank), tank["terms"].as<int>(), scale.value);
+    const char separator = decimal.empty() ? '.' : decimal.front();
+    val rows = val::array();
+    for (const ComparedRow& compared : table.rows) {
+        val row = val::object();
+        if (const auto* point = std::get_if<ComparedPoint>(&compared)) {
+            const ComparedPointTexts texts = PointTexts(*point, separator);
+            row.set("line", point->row.line);
+            row.set("x", texts.x);
+            row.set("y", texts.y);
+            row.set("measured", texts.measured);
+            row.set("theory", texts.theory);
+            row.set("difference", texts.difference);
+            val at = val::object();
+            at.set("x", static_cast<double>(point->x));
+            at.set("y", static_cast<double>(point->y));
+            at.set("difference", point->difference);
+            row.set("point", at);
+        } else {
+            const RowError& error = std::get<RowError>(compared);
+            row.set("line", error.error.line);
+            row.set("fault", std::string(RowFaultName(error.fault)));
+            row.set("problem", error.error.reason);
+        }
+        rows.call<void>("push", row);
+    }
+    val result = val::object();
+    result.set("rows", rows);
+    if (table.summary.count > 0) {
+        const DifferenceSummaryTexts texts = SummaryTexts(table, separator);
+        val summary = val::object();
+        summary.set("count", texts.count);
+        summary.set("mean", texts.mean);
+        summary.set("rms", texts.rms);
+        summary.set("largest", texts.largest);
+        summary.set("largestX", texts.largestX);
+        summary.set("largestY", texts.largestY);
+        result.set("summary", summary);
+        result.set("csv", ComparisonTable(table, NotationOf(notation)));
+    } else {
+        result.set("summary", val::null());
+        result.set("csv", val::null());
+    }
+    result.set("scale", static_cast<double>(scale.value));
+    return result;
+}
+
+// The most a measurements file may hold, and the message of one larger.
+val MeasurementFileLimit(const std::string& name) {
+    val limit = val::object();
+    limit.set("bytes", static_cast<double>(kMeasurementFileLimit));
+    limit.set("message", OversizedMeasurementsError(name).Message());
+    return limit;
 }
 
 // One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep, and
@@ -345,7 +510,14 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);
     emscripten::function("readLab", &ReadLab);
-    emscripten::function("traceLines", &TraceLines);
+    emscripten::function("readMeasurementRows", &ReadMeasurementRows);
+    emscripten::function("compareTable", &CompareTable);
+    emscripten::function("measurementFileLimit", &MeasurementFileLimit);
+    emscripten::class_<PageLines>("PageLines")
+        .constructor<const val&, const val&, const val&>()
+        .property("fault", &PageLines::Fault)
+        .function("csv", &PageLines::Csv)
+        .function("figure", &PageLines::Figure);
     emscripten::class_<PageMap>("PageMap")
         .constructor<const val&>()
         .property("width", &PageMap::Width)

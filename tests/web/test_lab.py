@@ -26,7 +26,7 @@ def lines_state(browser):
 
 def wait_for_lines(browser):
     WebDriverWait(browser, PATIENCE, poll_frequency=0.05).until(
-        lambda driver: lines_state(driver) in ("ready", "fault", "off"))
+        lambda driver: lines_state(driver) in ("ready", "fault"))
     return lines_state(browser)
 
 
@@ -62,23 +62,25 @@ def assert_same_lines(page_csv, desktop_csv):
 
 def test_the_switches_draw_the_desktops_lines(browser, server):
     open_page(browser, server, "?" + urllib.parse.urlencode(SMALL_TANK))
-    assert lines_state(browser) == "off"
-    assert element(browser, "download-lines-csv").get_attribute("disabled") is not None
+    assert wait_for_lines(browser) == "ready"
+    layer = element(browser, "lines-layer")
+    assert layer.find_elements(By.CSS_SELECTOR, "polyline") == []
     args = ["--length", "40", "--height", "30", "--quiet", "--lines", "-"]
 
     element(browser, "equipotentials").click()
     assert wait_for_lines(browser) == "ready"
-    layer = element(browser, "lines-layer")
     page_csv = downloaded(browser, "download-lines-csv", "linhas.csv").decode()
     assert_same_lines(page_csv, desktop(*args, "--field-lines", "0")[0])
-    drawn = layer.find_elements(By.CSS_SELECTOR, ".equipotential")
-    assert len(drawn) == len({row[2] for row in line_rows(page_csv)[1:]}) > 0
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=equipotential]")
+    labels = {label.text for label in layer.find_elements(By.CSS_SELECTOR, "text[data-part=label]")}
+    assert labels and labels <= {f"{level} V" for level in range(10, 100, 10)}
 
     element(browser, "fieldlines").click()
     assert wait_for_lines(browser) == "ready"
     assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
                       desktop(*args)[0])
-    assert layer.find_elements(By.CSS_SELECTOR, ".field")
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=field-line]")
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=arrow]")
 
     # Other levels and another number of field lines, with a wrong value in between that
     # leaves the lines drawn.
@@ -95,5 +97,6 @@ def test_the_switches_draw_the_desktops_lines(browser, server):
 
     element(browser, "equipotentials").click()
     element(browser, "fieldlines").click()
-    assert wait_for_lines(browser) == "off"
-    assert layer.find_elements(By.CSS_SELECTOR, "polyline") == []
+    assert wait_for_lines(browser) == "ready"
+    assert layer.find_elements(By.CSS_SELECTOR, "polyline, polygon") == []
+

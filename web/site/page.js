@@ -1,11 +1,15 @@
 // The page: reads the fields, posts work to the engine's workers (worker.js) and draws
 // what comes back. Every number of the model comes from the engine.
 import { words } from "./words.js";
+import { figureItems, figurePngBlob, figureSvgText } from "./figure.js";
 
 const FIELDS = ["v1", "v2", "v3", "v4", "length", "height", "vmax", "terms"];
-const LAB_FIELDS = ["levels", "fieldlinecount"];
+const LAB_FIELDS = ["levels", "fieldlinecount", "scale"];
 const SWITCHES = ["equipotentials", "fieldlines"];
-const SVG = "http://www.w3.org/2000/svg";
+// The figure's parts that lie over the map.
+const LAYER_PARTS = ["equipotential", "field-line", "arrow", "label", "measurement"];
+// The figure's PNG, in pixels a unit of the figure (a tank pixel).
+const FIGURE_PNG_SCALE = 4;
 // A map that takes longer than this, in milliseconds, shows its progress as it goes.
 const PROGRESS_AFTER = 300;
 
@@ -41,6 +45,23 @@ let labSettings = null;  // the lines' fields read: {levels, fieldLines}, null w
 let linesId = 0;
 let linesKey = null;   // what the lines drawn or being traced were asked with
 let linesCsv = null;   // the lines drawn, as their CSV
+let shownFigure = null;  // the figure's description, of the lines drawn
+let measuredPoints = { measurements: [], scale: 1 };  // the table's points, for the figure
+let figureMeasurementsKey = null;  // the points of the figure shown or asked for
+let comparisonCsv = null;  // the table's comparison, as its CSV
+let readTank = null;   // the last tank the fields held whole, which the table is held against
+let scaleValid = true;
+let tableRows = [];    // the table's rows as typed: {x, y, measured, note}, note the reader's
+                       // reason for a line pasted or opened that held no numbers
+let fileNotation = null;  // how the file opened writes its numbers, for its CSV
+let compareId = 0;
+let rowsId = 0;
+const rowRequests = new Map();  // rows being read: id -> where they go
+const STORAGE_KEY = "quavelin.measurements";
+const tableBody = document.querySelector("#measurements tbody");
+const measurementsMessage = document.getElementById("measurements-message");
+const summary = document.getElementById("summary");
+const CELLS = ["x", "y", "measured"];
 
 // A worker starts loading its script at once; it gets the engine once the page has it.
 function startWorker(onmessage) {
@@ -221,16 +242,15 @@ function finishMap(fault, potentials) {
 }
 
 // The lines asked for by the switches and the lines' fields, on the map on screen; null
-// when none are.
+// while there is no map. With both switches off the figure has no lines, at no cost.
 function wantedLines() {
+    if (!shownTank) return null;
     const equipotentials = field("equipotentials").checked;
-    const fieldLines = field("fieldlines").checked;
-    if (!shownTank || !(equipotentials || fieldLines)) return null;
     return {
         tank: shownTank,
         levels: labSettings.levels,
         equipotentials,
-        fieldLines: fieldLines ? labSettings.fieldLines : 0,
+        fieldLines: field("fieldlines").checked ? labSettings.fieldLines : 0,
     };
 }
 
@@ -243,15 +263,14 @@ function updateLines() {
     if (key === linesKey) return;
     cancelLines();
     linesKey = key;
-    if (!wanted) {
-        drawLines([]);
-        setLinesState("off");
-        return;
-    }
+    if (!wanted) return;
     setLinesState("computing");
-    linesStatus.hidden = false;
+    linesStatus.hidden = !(wanted.equipotentials || wanted.fieldLines > 0);
     linesWorkerBusy = true;
-    linesWorker.postMessage({ type: "lines", id: ++linesId, ...wanted, potentials: shownPotentials });
+    figureMeasurementsKey = JSON.stringify(measuredPoints);
+    linesWorker.postMessage({
+        type: "lines", id: ++linesId, ...wanted, potentials: shownPotentials, ...measuredPoints,
+    });
 }
 
 function cancelLines() {
@@ -263,13 +282,23 @@ function cancelLines() {
     }
 }
 
-// The lines belong to the map they were traced on.
+// The lines and the figure belong to the map they were traced on.
 function forgetLines() {
     cancelLines();
     linesKey = null;
     shownPotentials = null;
-    drawLines([]);
-    setLinesState("off");
+    shownFigure = null;
+    linesCsv = null;
+    drawFigureLayer();
+    setLinesState("empty");
+}
+
+// The measured points on the figure follow the table, without tracing the lines again.
+function updateFigureMeasurements() {
+    const key = JSON.stringify(measuredPoints);
+    if (linesWorkerBusy || !shownFigure || key === figureMeasurementsKey) return;
+    figureMeasurementsKey = key;
+    linesWorker.postMessage({ type: "figure", id: linesId, ...measuredPoints });
 }
 
 // Offers a file to save, as a link followed.
@@ -282,48 +311,268 @@ function download(name, blob) {
 }
 
 function updateDownloads() {
+    const figureReady = shownFigure !== null && linesLayer.dataset.state === "ready";
     document.getElementById("download-map-png").disabled = mapCanvas.dataset.state !== "ready";
-    document.getElementById("download-lines-csv").disabled = linesCsv === null;
+    document.getElementById("download-lines-csv").disabled = !figureReady;
+    document.getElementById("download-figure-svg").disabled = !figureReady;
+    document.getElementById("download-figure-png").disabled = !figureReady;
+    document.getElementById("download-comparison-csv").disabled = comparisonCsv === null;
 }
 
 function setLinesState(state) {
     linesLayer.dataset.state = state;
-    linesCsv = state === "ready" ? linesCsv : null;
     updateDownloads();
 }
 
 function onLinesWorkerMessage(event) {
     const reply = event.data;
     if (reply.id !== linesId) return;
-    linesWorkerBusy = false;
-    linesStatus.hidden = true;
     switch (reply.type) {
         case "lines":
-            drawLines(reply.lines);
+            linesWorkerBusy = false;
+            linesStatus.hidden = true;
+            shownFigure = reply.figure;
             linesCsv = reply.csv;
+            drawFigureLayer();
             if (reply.fault) message.textContent = reply.fault;
             setLinesState(reply.fault ? "fault" : "ready");
+            updateFigureMeasurements();
+            break;
+        case "figure":
+            shownFigure = reply.figure;
+            drawFigureLayer();
+            updateDownloads();
             break;
         case "failed":
+            linesWorkerBusy = false;
+            linesStatus.hidden = true;
             message.textContent = words.engineFailed(reply.message);
             setLinesState("fault");
             break;
     }
 }
 
-// The lines over the map, in tank pixels: a grid point's cell is centred on it.
-function drawLines(lines) {
-    linesLayer.setAttribute("viewBox", `-0.5 -0.5 ${mapCanvas.width} ${mapCanvas.height}`);
-    linesLayer.replaceChildren(
-        ...lines.map((line) => {
-            const polyline = document.createElementNS(SVG, "polyline");
-            const points = [];
-            for (let i = 0; i < line.points.length; i += 2) points.push(`${line.points[i]},${line.points[i + 1]}`);
-            polyline.setAttribute("points", points.join(" "));
-            polyline.setAttribute("class", line.kind);
-            return polyline;
-        }),
-    );
+// The figure's lines, labels, arrowheads and measured points over the map: the figure's
+// band image lies exactly on the map's pixels.
+function drawFigureLayer() {
+    if (!shownFigure) {
+        linesLayer.replaceChildren();
+        return;
+    }
+    const { x, y, width, height } = shownFigure.bands;
+    linesLayer.setAttribute("viewBox", `${x} ${y} ${width} ${height}`);
+    linesLayer.replaceChildren(...figureItems(shownFigure, LAYER_PARTS));
+}
+
+function emptyRow() {
+    return { x: "", y: "", measured: "", note: "" };
+}
+
+function isEmptyRow(row) {
+    return CELLS.every((key) => row[key].trim() === "") && !row.note;
+}
+
+// The table always ends with an empty row to type into.
+function endWithEmptyRow() {
+    if (tableRows.length === 0 || !isEmptyRow(tableRows[tableRows.length - 1])) {
+        tableRows.push(emptyRow());
+        return true;
+    }
+    return false;
+}
+
+function rowElement(row) {
+    const tr = document.createElement("tr");
+    for (const key of CELLS) {
+        const td = document.createElement("td");
+        const input = document.createElement("input");
+        input.type = "text";
+        input.value = row[key];
+        input.dataset.key = key;
+        input.autocomplete = "off";
+        input.spellcheck = false;
+        td.append(input);
+        tr.append(td);
+    }
+    for (const key of ["theory", "difference", "status"]) {
+        const td = document.createElement("td");
+        td.className = key;
+        tr.append(td);
+    }
+    const td = document.createElement("td");
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.className = "remove";
+    remove.textContent = "×";
+    td.append(remove);
+    tr.append(td);
+    return tr;
+}
+
+// The rows' accessible names follow their places.
+function nameRows() {
+    [...tableBody.rows].forEach((tr, index) => {
+        tr.querySelectorAll("input").forEach((input) => {
+            input.setAttribute("aria-label", words.cell(input.dataset.key, index + 1));
+        });
+        tr.querySelector(".remove").setAttribute("aria-label", words.removeRow(index + 1));
+    });
+}
+
+function renderTable() {
+    endWithEmptyRow();
+    tableBody.replaceChildren(...tableRows.map(rowElement));
+    nameRows();
+}
+
+function saveMeasurements() {
+    const rows = tableRows.filter((row) => !isEmptyRow(row));
+    try {
+        if (rows.length === 0 && !fileNotation) localStorage.removeItem(STORAGE_KEY);
+        else localStorage.setItem(STORAGE_KEY, JSON.stringify({ rows, fileNotation }));
+    } catch {
+        // Storage refused (a private window, or full): the table still works.
+    }
+}
+
+function restoreMeasurements() {
+    try {
+        const saved = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? "null");
+        if (saved && Array.isArray(saved.rows)) {
+            tableRows = saved.rows.map((row) => ({
+                ...emptyRow(),
+                ...Object.fromEntries(["x", "y", "measured", "note"].map((key) => [key, String(row[key] ?? "")])),
+            }));
+            fileNotation = saved.fileNotation ?? null;
+        }
+    } catch {
+        tableRows = [];
+    }
+    renderTable();
+}
+
+function measurementsChanged() {
+    saveMeasurements();
+    compareTable();
+}
+
+function onTableInput(event) {
+    const input = event.target;
+    const tr = input.closest("tr");
+    if (!input.dataset.key || !tr) return;
+    const row = tableRows[tr.sectionRowIndex];
+    row[input.dataset.key] = input.value;
+    row.note = "";
+    if (endWithEmptyRow()) {
+        tableBody.append(rowElement(tableRows[tableRows.length - 1]));
+        nameRows();
+    }
+    measurementsChanged();
+}
+
+function onTableClick(event) {
+    const remove = event.target.closest(".remove");
+    if (!remove) return;
+    tableRows.splice(remove.closest("tr").sectionRowIndex, 1);
+    renderTable();
+    measurementsChanged();
+}
+
+// Rows copied from a spreadsheet go in at the row pasted into; a single value goes into
+// its cell as any paste does.
+function onTablePaste(event) {
+    const text = event.clipboardData?.getData("text/plain") ?? "";
+    if (!/[\t\r\n]/.test(text)) return;
+    event.preventDefault();
+    const tr = event.target.closest?.("tr");
+    const at = tr && tr.parentElement === tableBody ? tr.sectionRowIndex : tableRows.length - 1;
+    const id = ++rowsId;
+    rowRequests.set(id, { at, file: false });
+    helper.postMessage({ type: "readRows", id, text, name: words.pasted });
+}
+
+function onFileChosen() {
+    const chooser = field("measurements-file");
+    const file = chooser.files[0];
+    if (!file) return;
+    const id = ++rowsId;
+    rowRequests.set(id, { file: true });
+    helper.postMessage({ type: "readRows", id, file, name: file.name });
+    chooser.value = "";
+}
+
+function placeReadRows(reply) {
+    const request = rowRequests.get(reply.id);
+    rowRequests.delete(reply.id);
+    if (!request) return;
+    measurementsMessage.textContent = reply.problem;
+    if (reply.rows.length === 0) return;
+    const rows = reply.rows.map((read) => ({
+        x: read.x ?? "",
+        y: read.y ?? "",
+        measured: read.measured ?? "",
+        note: read.problem ?? "",
+    }));
+    if (request.file) {
+        tableRows = rows;
+        fileNotation = reply.notation;
+    } else if (isEmptyRow(tableRows[request.at] ?? emptyRow())) {
+        tableRows.splice(request.at, 1, ...rows);
+    } else {
+        tableRows.splice(request.at + 1, 0, ...rows);
+    }
+    renderTable();
+    measurementsChanged();
+}
+
+function clearMeasurements() {
+    tableRows = [];
+    fileNotation = null;
+    measurementsMessage.textContent = "";
+    renderTable();
+    measurementsChanged();
+}
+
+// The table as the core reads it: a header, then a line of tab-separated cells per row, so
+// that line n + 1 is row n.
+function tableText() {
+    return ["x\ty\tmeasured", ...tableRows.map((row) => CELLS.map((key) => row[key]).join("\t"))].join("\n");
+}
+
+function compareTable() {
+    if (!helper || !readTank || !scaleValid) return;
+    helper.postMessage({
+        type: "compare",
+        id: ++compareId,
+        tank: readTank,
+        text: tableText(),
+        scale: field("scale").value,
+        decimal: words.decimal,
+        notation: fileNotation ?? words.tableNotation,
+    });
+}
+
+function showComparison(reply) {
+    const results = new Map(reply.rows.map((row) => [row.line - 2, row]));
+    [...tableBody.rows].forEach((tr, index) => {
+        const result = results.get(index);
+        const note = tableRows[index]?.note ?? "";
+        const [theory, difference, status] = ["theory", "difference", "status"].map((key) => tr.querySelector(`.${key}`));
+        theory.textContent = result && !result.fault ? result.theory : "";
+        difference.textContent = result && !result.fault ? result.difference : "";
+        status.textContent = result?.fault ? words.rowFault(result.fault, result.problem) : note;
+        tr.dataset.fault = result?.fault ?? (note ? "unreadable" : "");
+        if (tr.dataset.fault) tr.setAttribute("aria-invalid", "true");
+        else tr.removeAttribute("aria-invalid");
+    });
+    summary.textContent = reply.summary ? words.summary(reply.summary) : words.noMeasurements;
+    comparisonCsv = reply.csv;
+    measuredPoints = {
+        measurements: reply.rows.filter((row) => !row.fault).map((row) => row.point),
+        scale: reply.scale,
+    };
+    updateDownloads();
+    updateFigureMeasurements();
 }
 
 // The probe: the grid point whose cell holds the position, and the window's text of its
@@ -347,12 +596,24 @@ function onHelperMessage(event) {
             if (reply.id !== readId) return;
             showProblems(reply.problems, FIELDS);
             if (reply.tank && !isTankOnScreen(reply.tank)) startMap(reply.tank);
+            if (reply.tank && JSON.stringify(reply.tank) !== JSON.stringify(readTank)) {
+                readTank = reply.tank;
+                compareTable();
+            }
             break;
         case "readLab":
             if (reply.id !== labReadId) return;
             showProblems(reply.problems, LAB_FIELDS);
             if (reply.lab) labSettings = reply.lab;
             updateLines();
+            scaleValid = !reply.problems.scale;
+            compareTable();
+            break;
+        case "readRows":
+            placeReadRows(reply);
+            break;
+        case "compare":
+            if (reply.id === compareId) showComparison(reply);
             break;
         case "probe":
             probeInFlight = false;
@@ -413,6 +674,7 @@ function onFieldInput() {
 
 async function main() {
     restoreFromAddress();
+    restoreMeasurements();
     probeOutput.textContent = words.probeHint;
     setMapState("loading");
     helper = startWorker(onHelperMessage);
@@ -441,10 +703,25 @@ async function main() {
     document.getElementById("download-lines-csv").addEventListener("click", () => {
         download("linhas.csv", new Blob([linesCsv], { type: "text/csv" }));
     });
+    document.getElementById("download-figure-svg").addEventListener("click", async () => {
+        download("figura.svg", new Blob([await figureSvgText(shownFigure)], { type: "image/svg+xml" }));
+    });
+    document.getElementById("download-figure-png").addEventListener("click", async () => {
+        download("figura.png", await figurePngBlob(shownFigure, FIGURE_PNG_SCALE));
+    });
+    document.getElementById("download-comparison-csv").addEventListener("click", () => {
+        download("comparacao.csv", new Blob([comparisonCsv], { type: "text/csv" }));
+    });
     mapCanvas.addEventListener("pointermove", onPointer);
     mapCanvas.addEventListener("pointerdown", onPointer);
     mapCanvas.addEventListener("keydown", onMapKey);
     new ResizeObserver(fitMap).observe(mapArea);
+    field("scale").addEventListener("input", onFieldInput);
+    tableBody.addEventListener("input", onTableInput);
+    tableBody.addEventListener("click", onTableClick);
+    document.getElementById("measurements").addEventListener("paste", onTablePaste);
+    field("measurements-file").addEventListener("change", onFileChosen);
+    document.getElementById("clear-measurements").addEventListener("click", clearMeasurements);
     readFields();
 }
 

@@ -9,8 +9,19 @@ export const words = {
         notInteger: ({ least, most }) => `Escreva um número inteiro de ${least} a ${most}`,
         outOfRange: ({ least, most }) =>
             least < most ? `Escreva um número inteiro de ${least} a ${most}` : "Número fora do alcance",
+        notPositive: () => "Escreva um número maior que 0",
         notLevels: () => "Escreva os níveis em volts separados por ponto e vírgula: 25; 50; 75",
     },
+    pasted: "colagem",
+    // Rows typed or pasted download with "," decimals, separated by ";".
+    tableNotation: { dialect: "semicolon", decimal: "," },
+    cell: (key, row) => `${{ x: "x", y: "y", measured: "Medido" }[key]}, linha ${row}`,
+    removeRow: (row) => `Remover a linha ${row}`,
+    rowFault: (fault, reason) => (fault === "outside" ? `Fora da cuba: ${reason}` : reason),
+    summary: ({ count, mean, rms, largest, largestX, largestY }) =>
+        `${count} ${count === "1" ? "medida" : "medidas"}; diferença média ${mean} V; ` +
+        `RMS ${rms} V; maior |diferença| ${largest} V em (${largestX}; ${largestY})`,
+    noMeasurements: "Nenhuma medida comparada",
     engineFailed: (reason) => `O cálculo falhou: ${reason}`,
     engineMissing: (reason) => `Não foi possível carregar o cálculo: ${reason}`,
 };
