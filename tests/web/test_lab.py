@@ -7,11 +7,13 @@ import csv
 import glob
 import io
 import os
-import time
+import re
 import urllib.parse
 
 import pytest
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from conftest import DOWNLOADS
@@ -100,3 +102,121 @@ def test_the_switches_draw_the_desktops_lines(browser, server):
     assert wait_for_lines(browser) == "ready"
     assert layer.find_elements(By.CSS_SELECTOR, "polyline, polygon") == []
 
+
+
+def paste_into(browser, target, text):
+    """Puts the text on the clipboard and pastes it into the target with Ctrl+V, as a
+    person pastes cells copied from a spreadsheet."""
+    origin = browser.current_url.split("?")[0].rstrip("/")
+    browser.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    browser.execute_async_script(
+        "navigator.clipboard.writeText(arguments[0]).then(arguments[1], arguments[1]);", text)
+    target.click()
+    ActionChains(browser).key_down(Keys.CONTROL).send_keys("v").key_up(Keys.CONTROL).perform()
+
+
+def table_rows(browser):
+    """The table's rows as a person reads them: the cells typed and the outputs."""
+    return browser.execute_script(
+        "return [...document.querySelectorAll('#measurements tbody tr')].map((tr) => ["
+        "...[...tr.querySelectorAll('input')].map((i) => i.value),"
+        "...[...tr.querySelectorAll('.theory, .difference, .status')].map((c) => c.textContent),"
+        "tr.dataset.fault || '']);")
+
+
+def wait_for_summary(browser, text_part):
+    summary = element(browser, "summary")
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: text_part in summary.text)
+    return summary.text
+
+
+def desktop_comparison(tmp_path, text, *args):
+    """quavelin-map --compare's table rows and summary numbers for the file's text."""
+    path = tmp_path / "lab.csv"
+    path.write_text(text)
+    out, err = desktop("--compare", str(path), "--quiet", *args)
+    return out, err.strip()
+
+
+def summary_numbers(text):
+    """The numbers of a summary line, in order, whatever its words and separators."""
+    return [number.replace(",", ".")
+            for number in re.findall(r"-?\d+(?:[.,]\d+)?(?:e-?\d+)?", text)]
+
+
+@pytest.fixture
+def no_measurements(browser, server):
+    open_page(browser, server)
+    element(browser, "clear-measurements").click()
+    yield
+
+
+@pytest.mark.parametrize("pasted", [
+    "2\t2\t99,1\n15\t0,4\t98,5",
+    "2\t2\t99.1\r\n15\t0.4\t98.5\r\n",
+])
+def test_pasted_rows_give_what_compare_gives_for_the_same_rows_in_a_file(
+        browser, server, tmp_path, no_measurements, pasted):
+    type_into(browser, "scale", "5")
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    paste_into(browser, first_cell, pasted)
+    text = wait_for_summary(browser, "2 medidas")
+    out, err = desktop_comparison(tmp_path, "2;2;99,1\n15;0,4;98,5\n", "--scale", "5")
+    expected = [row.split(";") for row in out.splitlines()[1:]]
+    rows = table_rows(browser)
+    assert [row[3:5] for row in rows[:2]] == [row[3:5] for row in expected]
+    assert [row[5:] for row in rows] == [["", ""], ["", ""], ["", ""]]  # and an empty row to type in
+    assert summary_numbers(text) == summary_numbers(err)
+    # Rows typed or pasted download in the semicolon dialect with "," decimals.
+    csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
+    assert csv_text.splitlines()[1:] == [";".join([row[0].replace(".", ","),
+                                                   row[1].replace(".", ","),
+                                                   row[2].replace(".", ","), *row[3:5]])
+                                         for row in rows[:2]]
+    assert csv_text.splitlines()[0] == out.splitlines()[0]
+
+
+def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_path,
+                                                           no_measurements):
+    type_into(browser, "scale", "1")
+    for row, cells in enumerate([("10", "10", "99"), ("abc", "5", "50"), ("200", "5", "1"),
+                                 ("75", "75,5", "50")]):
+        inputs = element(browser, "measurements").find_elements(By.CSS_SELECTOR, "tbody tr")[row] \
+            .find_elements(By.CSS_SELECTOR, "input")
+        for input_, text in zip(inputs, cells):
+            input_.send_keys(text)
+    text = wait_for_summary(browser, "2 medidas")
+    rows = table_rows(browser)
+    assert [row[6] for row in rows] == ["", "unreadable", "outside", "", ""]
+    assert rows[1][5] != "" and rows[2][5].startswith("Fora da cuba")
+    out, err = desktop_comparison(tmp_path, "10;10;99\n75;75,5;50\n")
+    expected = [row.split(";") for row in out.splitlines()[1:]]
+    assert [rows[0][3:5], rows[3][3:5]] == [row[3:5] for row in expected]
+    assert summary_numbers(text) == summary_numbers(err)
+    # The same bad rows stop quavelin-map at the first, with the reader's reason.
+    _, err = desktop_comparison(tmp_path, "10;10;99\nabc;5;50\n")
+    assert rows[1][5] in err
+
+    # A reload keeps the table.
+    browser.refresh()
+    wait_for_summary(browser, "2 medidas")
+    assert table_rows(browser) == rows
+
+
+@pytest.mark.parametrize("name, text, notation", [
+    ("comma.csv", "x,y,V\n10,10,99\n75,75.5,50\n", ","),
+    ("semicolon.csv", "\ufeffx;y;V\r\n10;10;99\r\n75;75,5;50\r\n", ";"),
+])
+def test_an_opened_file_fills_the_table_and_keeps_its_dialect(browser, server, tmp_path,
+                                                              no_measurements, name, text,
+                                                              notation):
+    path = tmp_path / name
+    path.write_bytes(text.encode())
+    element(browser, "measurements-file").send_keys(str(path))
+    summary = wait_for_summary(browser, "2 medidas")
+    out, err = desktop_comparison(tmp_path, text)
+    assert summary_numbers(summary) == summary_numbers(err)
+    csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
+    assert csv_text == out
+    assert out.splitlines()[0] == notation.join(["x", "y", "measured", "theory", "difference"])
