@@ -3,12 +3,15 @@ points against the theory and the downloads, held against quavelin-map's.
 
 Run by tests/web/run_page_tests.sh, as test_page.py."""
 
+import base64
 import csv
 import glob
 import io
 import os
 import re
+import struct
 import urllib.parse
+from xml.etree import ElementTree
 
 import pytest
 from selenium.webdriver.common.action_chains import ActionChains
@@ -220,3 +223,76 @@ def test_an_opened_file_fills_the_table_and_keeps_its_dialect(browser, server, t
     csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
     assert csv_text == out
     assert out.splitlines()[0] == notation.join(["x", "y", "measured", "theory", "difference"])
+
+
+def svg_number(text):
+    return float(text.removesuffix("px"))
+
+
+def test_the_figure_svg_holds_the_desktops_lines_and_embeds_its_font(browser, server, tmp_path,
+                                                                     no_measurements):
+    query = {**SMALL_TANK, "equipotentials": "1", "fieldlines": "1", "fieldlinecount": "4",
+             "scale": "2"}
+    open_page(browser, server, "?" + urllib.parse.urlencode(query))
+    paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
+               "5\t5\t80\n10\t7,5\t20\n")
+    wait_for_summary(browser, "2 medidas")
+    assert wait_for_lines(browser) == "ready"
+    layer = element(browser, "lines-layer")
+    WebDriverWait(browser, 30).until(
+        lambda driver: len(layer.find_elements(By.CSS_SELECTOR, "[data-part=measurement]")) > 0)
+
+    figure = ElementTree.fromstring(downloaded(browser, "download-figure-svg", "figura.svg"))
+    measurements = tmp_path / "lab.csv"
+    measurements.write_text("5;5;80\n10;7,5;20\n")
+    tank = ["--length", "40", "--height", "30", "--field-lines", "4", "--quiet",
+            "--compare", str(measurements), "--scale", "2"]
+    svg_file = tmp_path / "figure.svg"
+    desktop(*tank, "--svg", str(svg_file))
+    desktop_svg = ElementTree.parse(svg_file).getroot()
+    for size in ("width", "height"):
+        assert svg_number(figure.get(size)) == pytest.approx(svg_number(desktop_svg.get(size)))
+
+    items = lambda part: figure.findall(f".//*[@data-part='{part}']")
+    bands = items("bands")[0]
+    left, top = float(bands.get("x")), float(bands.get("y"))
+    unit = float(bands.get("width")) / 41
+    # Each line of quavelin-map --lines is drawn, in page units: a tank pixel's cell is
+    # centred on it.
+    drawn = set()
+    for part in ("equipotential", "field-line"):
+        for path in items(part):
+            points = [tuple(float(v) for v in p.split(",")) for p in path.get("points").split()]
+            drawn.add((part, tuple((round((x - left) / unit - 0.5, 6), round((y - top) / unit - 0.5, 6))
+                                   for x, y in points)))
+    desk = {}
+    lines_file = tmp_path / "lines.csv"
+    desktop(*tank, "--lines", str(lines_file))
+    for kind, _, number, x, y in line_rows(lines_file.read_text())[1:]:
+        part = "equipotential" if kind == "equipotential" else "field-line"
+        desk.setdefault((part, number), []).append((round(float(x), 6), round(float(y), 6)))
+    assert {(part, tuple(points)) for (part, _), points in desk.items()} == drawn
+
+    texts = lambda part: {item.text for item in items(part) if item.tag.endswith("text")}
+    assert texts("label") and texts("label") <= {f"{level} V" for level in range(10, 100, 10)}
+    assert texts("plate-label") == {"V1 = 100 V", "V2 = 0 V", "V3 = 0 V", "V4 = 100 V"}
+    counts = [sum(part == each for part, _ in desk) for each in ("equipotential", "field-line")]
+    assert f"{counts[0]} equipotential lines, {counts[1]} field lines of E = −∇V" in texts("caption")
+    assert len(items("measurement")) >= 2
+    assert items("arrow")
+
+    # DejaVu Sans goes with the figure, so that its text keeps the widths that placed it.
+    style = figure.find("{http://www.w3.org/2000/svg}style").text
+    embedded = re.search(r"data:font/ttf;base64,([A-Za-z0-9+/=]+)", style).group(1)
+    with open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb") as font:
+        assert base64.b64decode(embedded) == font.read()
+    assert {text.get("font-family") for text in figure.iter("{http://www.w3.org/2000/svg}text")} \
+        == {"DejaVu Sans"}
+
+    png = downloaded(browser, "download-figure-png", "figura.png")
+    assert png.startswith(b"\x89PNG\r\n\x1a\n")
+    width, height = struct.unpack(">II", png[16:24])
+    assert (width, height) == (round(svg_number(figure.get("width")) * 4),
+                               round(svg_number(figure.get("height")) * 4))
+    map_png = downloaded(browser, "download-map-png", "mapa.png")
+    assert struct.unpack(">II", map_png[16:24]) == (41, 31)
