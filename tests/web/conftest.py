@@ -34,6 +34,8 @@ def browser(server):
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                      "--window-size=1280,900", "--lang=pt-BR"):
         options.add_argument(argument)
+    # The page speaks the browser's language: Portuguese, as a student's in Brazil.
+    options.add_experimental_option("prefs", {"intl.accept_languages": "pt-BR,pt"})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     os.makedirs(DOWNLOADS, exist_ok=True)

@@ -20,7 +20,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from conftest import DOWNLOADS
-from test_page import PATIENCE, desktop, element, open_page, type_into
+from test_page import PATIENCE, desktop, element, open_page, point_at, type_into
 
 SMALL_TANK = {"length": "40", "height": "30"}
 
@@ -92,7 +92,8 @@ def test_the_switches_draw_the_desktops_lines(browser, server):
     type_into(browser, "levels", "25;abc")
     problem = element(browser, "levels-problem")
     WebDriverWait(browser, 30).until(lambda driver: problem.text != "")
-    assert lines_state(browser) == "ready"
+    assert wait_for_lines(browser) == "ready"  # the lines of "25", typed on the way
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=equipotential]")
     type_into(browser, "levels", "25; 50,5; 75")
     type_into(browser, "fieldlinecount", "3")
     WebDriverWait(browser, 30).until(lambda driver: problem.text == "")
@@ -296,3 +297,29 @@ def test_the_figure_svg_holds_the_desktops_lines_and_embeds_its_font(browser, se
                                round(svg_number(figure.get("height")) * 4))
     map_png = downloaded(browser, "download-map-png", "mapa.png")
     assert struct.unpack(">II", map_png[16:24]) == (41, 31)
+
+
+def test_english_is_one_more_table_of_words(browser, server, tmp_path, no_measurements):
+    from selenium.webdriver.support.ui import Select
+    language = Select(element(browser, "language"))
+    assert language.first_selected_option.get_attribute("value") == "pt"
+    try:
+        language.select_by_value("en")
+        assert element(browser, "start").text == "Start"
+        assert element(browser, "download-figure-svg").text == "Download figure (SVG)"
+        assert point_at(browser, 10, 10) == "99.0276159455423"
+        first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+        paste_into(browser, first_cell, "2\t2\t99,1\n15\t0,4\t98,5")
+        summary = wait_for_summary(browser, "2 points")
+        # Typed or pasted rows read as a comma-separated file does, in English.
+        out, err = desktop_comparison(tmp_path, "2,2,99.1\n15,0.4,98.5\n")
+        assert summary == err
+        assert downloaded(browser, "download-comparison-csv", "comparacao.csv").decode() == out
+        # The choice outlasts a reload.
+        browser.refresh()
+        wait_for_summary(browser, "2 points")
+        assert element(browser, "clear").text == "Clear"
+    finally:
+        Select(element(browser, "language")).select_by_value("pt")
+    assert element(browser, "start").text == "Iniciar"
+    wait_for_summary(browser, "2 medidas")

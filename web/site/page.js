@@ -1,6 +1,6 @@
 // The page: reads the fields, posts work to the engine's workers (worker.js) and draws
 // what comes back. Every number of the model comes from the engine.
-import { words } from "./words.js";
+import { browserLanguage, languages, useLanguage, words } from "./words.js";
 import { figureItems, figurePngBlob, figureSvgText } from "./figure.js";
 
 const FIELDS = ["v1", "v2", "v3", "v4", "length", "height", "vmax", "terms"];
@@ -58,6 +58,7 @@ let compareId = 0;
 let rowsId = 0;
 const rowRequests = new Map();  // rows being read: id -> where they go
 const STORAGE_KEY = "quavelin.measurements";
+const LANGUAGE_KEY = "quavelin.language";
 const tableBody = document.querySelector("#measurements tbody");
 const measurementsMessage = document.getElementById("measurements-message");
 const summary = document.getElementById("summary");
@@ -672,7 +673,34 @@ function onFieldInput() {
     readFields();
 }
 
+function savedLanguage() {
+    try {
+        return localStorage.getItem(LANGUAGE_KEY);
+    } catch {
+        return null;
+    }
+}
+
+// The page in the language chosen; the texts that the engine wrote are asked for again.
+function onLanguageChosen() {
+    const language = field("language").value;
+    try {
+        localStorage.setItem(LANGUAGE_KEY, language);
+    } catch {
+        // Not kept: the page still switches.
+    }
+    useLanguage(language);
+    nameRows();
+    readFields();
+    compareTable();
+    if (probePoint) probe(probePoint.x, probePoint.y);
+    else probeOutput.textContent = words.probeHint;
+}
+
 async function main() {
+    const language = savedLanguage() ?? browserLanguage();
+    field("language").value = language in languages ? language : "pt";
+    useLanguage(field("language").value);
     restoreFromAddress();
     restoreMeasurements();
     probeOutput.textContent = words.probeHint;
@@ -717,6 +745,7 @@ async function main() {
     mapCanvas.addEventListener("keydown", onMapKey);
     new ResizeObserver(fitMap).observe(mapArea);
     field("scale").addEventListener("input", onFieldInput);
+    field("language").addEventListener("change", onLanguageChosen);
     tableBody.addEventListener("input", onTableInput);
     tableBody.addEventListener("click", onTableClick);
     document.getElementById("measurements").addEventListener("paste", onTablePaste);
