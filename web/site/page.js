@@ -245,7 +245,7 @@ function finishMap(fault, potentials) {
 // The lines asked for by the switches and the lines' fields, on the map on screen; null
 // while there is no map. With both switches off the figure has no lines, at no cost.
 function wantedLines() {
-    if (!shownTank) return null;
+    if (!shownTank || !shownPotentials) return null;
     const equipotentials = field("equipotentials").checked;
     return {
         tank: shownTank,

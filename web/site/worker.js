@@ -89,6 +89,7 @@ async function answer(engine, request) {
         }
         case "lines": {
             lines?.delete();
+            lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
             const figure = JSON.parse(lines.figure(request.measurements, request.scale));
             postMessage({ type: "lines", id: request.id, csv: lines.csv(), figure, fault: lines.fault });
