@@ -20,7 +20,8 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from conftest import DOWNLOADS
-from test_page import PATIENCE, desktop, element, open_page, point_at, type_into
+from test_page import (PATIENCE, desktop, element, open_page, point_at, save_screenshot,
+                       type_into)
 
 SMALL_TANK = {"length": "40", "height": "30"}
 
@@ -323,3 +324,50 @@ def test_english_is_one_more_table_of_words(browser, server, tmp_path, no_measur
         Select(element(browser, "language")).select_by_value("pt")
     assert element(browser, "start").text == "Iniciar"
     wait_for_summary(browser, "2 medidas")
+
+
+def test_a_link_holds_the_lab_but_not_the_measurements(browser, server, no_measurements):
+    open_page(browser, server, "?" + urllib.parse.urlencode(SMALL_TANK))
+    element(browser, "fieldlines").click()
+    type_into(browser, "fieldlinecount", "2")
+    type_into(browser, "levels", "33,5")
+    type_into(browser, "scale", "2,5")
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    first_cell.send_keys("1")
+    assert wait_for_lines(browser) == "ready"
+    link = browser.current_url
+    query = urllib.parse.parse_qs(urllib.parse.urlsplit(link).query)
+    assert (query["fieldlines"], query["equipotentials"], query["scale"]) == (["1"], ["0"], ["2,5"])
+    assert set(query) == {"v1", "v2", "v3", "v4", "length", "height", "vmax", "terms", "levels",
+                          "fieldlinecount", "scale", "equipotentials", "fieldlines"}
+
+    element(browser, "clear-measurements").click()
+    browser.get(server)
+    open_page(browser, server, link.removeprefix(server))
+    values = {id_: element(browser, id_).get_attribute("value")
+              for id_ in ("fieldlinecount", "levels", "scale", "length")}
+    assert values == {"fieldlinecount": "2", "levels": "33,5", "scale": "2,5", "length": "40"}
+    assert element(browser, "fieldlines").is_selected()
+    assert not element(browser, "equipotentials").is_selected()
+    assert table_rows(browser)[0][:3] == ["", "", ""]
+    save_screenshots(browser, server)
+
+
+def save_screenshots(browser, server):
+    """The page with lines and measurements, at desktop and phone size, for the README."""
+    open_page(browser, server, "?equipotentials=1&fieldlines=1&scale=5")
+    paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
+               "2\t2\t99,1\n15\t0,4\t98,5\n12\t15\t52\n20\t10\t61,5\n8\t22\t85\n")
+    wait_for_summary(browser, "5 medidas")
+    wait_for_lines(browser)
+    save_screenshot(browser, "lab-desktop.png")
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        browser.execute_script("document.querySelector('.map-area').scrollIntoView()")
+        save_screenshot(browser, "lab-phone.png")
+        assert browser.execute_script(
+            "return document.documentElement.scrollWidth <= window.innerWidth")
+    finally:
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    element(browser, "clear-measurements").click()
