@@ -56,14 +56,14 @@ def line_rows(text):
 def assert_same_lines(page_csv, desktop_csv):
     """The same lines with the same vertices. The WebAssembly core's exp, sin and cos are
     correctly rounded, the desktop's glibc ones not always: a root moves in its last bits,
-    and a field line, integrated to 1e-5 px, by a little more."""
+    and a field line, integrated to an absolute tolerance of 1e-5 px, within that."""
     page, desk = line_rows(page_csv), line_rows(desktop_csv)
     assert page[0] == desk[0] == ["kind", "value", "line", "x", "y"]
     assert len(page) == len(desk)
     for ours, theirs in zip(page[1:], desk[1:]):
         assert ours[:3] == theirs[:3]
         for a, b in zip(ours[3:], theirs[3:]):
-            assert float(a) == pytest.approx(float(b), abs=1e-6)
+            assert float(a) == pytest.approx(float(b), abs=1e-5)
 
 
 def test_the_switches_draw_the_desktops_lines(browser, server):
@@ -359,7 +359,12 @@ def save_screenshots(browser, server):
     paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
                "2\t2\t99,1\n15\t0,4\t98,5\n12\t15\t52\n20\t10\t61,5\n8\t22\t85\n")
     wait_for_summary(browser, "5 medidas")
-    wait_for_lines(browser)
+    assert wait_for_lines(browser) == "ready"
+    # The default tank's nine levels and twelve field lines, as quavelin-map draws them.
+    assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
+                      desktop("--quiet", "--lines", "-")[0])
+    labels = element(browser, "lines-layer").find_elements(By.CSS_SELECTOR, "text[data-part=label]")
+    assert {label.text for label in labels} == {f"{level} V" for level in range(10, 100, 10)}
     save_screenshot(browser, "lab-desktop.png")
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                             {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
