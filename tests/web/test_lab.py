@@ -364,7 +364,8 @@ def save_screenshots(browser, server):
     assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
                       desktop("--quiet", "--lines", "-")[0])
     labels = element(browser, "lines-layer").find_elements(By.CSS_SELECTOR, "text[data-part=label]")
-    assert {label.text for label in labels} == {f"{level} V" for level in range(10, 100, 10)}
+    # A level whose lines have no free straight stretch goes unlabelled.
+    assert set() < {label.text for label in labels} <= {f"{level} V" for level in range(10, 100, 10)}
     save_screenshot(browser, "lab-desktop.png")
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                             {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
