@@ -9,7 +9,7 @@
 // model of the same arithmetic. The core names the operations it needs through the
 // functions below, so one source serves both.
 #if defined(QUAVELIN_SOFT_EXTENDED)
-#include "softextended.h"
+#include "softtranscendentals.h"
 using Extended = SoftExtended;
 
 // ToDouble(a * b + sum), the sweep's inner step, in integer arithmetic.

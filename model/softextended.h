@@ -15,13 +15,19 @@
 // Special values follow the x87 with its traps masked: inf*0, inf-inf, 0/0 give NaN,
 // x/0 gives +-inf, NaN propagates, and x - x is +0.
 //
-// ExpOf, SinOf and CosOf are computed to at least 128 bits and rounded once to the
-// 64-bit significand, so they are correctly rounded save for arguments whose result lies
-// within about 2^-120 of a midpoint. Sines and cosines reduce their argument against
-// pi/2 held to 128 bits beyond the argument's own magnitude. glibc's expl, sinl and cosl,
-// which the x87 build calls, are not: over 2 million arguments each they came out one unit
-// in the last place away at 5.3%, 1.5% and 1.7% of them, so these three functions agree
-// with the x87 build only to within that unit.
+// The common case, finite nonzero operands and a result in the normal range, is worked
+// in integers on the significands (RoundedSum, RoundedProduct, RoundedQuotient): the
+// exact result rounded once, as the x87 does. The Boost path takes every other case.
+// Natively about 7 ns for * and /, 15 ns for +, against 40 to 90 ns through Boost.
+//
+// ExpWithBits and SineWithBits compute exp, sin and cos to `Bits` bits and round once to
+// the 64-bit significand, so they are correctly rounded save for arguments whose result
+// lies within about 2^-(Bits - 8) of a midpoint. Sines and cosines reduce their argument
+// against pi/2 held to 128 bits beyond the argument's own magnitude. ExpOf, SinOf and
+// CosOf (softtranscendentals.h) give their bits at 128 bits, faster. glibc's expl, sinl
+// and cosl, which the x87 build calls, are not correctly rounded: over 2 million
+// arguments each they came out one unit in the last place away at 5.3%, 1.5% and 1.7% of
+// them, so these three functions agree with the x87 build only to within that unit.
 
 #include <bit>
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -64,6 +70,16 @@ inline std::uint64_t Significand(const Extended64& value) {
     return significand;
 }
 
+// The finite value (-1)^negative * significand * 2^(exponent - 63), its significand's
+// leading bit set, built directly from its parts.
+inline Extended64 Packed(bool negative, std::uint64_t significand, int exponent) {
+    Extended64 value;
+    value.backend().bits() = static_cast<unsigned long long>(significand);
+    value.backend().exponent() = exponent;
+    value.backend().sign() = negative;
+    return value;
+}
+
 inline Extended64 SignedInfinity(bool negative) {
     const Extended64 infinity = std::numeric_limits<Extended64>::infinity();
     return negative ? Extended64(-infinity) : infinity;
@@ -104,7 +120,7 @@ Extended64 RoundedToExtended(const Number& value) {
 // half of the larger one's last unit: the larger operand is the right result, save when it
 // is a power of two, whose lower neighbour is nearer once the smaller one exceeds a
 // quarter unit.
-inline Extended64 RoundedSum(const Extended64& a, const Extended64& b) {
+inline Extended64 BoostRoundedSum(const Extended64& a, const Extended64& b) {
     if (mp::fpclassify(a) == FP_NORMAL && mp::fpclassify(b) == FP_NORMAL &&
         a.backend().sign() != b.backend().sign()) {
         const bool aLarger = LeadingExponent(a) > LeadingExponent(b);
@@ -131,6 +147,134 @@ Extended64 WithinRange(const Extended64& rounded, Recompute exact) {
     return rounded;
 }
 
+// A finite nonzero value's parts: (-1)^negative * significand * 2^(exponent - 63), the
+// significand's leading bit set; the exponent unbounded.
+struct Parts {
+    bool negative;
+    std::uint64_t significand;
+    int exponent;
+};
+
+// False for zeros, infinities and NaN.
+inline bool PartsOf(const Extended64& value, Parts& parts) {
+    if (mp::fpclassify(value) != FP_NORMAL) return false;
+    parts = {value.backend().sign(), Significand(value), LeadingExponent(value)};
+    return true;
+}
+
+// The same for a double, read from its bits.
+inline bool PartsOfDouble(double number, Parts& parts) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    const int field = static_cast<int>(bits >> 52 & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field == 0x7FF || (field == 0 && fraction == 0)) return false;
+    if (field == 0) {  // a subnormal double
+        const int shift = std::countl_zero(fraction);
+        parts = {static_cast<bool>(bits >> 63), fraction << shift, -1074 + 63 - shift};
+    } else {
+        parts = {static_cast<bool>(bits >> 63), (fraction | std::uint64_t{1} << 52) << 11,
+                 field - 1023};
+    }
+    return true;
+}
+
+inline Extended64 Packed(const Parts& parts) {
+    return Packed(parts.negative, parts.significand, parts.exponent);
+}
+
+inline bool InNormalRange(const Parts& parts) {
+    return parts.exponent >= kMinNormalExponent && parts.exponent <= kMaxExponent;
+}
+
+// The significand with `rest`, the bits below it, rounded to its 64 bits, to nearest even.
+inline void RoundToNearestEven(Parts& parts, std::uint64_t rest) {
+    constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+    if (rest > kTopBit || (rest == kTopBit && (parts.significand & 1))) {
+        if (++parts.significand == 0) {
+            parts.significand = kTopBit;
+            ++parts.exponent;
+        }
+    }
+}
+
+using Wide = unsigned __int128;
+
+// a * b rounded to 64 bits: the exact 128-bit product of the significands, rounded once.
+inline Parts RoundedProduct(const Parts& a, const Parts& b) {
+    Wide product = static_cast<Wide>(a.significand) * b.significand;
+    Parts result{a.negative != b.negative, 0, a.exponent + b.exponent};
+    if (product >> 127)
+        ++result.exponent;
+    else
+        product <<= 1;
+    result.significand = static_cast<std::uint64_t>(product >> 64);
+    RoundToNearestEven(result, static_cast<std::uint64_t>(product));
+    return result;
+}
+
+// a / b rounded to 64 bits: a 64-bit integer quotient of the significands, the one
+// above or below the quotient's leading bit, and the remainder deciding the rounding.
+inline Parts RoundedQuotient(const Parts& a, const Parts& b) {
+    const bool shifted = a.significand < b.significand;
+    const Wide dividend = static_cast<Wide>(a.significand) << (shifted ? 64 : 63);
+    Parts result{a.negative != b.negative, static_cast<std::uint64_t>(dividend / b.significand),
+                 a.exponent - b.exponent - (shifted ? 1 : 0)};
+    const Wide twiceRemainder =
+        2 * (dividend - static_cast<Wide>(result.significand) * b.significand);
+    // The remainder compared with half the divisor stands for the bits below, as a rest.
+    const std::uint64_t rest = twiceRemainder > b.significand    ? ~std::uint64_t{0}
+                               : twiceRemainder == b.significand ? std::uint64_t{1} << 63
+                               : twiceRemainder != 0             ? 1
+                                                                 : 0;
+    RoundToNearestEven(result, rest);
+    return result;
+}
+
+// a + b rounded to 64 bits; false when it is exactly zero (x - x is +0). The larger
+// magnitude's significand sits at bits 126..63, one bit of room for a carry; the smaller
+// one is shifted under it, the bits it loses (only when the gap passes 63, where no
+// cancellation can reach them) kept as one sticky bit.
+inline bool RoundedSum(const Parts& a, const Parts& b, Parts& sum) {
+    const bool aLarger =
+        a.exponent > b.exponent || (a.exponent == b.exponent && a.significand >= b.significand);
+    const Parts& larger = aLarger ? a : b;
+    const Parts& smaller = aLarger ? b : a;
+    const int gap = larger.exponent - smaller.exponent;
+    const Wide smallerAtTop = static_cast<Wide>(smaller.significand) << 63;
+    Wide shiftedSmaller = 1;
+    if (gap == 0)
+        shiftedSmaller = smallerAtTop;
+    else if (gap < 128)
+        shiftedSmaller = smallerAtTop >> gap | ((smallerAtTop << (128 - gap)) != 0);
+    Wide total = static_cast<Wide>(larger.significand) << 63;
+    total = a.negative == b.negative ? total + shiftedSmaller : total - shiftedSmaller;
+    if (total == 0) return false;
+
+    const std::uint64_t totalHigh = static_cast<std::uint64_t>(total >> 64);
+    const int leading = totalHigh != 0 ? 127 - std::countl_zero(totalHigh)
+                                       : 63 - std::countl_zero(static_cast<std::uint64_t>(total));
+    total <<= 127 - leading;
+    sum = {larger.negative, static_cast<std::uint64_t>(total >> 64),
+           larger.exponent + leading - 126};
+    RoundToNearestEven(sum, static_cast<std::uint64_t>(total));
+    return true;
+}
+
+// The x87's +, * and / on any operands, through Boost: rounded to 64 bits, then
+// brought into the x87's range.
+inline Extended64 BoostSum(const Extended64& a, const Extended64& b) {
+    // A sum below the normal range is exact, so it never needs recomputing.
+    const Extended64 sum = BoostRoundedSum(a, b);
+    return WithinRange(sum, [&] { return sum; });
+}
+inline Extended64 BoostProduct(const Extended64& a, const Extended64& b) {
+    return WithinRange(a * b, [&] { return RoundedToExtended(ExactProduct(a) * ExactProduct(b)); });
+}
+inline Extended64 BoostQuotient(const Extended64& a, const Extended64& b) {
+    return WithinRange(a / b, [&] { return RoundedToExtended(WideQuotient(a) / WideQuotient(b)); });
+}
+
 }  // namespace softextended_detail
 
 class SoftExtended {
@@ -142,32 +286,33 @@ public:
     template <class Arithmetic,
               std::enable_if_t<
                   std::is_arithmetic_v<Arithmetic> && !std::is_same_v<Arithmetic, bool>, int> = 0>
-    SoftExtended(Arithmetic number) : value_(number) {}
+    SoftExtended(Arithmetic number) : value_(Converted(number)) {}
     explicit SoftExtended(const Value& value) : value_(value) {}
 
     const Value& value() const { return value_; }
 
     friend SoftExtended operator-(const SoftExtended& a) { return SoftExtended(Value(-a.value_)); }
 
+    // Each operation works on the significands in integers when both operands are
+    // finite and nonzero and the result lies in the normal range; the Boost path
+    // (BoostSum, BoostProduct, BoostQuotient) takes the rest.
     friend SoftExtended operator+(const SoftExtended& a, const SoftExtended& b) {
-        // A sum below the normal range is exact, so it never needs recomputing.
-        const Value sum = softextended_detail::RoundedSum(a.value_, b.value_);
-        return SoftExtended(softextended_detail::WithinRange(sum, [&] { return sum; }));
+        using namespace softextended_detail;
+        Parts pa, pb, sum;
+        if (PartsOf(a.value_, pa) && PartsOf(b.value_, pb)) {
+            if (!RoundedSum(pa, pb, sum)) return SoftExtended(0);
+            if (InNormalRange(sum)) return SoftExtended(Packed(sum));
+        }
+        return SoftExtended(BoostSum(a.value_, b.value_));
     }
     friend SoftExtended operator-(const SoftExtended& a, const SoftExtended& b) { return a + -b; }
     friend SoftExtended operator*(const SoftExtended& a, const SoftExtended& b) {
-        using softextended_detail::ExactProduct;
-        return SoftExtended(softextended_detail::WithinRange(a.value_ * b.value_, [&] {
-            return softextended_detail::RoundedToExtended(ExactProduct(a.value_) *
-                                                          ExactProduct(b.value_));
-        }));
+        using namespace softextended_detail;
+        return ByIntegersOr(a, b, RoundedProduct, BoostProduct);
     }
     friend SoftExtended operator/(const SoftExtended& a, const SoftExtended& b) {
-        using softextended_detail::WideQuotient;
-        return SoftExtended(softextended_detail::WithinRange(a.value_ / b.value_, [&] {
-            return softextended_detail::RoundedToExtended(WideQuotient(a.value_) /
-                                                          WideQuotient(b.value_));
-        }));
+        using namespace softextended_detail;
+        return ByIntegersOr(a, b, RoundedQuotient, BoostQuotient);
     }
 
     SoftExtended& operator+=(const SoftExtended& b) { return *this = *this + b; }
@@ -196,6 +341,42 @@ public:
     }
 
 private:
+    // Doubles and integers unpacked directly into their parts; Boost converts the rest
+    // (its conversion of a double costs about ten times as much).
+    template <class Arithmetic>
+    static Value Converted(Arithmetic number) {
+        using namespace softextended_detail;
+        if constexpr (std::is_integral_v<Arithmetic> && sizeof(Arithmetic) <= 8) {
+            if (number == 0) return Value(0);
+            bool negative = false;
+            if constexpr (std::is_signed_v<Arithmetic>) negative = number < 0;
+            const std::uint64_t magnitude =
+                negative ? std::uint64_t{0} - static_cast<std::uint64_t>(number)
+                         : static_cast<std::uint64_t>(number);
+            const int shift = std::countl_zero(magnitude);
+            return Packed(negative, magnitude << shift, 63 - shift);
+        } else if constexpr (std::is_same_v<Arithmetic, double> ||
+                             std::is_same_v<Arithmetic, float>) {
+            Parts parts;
+            if (PartsOfDouble(number, parts)) return Packed(parts);
+            return Value(number);
+        } else {
+            return Value(number);
+        }
+    }
+
+    template <class Rounded, class Boost>
+    static SoftExtended ByIntegersOr(const SoftExtended& a, const SoftExtended& b, Rounded rounded,
+                                     Boost boost) {
+        using namespace softextended_detail;
+        Parts pa, pb;
+        if (PartsOf(a.value_, pa) && PartsOf(b.value_, pb)) {
+            const Parts result = rounded(pa, pb);
+            if (InNormalRange(result)) return SoftExtended(Packed(result));
+        }
+        return SoftExtended(boost(a.value_, b.value_));
+    }
+
     Value value_;
 };
 
@@ -263,81 +444,18 @@ inline double ToDouble(const SoftExtended& x) {
 // path.
 inline double ToDoubleOfProductSum(const SoftExtended& a, const SoftExtended& b, double sum) {
     using namespace softextended_detail;
-    using Wide = unsigned __int128;
-    if (mp::fpclassify(a.value()) != FP_NORMAL || mp::fpclassify(b.value()) != FP_NORMAL ||
-        !std::isfinite(sum))
+    Parts pa, pb;
+    if (!PartsOf(a.value(), pa) || !PartsOf(b.value(), pb) || !std::isfinite(sum))
         return ToDouble(a * b + sum);
+    const Parts product = RoundedProduct(pa, pb);
+    if (!InNormalRange(product)) return ToDouble(a * b + sum);
+    if (sum == 0) return StoredAsDouble(product.negative, product.significand, product.exponent);
 
-    constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
-    // Rounds significand:rest to the 64 bits of significand, to nearest even.
-    const auto roundUp = [&](std::uint64_t& significand, std::uint64_t rest, int& exponent) {
-        if (rest > kTopBit || (rest == kTopBit && (significand & 1))) {
-            if (++significand == 0) {
-                significand = kTopBit;
-                ++exponent;
-            }
-        }
-    };
-
-    Wide product = static_cast<Wide>(Significand(a.value())) * Significand(b.value());
-    int productExponent = LeadingExponent(a.value()) + LeadingExponent(b.value());
-    if (product >> 127)
-        ++productExponent;
-    else
-        product <<= 1;
-    std::uint64_t productSignificand = static_cast<std::uint64_t>(product >> 64);
-    roundUp(productSignificand, static_cast<std::uint64_t>(product), productExponent);
-    if (productExponent > kMaxExponent || productExponent < kMinNormalExponent)
-        return ToDouble(a * b + sum);
-    const bool productNegative = SignBit(a) != SignBit(b);
-    if (sum == 0) return StoredAsDouble(productNegative, productSignificand, productExponent);
-
-    std::uint64_t sumBits;
-    std::memcpy(&sumBits, &sum, sizeof sumBits);
-    const bool sumNegative = sumBits >> 63;
-    const int sumField = static_cast<int>(sumBits >> 52 & 0x7FF);
-    const std::uint64_t fraction = sumBits & ((std::uint64_t{1} << 52) - 1);
-    std::uint64_t sumSignificand;
-    int sumExponent;
-    if (sumField == 0) {  // a subnormal double
-        const int shift = std::countl_zero(fraction);
-        sumSignificand = fraction << shift;
-        sumExponent = -1074 + 63 - shift;
-    } else {
-        sumSignificand = (fraction | std::uint64_t{1} << 52) << 11;
-        sumExponent = sumField - 1023;
-    }
-
-    // The larger magnitude's significand sits at bits 126..63, one bit of room for a carry;
-    // the smaller one is shifted under it, the bits it loses kept as one sticky bit, which
-    // lies far below the rounding position after any normalisation a sticky bit can meet.
-    const bool productLarger =
-        productExponent > sumExponent ||
-        (productExponent == sumExponent && productSignificand >= sumSignificand);
-    const std::uint64_t largerSignificand = productLarger ? productSignificand : sumSignificand;
-    const std::uint64_t smallerSignificand = productLarger ? sumSignificand : productSignificand;
-    const int largerExponent = productLarger ? productExponent : sumExponent;
-    const int gap = productLarger ? productExponent - sumExponent : sumExponent - productExponent;
-    const bool negative = productLarger ? productNegative : sumNegative;
-
-    const Wide smallerAtTop = static_cast<Wide>(smallerSignificand) << 63;
-    Wide smaller = 1;
-    if (gap == 0)
-        smaller = smallerAtTop;
-    else if (gap < 128)
-        smaller = smallerAtTop >> gap | ((smallerAtTop << (128 - gap)) != 0);
-    Wide total = static_cast<Wide>(largerSignificand) << 63;
-    total = productNegative == sumNegative ? total + smaller : total - smaller;
-    if (total == 0) return 0.0;  // x - x is +0
-
-    const std::uint64_t totalHigh = static_cast<std::uint64_t>(total >> 64);
-    const int leading = totalHigh != 0 ? 127 - std::countl_zero(totalHigh)
-                                       : 63 - std::countl_zero(static_cast<std::uint64_t>(total));
-    total <<= 127 - leading;
-    int exponent = largerExponent + leading - 126;
-    std::uint64_t significand = static_cast<std::uint64_t>(total >> 64);
-    roundUp(significand, static_cast<std::uint64_t>(total), exponent);
-    return StoredAsDouble(negative, significand, exponent);
+    Parts addend{};
+    PartsOfDouble(sum, addend);
+    Parts total;
+    if (!RoundedSum(product, addend, total)) return 0.0;  // x - x is +0
+    return StoredAsDouble(total.negative, total.significand, total.exponent);
 }
 
 // The 10 little-endian bytes of an x87 extended value: 64-bit significand with its
@@ -447,13 +565,3 @@ SoftExtended SineWithBits(const SoftExtended& x, unsigned extraQuarterTurns) {
 inline constexpr unsigned kFunctionBits = 128;
 
 }  // namespace softextended_detail
-
-inline SoftExtended ExpOf(const SoftExtended& x) {
-    return softextended_detail::ExpWithBits<softextended_detail::kFunctionBits>(x);
-}
-inline SoftExtended SinOf(const SoftExtended& x) {
-    return softextended_detail::SineWithBits<softextended_detail::kFunctionBits>(x, 0);
-}
-inline SoftExtended CosOf(const SoftExtended& x) {
-    return softextended_detail::SineWithBits<softextended_detail::kFunctionBits>(x, 1);
-}

@@ -2,8 +2,6 @@
 // exp, sin and cos against glibc's expl, sinl and cosl.
 //   QUAVELIN_SOFTEXTENDED_CASES=5000000 build/softextended_tests   (a longer sweep)
 
-#include "softextended.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+
+#include "softtranscendentals.h"
 
 static_assert(LDBL_MANT_DIG == 64, "these tests compare against the x87's 80-bit long double");
 
@@ -165,6 +165,49 @@ TEST(SoftExtendedTest, ArithmeticMatchesTheX87BitForBit) {
     }
 }
 
+bool SameBits(const SoftExtended& a, const SoftExtended& b) {
+    return std::memcmp(X87BytesOf(a).bytes, X87BytesOf(b).bytes, 10) == 0;
+}
+
+// The operators' integer path against the Boost path it stands in for, on the same
+// operands and on each operand's neighbours, whose sums cancel, and at the 65-binade gap
+// where Boost 1.74 needs its workaround.
+TEST(SoftExtendedTest, IntegerArithmeticGivesTheBoostBits) {
+    using namespace softextended_detail;
+    const struct {
+        const char* name;
+        std::function<SoftExtended(SoftExtended, SoftExtended)> fast;
+        std::function<Extended64(const Extended64&, const Extended64&)> boost;
+    } operations[] = {
+        {"+", std::plus<SoftExtended>(), BoostSum},
+        {"-", std::minus<SoftExtended>(),
+         [](const Extended64& a, const Extended64& b) { return BoostSum(a, Extended64(-b)); }},
+        {"*", std::multiplies<SoftExtended>(), BoostProduct},
+        {"/", std::divides<SoftExtended>(), BoostQuotient},
+    };
+    Random random(7);
+    const long cases = CaseCount(1000000);
+    for (const auto& operation : operations) {
+        long mismatches = 0;
+        std::ostringstream examples;
+        const auto check = [&](long double a, long double b) {
+            const SoftExtended got = operation.fast(SoftFrom(a), SoftFrom(b));
+            const SoftExtended expected(operation.boost(SoftFrom(a).value(), SoftFrom(b).value()));
+            if (!SameBits(got, expected) && ++mismatches <= 5)
+                examples << "\n  " << Hex(BytesOf(a).bytes) << ' ' << operation.name << ' '
+                         << Hex(BytesOf(b).bytes) << ": Boost " << Hex(X87BytesOf(expected).bytes)
+                         << ", got " << Hex(X87BytesOf(got).bytes);
+        };
+        for (long i = 0; i < cases; ++i) {
+            const auto [a, b] = RandomOperands(random);
+            check(a, b);
+            check(a, std::nextafterl(a, b));
+            check(std::ldexp(a, 65), -b);
+        }
+        EXPECT_EQ(mismatches, 0) << operation.name << examples.str();
+    }
+}
+
 TEST(SoftExtendedTest, SpecialValuesFollowTheX87) {
     const SoftExtended zero = 0, one = 1, infinity = SoftFrom(HUGE_VALL);
     EXPECT_TRUE(IsNaN(infinity * zero));
@@ -197,6 +240,35 @@ TEST(SoftExtendedTest, MixedOperandsAreConvertedExactly) {
     }
     EXPECT_TRUE(SameBits(SoftExtended(INT64_MIN), static_cast<long double>(INT64_MIN)));
     EXPECT_TRUE(SameBits(SoftExtended(DBL_TRUE_MIN), static_cast<long double>(DBL_TRUE_MIN)));
+}
+
+// Doubles of every kind (random bits: subnormals, zeros, infinities, NaN among them) and
+// integers of every width, against the x87's loads.
+TEST(SoftExtendedTest, ConversionsAreTheX87Loads) {
+    Random random(9);
+    long mismatches = 0;
+    std::ostringstream examples;
+    const auto expectLoad = [&](const SoftExtended& got, long double expected, auto number) {
+        if (!SameBits(got, expected) && ++mismatches <= 5) examples << "\n  " << number;
+    };
+    for (long i = 0; i < CaseCount(1000000); ++i) {
+        const std::uint64_t bits = random.Next();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        expectLoad(SoftExtended(d), d, d);
+        expectLoad(SoftExtended(static_cast<float>(d)), static_cast<float>(d), d);
+        const std::uint64_t narrowed = bits >> random.Below(64);
+        expectLoad(SoftExtended(narrowed), static_cast<long double>(narrowed), narrowed);
+        const auto signedBits = static_cast<std::int64_t>(narrowed) * (random.Below(2) ? -1 : 1);
+        expectLoad(SoftExtended(signedBits), static_cast<long double>(signedBits), signedBits);
+        const auto small = static_cast<std::int32_t>(bits);
+        expectLoad(SoftExtended(small), small, small);
+    }
+    for (const double edge : {0.0, -0.0, DBL_TRUE_MIN, -DBL_MIN, DBL_MAX, -HUGE_VAL})
+        expectLoad(SoftExtended(edge), edge, edge);
+    expectLoad(SoftExtended(INT64_MIN), static_cast<long double>(INT64_MIN), INT64_MIN);
+    expectLoad(SoftExtended(UINT64_MAX), static_cast<long double>(UINT64_MAX), UINT64_MAX);
+    EXPECT_EQ(mismatches, 0) << examples.str();
 }
 
 TEST(SoftExtendedTest, BytesRoundTripAndPiReadsAsPi) {
@@ -332,6 +404,64 @@ void ExpectAgreementWithGlibc(const char* name, SoftExtended (*ours)(const SoftE
               << examples.str() << '\n';
     EXPECT_EQ(oursOff, 0) << examples.str();
     EXPECT_LE(glibcOff, usualMisses * cases);
+}
+
+// ExpOf, SinOf and CosOf against the 128-bit Boost evaluation alone, whose bits they must
+// give; and the share of arguments that their integer path answers, which must be nearly
+// all of those in its range.
+template <class Fast>
+void ExpectBoostBits(const char* name, SoftExtended (*ours)(const SoftExtended&),
+                     SoftExtended (*boost)(const SoftExtended&), Fast fast,
+                     std::function<long double(Random&)> argument) {
+    Random random(8);
+    const long cases = CaseCount(100000);
+    long mismatches = 0, answeredFast = 0;
+    std::ostringstream examples;
+    for (long i = 0; i < cases; ++i) {
+        const SoftExtended x = SoftFrom(argument(random));
+        answeredFast += fast(x.value()).has_value();
+        const SoftExtended got = ours(x), expected = boost(x);
+        if (!SameBits(got, expected) && ++mismatches <= 5)
+            examples << "\n  " << name << '(' << Hex(X87BytesOf(x).bytes) << "): Boost "
+                     << Hex(X87BytesOf(expected).bytes) << ", ours " << Hex(X87BytesOf(got).bytes);
+    }
+    std::cout << name << ": " << answeredFast << " of " << cases << " by the integer path\n";
+    EXPECT_EQ(mismatches, 0) << examples.str();
+    EXPECT_GE(answeredFast, 0.99 * cases) << name;
+}
+
+// The series' arguments of exp: the whole fast range, small ones, and near its ends.
+long double ExpArgument(Random& random) {
+    const long double unit = static_cast<long double>(random.Next()) * 0x1p-64L;
+    switch (random.Below(4)) {
+        case 0:
+            return 11349.0L + unit;
+        case 1:
+            return RandomExtended(random, kOne - 65, kOne - 1);
+        default:
+            return (2 * unit - 1) * 11349;
+    }
+}
+
+// Angles up to 2^31, near multiples of pi/2 as well, where the reduction cancels.
+long double FastAngle(Random& random) {
+    if (random.Below(4) == 0) {
+        const long double nearMultiple = std::nearbyintl(RandomExtended(random, kOne, kOne + 20));
+        return nearMultiple * 1.57079632679489661923132169163975144L +
+               std::ldexp(static_cast<long double>(random.Between(-1000, 1000)), -12);
+    }
+    return RandomExtended(random, kOne - 30, kOne + 30);
+}
+
+TEST(SoftExtendedTest, FastFunctionsGiveTheBoostBits) {
+    using namespace softextended_detail;
+    ExpectBoostBits("exp", ExpOf, ExpWithBits<kFunctionBits>, FastExp, ExpArgument);
+    ExpectBoostBits(
+        "sin", SinOf, [](const SoftExtended& x) { return SineWithBits<kFunctionBits>(x, 0); },
+        [](const Extended64& x) { return FastSine(x, 0); }, FastAngle);
+    ExpectBoostBits(
+        "cos", CosOf, [](const SoftExtended& x) { return SineWithBits<kFunctionBits>(x, 1); },
+        [](const Extended64& x) { return FastSine(x, 1); }, FastAngle);
 }
 
 // Mostly the series' angles, below 1e6; a few beyond 2^64, whose reduction is slow.

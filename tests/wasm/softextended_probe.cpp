@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "softextended.h"
+#include "softtranscendentals.h"
 
 namespace {
 
