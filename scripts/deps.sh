@@ -15,7 +15,7 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotoo
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    web) wanted=(cmake make emscripten nodejs libboost-dev libfmt-dev libfast-float-dev libcli11-dev) ;;
+    web) wanted=(cmake make emscripten nodejs libboost-dev libfmt-dev libfast-float-dev libcli11-dev fonts-dejavu-core) ;;
     *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
 esac
 

@@ -25,6 +25,8 @@ build_site() {
     mkdir -p "$site"
     cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.css "$site/"
     cp "$build/engine.js" "$build/engine.wasm" "$site/"
+    # The figure's labels are set in DejaVu Sans, whose widths placed them.
+    cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$site/"
     echo "$site"
 }
 

@@ -1,6 +1,7 @@
 // The web page's engine, run in its Web Workers (web/site/worker.js): the fields read with
-// the core's number rules, the map swept into band colours column by column, and the
-// probe's text. It holds no arithmetic of the model; the page holds none at all.
+// the core's number rules, the map swept into band colours column by column, the probe's
+// text, and the lab's lines traced on a swept map. It holds no arithmetic of the model;
+// the page holds none at all.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -15,12 +16,22 @@
 
 #include "bandcolor.h"
 #include "colorchannels.h"
+#include "comparison.h"
+#include "csvrows.h"
 #include "decimaltext.h"
+#include "equipotentials.h"
+#include "figure.h"
+#include "figurejson.h"
+#include "figurelines.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
+#include "measurements.h"
 #include "numbertext.h"
 #include "potential.h"
+#include "potentialgrid.h"
 #include "tankinput.h"
+#include "tankline.h"
+#include "tankseries.h"
 
 using emscripten::val;
 
@@ -115,6 +126,80 @@ val ReadTank(const val& texts) {
     return result;
 }
 
+// The levels as a student types them, "25; 50; 75", each read as a number field; an empty
+// field leaves them to the band edges (an empty list).
+struct LevelsReading {
+    std::string problem;
+    std::vector<double> levels;
+};
+
+LevelsReading ReadLevelsField(const std::string& typed) {
+    LevelsReading reading;
+    if (WithoutBlanks(typed).empty()) return reading;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = typed.find(';', start);
+        const FieldReading level = ReadNumberField(typed.substr(start, end - start));
+        if (!level.problem.empty()) return {"notLevels", {}};
+        reading.levels.push_back(level.value);
+        if (end == std::string::npos) return reading;
+        start = end + 1;
+    }
+}
+
+// The measurements' unit in tank pixels, as --scale reads it: in extended precision, so that
+// a point lands where quavelin-map places it, and above 0.
+struct ScaleReading {
+    std::string problem;
+    long double value = 1;
+};
+
+ScaleReading ReadScaleField(const std::string& typed) {
+    const std::string text = WithoutBlanks(typed);
+    if (text.empty()) return {"empty"};
+    const char decimal = text.find(',') != std::string::npos ? ',' : '.';
+    if (!IsDecimalNumber(text, decimal)) return {"notNumber"};
+    const std::optional<long double> value = DecimalValue<long double>(text, decimal);
+    if (!value) return {"outOfRange"};
+    if (!(*value > 0)) return {"notPositive"};
+    return {"", *value};
+}
+
+// The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
+// or null for the band edges, fieldLines} or null while any field is wrong}.
+val ReadLab(const val& texts) {
+    val problems = val::object();
+    val lab = val::object();
+    bool complete = true;
+    const LevelsReading levels = ReadLevelsField(texts["levels"].as<std::string>());
+    if (!levels.problem.empty()) {
+        problems.set("levels", Problem(levels.problem, 0, 0));
+        complete = false;
+    } else if (levels.levels.empty()) {
+        lab.set("levels", val::null());
+    } else {
+        val list = val::array();
+        for (const double level : levels.levels) list.call<void>("push", level);
+        lab.set("levels", list);
+    }
+    const FieldReading count =
+        ReadWholeField(texts["fieldlinecount"].as<std::string>(), 0, kMaxFieldLines);
+    if (count.problem.empty()) {
+        lab.set("fieldLines", count.value);
+    } else {
+        problems.set("fieldlinecount", Problem(count.problem, 0, kMaxFieldLines));
+        complete = false;
+    }
+    if (const std::string problem = ReadScaleField(texts["scale"].as<std::string>()).problem;
+        !problem.empty()) {
+        problems.set("scale", Problem(problem, 0, 0));
+        complete = false;
+    }
+    val result = val::object();
+    result.set("problems", problems);
+    result.set("lab", complete ? lab : val::null());
+    return result;
+}
+
 TTankInput TankOf(const val& tank) {
     TTankInput input;
     input.Length = tank["length"].as<std::int32_t>();
@@ -156,7 +241,196 @@ val BandColorsCss() {
     return colors;
 }
 
-// One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep.
+// The lines of a swept map and its figure, for the page's layer over the map, its lines CSV
+// and its figure's downloads: `potentials` are the map's values column by column, as
+// PageMap keeps them; `request` holds the levels (null: the band edges), whether
+// equipotentials are drawn, and how many field lines.
+class PageLines {
+public:
+    PageLines(const val& tank, const val& potentials, const val& request)
+        : input_(TankOf(tank)), terms_(tank["terms"].as<int>()), grid_(input_) {
+        const std::vector<double> values =
+            emscripten::convertJSArrayToNumberVector<double>(potentials);
+        const Grid points = GridOf(input_);
+        std::size_t next = 0;
+        for (std::int32_t x = 0; x < points.columns; ++x)
+            for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
+
+        std::vector<double> levels;
+        if (request["equipotentials"].as<bool>())
+            levels = request["levels"].isNull()
+                         ? DefaultLevels(input_)
+                         : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
+        try {
+            lines_ = TraceFigureLines(TankSeries(input_, terms_), grid_, levels,
+                                      request["fieldLines"].as<int>());
+        } catch (const EMathError& fault) {
+            fault_ = fault.Message();
+        }
+    }
+
+    // The fault that ended the lines, or "".
+    std::string Fault() const { return fault_; }
+
+    // The lines as quavelin-map --lines writes them.
+    std::string Csv() const {
+        std::string csv(kLinesCsvHeader);
+        for (const TankLine& line : lines_) AppendLineCsvRows(csv, line);
+        return csv;
+    }
+
+    // The figure's description as JSON, with the measured points [{x, y, difference}] in
+    // tank pixels, `scale` pixels to their unit, as quavelin-map --svg lays it out.
+    std::string Figure(const val& measurements, double scale) const {
+        FigureContent content{input_, grid_, lines_, terms_, {}, scale};
+        const std::size_t count = measurements["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < count; ++i) {
+            const val point = measurements[i];
+            content.measurements.push_back({point["x"].as<double>(), point["y"].as<double>(),
+                                            point["difference"].as<double>()});
+        }
+        return FigureJson(DescribeFigure(content, FigurePage::Screen));
+    }
+
+private:
+    TTankInput input_;
+    int terms_;
+    PotentialGrid grid_;
+    std::vector<TankLine> lines_;
+    std::string fault_;
+};
+
+const char* DialectName(MeasurementDialect dialect) {
+    switch (dialect) {
+        case MeasurementDialect::Comma:
+            return "comma";
+        case MeasurementDialect::Semicolon:
+            return "semicolon";
+        case MeasurementDialect::Tab:
+            return "tab";
+    }
+    return "";
+}
+
+val NotationValue(MeasurementNotation notation) {
+    val value = val::object();
+    value.set("dialect", std::string(DialectName(notation.dialect)));
+    value.set("decimal", std::string(1, notation.decimal));
+    return value;
+}
+
+MeasurementNotation NotationOf(const val& value) {
+    const std::string dialect = value["dialect"].as<std::string>();
+    for (const MeasurementDialect each :
+         {MeasurementDialect::Comma, MeasurementDialect::Semicolon, MeasurementDialect::Tab})
+        if (dialect == DialectName(each)) return {each, value["decimal"].as<std::string>().front()};
+    return kCommaNotation;
+}
+
+// A text of measurements, pasted or opened, in its rows as the reader reads them: {rows:
+// [{x, y, measured} as written, or {problem: the reader's reason}], notation: {dialect,
+// decimal}, problem: the reason when no row holds numbers, else ""}.
+val ReadMeasurementRows(const std::string& text, const std::string& name) {
+    MeasurementReader reader(text, name);
+    val rows = val::array();
+    bool anyPoint = false;
+    while (const std::optional<MeasurementRowReading> reading = reader.Next()) {
+        val row = val::object();
+        if (const auto* point = std::get_if<MeasurementRow>(&*reading)) {
+            row.set("x", point->x);
+            row.set("y", point->y);
+            row.set("measured", point->measured);
+            anyPoint = true;
+        } else {
+            row.set("problem", std::get<MeasurementError>(*reading).reason);
+        }
+        rows.call<void>("push", row);
+    }
+    val result = val::object();
+    result.set("rows", rows);
+    result.set("notation", NotationValue(reader.Notation()));
+    result.set("problem", anyPoint ? std::string() : reader.NoPointError().reason);
+    return result;
+}
+
+const char* RowFaultName(RowFault fault) {
+    switch (fault) {
+        case RowFault::Unreadable:
+            return "unreadable";
+        case RowFault::OutsideTank:
+            return "outside";
+        case RowFault::FloatingPoint:
+            return "floatingPoint";
+    }
+    return "";
+}
+
+// The table's rows, one per line of `text` after its header, against the series: {rows:
+// [{line, x, y, measured, theory, difference} as the table writes them with `decimal`, and
+// the point {px, py, difference} in tank pixels for the figure; or {line, fault, problem}],
+// summary: {count, mean, rms, largest, largestX, largestY} or null, csv: the comparison's
+// table in `notation`}.
+val CompareTable(const val& tank, const std::string& text, const std::string& scaleText,
+                 const std::string& decimal, const val& notation) {
+    const ScaleReading scale = ReadScaleField(scaleText);
+    const TableComparison table =
+        CompareTableRows(text, "", TankOf(tank), tank["terms"].as<int>(), scale.value);
+    const char separator = decimal.empty() ? '.' : decimal.front();
+    val rows = val::array();
+    for (const ComparedRow& compared : table.rows) {
+        val row = val::object();
+        if (const auto* point = std::get_if<ComparedPoint>(&compared)) {
+            const ComparedPointTexts texts = PointTexts(*point, separator);
+            row.set("line", point->row.line);
+            row.set("x", texts.x);
+            row.set("y", texts.y);
+            row.set("measured", texts.measured);
+            row.set("theory", texts.theory);
+            row.set("difference", texts.difference);
+            val at = val::object();
+            at.set("x", static_cast<double>(point->x));
+            at.set("y", static_cast<double>(point->y));
+            at.set("difference", point->difference);
+            row.set("point", at);
+        } else {
+            const RowError& error = std::get<RowError>(compared);
+            row.set("line", error.error.line);
+            row.set("fault", std::string(RowFaultName(error.fault)));
+            row.set("problem", error.error.reason);
+        }
+        rows.call<void>("push", row);
+    }
+    val result = val::object();
+    result.set("rows", rows);
+    if (table.summary.count > 0) {
+        const DifferenceSummaryTexts texts = SummaryTexts(table, separator);
+        val summary = val::object();
+        summary.set("count", texts.count);
+        summary.set("mean", texts.mean);
+        summary.set("rms", texts.rms);
+        summary.set("largest", texts.largest);
+        summary.set("largestX", texts.largestX);
+        summary.set("largestY", texts.largestY);
+        result.set("summary", summary);
+        result.set("csv", ComparisonTable(table, NotationOf(notation)));
+    } else {
+        result.set("summary", val::null());
+        result.set("csv", val::null());
+    }
+    result.set("scale", static_cast<double>(scale.value));
+    return result;
+}
+
+// The most a measurements file may hold, and the message of one larger.
+val MeasurementFileLimit(const std::string& name) {
+    val limit = val::object();
+    limit.set("bytes", static_cast<double>(kMeasurementFileLimit));
+    limit.set("message", OversizedMeasurementsError(name).Message());
+    return limit;
+}
+
+// One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep, and
+// its values column by column, for the lines.
 class PageMap : public PotentialSink {
 public:
     explicit PageMap(const val& tank)
@@ -164,7 +438,9 @@ public:
           terms_(tank["terms"].as<int>()),
           grid_(GridOf(input_)),
           bandWidth_(BandWidth(input_.VMax)),
-          rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {}
+          rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {
+        potentials_.reserve(static_cast<std::size_t>(grid_.Points()));
+    }
 
     std::int32_t Width() const { return static_cast<std::int32_t>(grid_.columns); }
     std::int32_t Height() const { return static_cast<std::int32_t>(grid_.rows); }
@@ -197,7 +473,13 @@ public:
         return val(emscripten::typed_memory_view(columns_.size(), columns_.data()));
     }
 
+    // The values swept, column by column: a view into the engine's memory.
+    val Potentials() const {
+        return val(emscripten::typed_memory_view(potentials_.size(), potentials_.data()));
+    }
+
     void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        potentials_.push_back(potential);
         const ColorValue color = BandColor(potential, bandWidth_);
         std::uint8_t* pixel =
             &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.columns) +
@@ -217,6 +499,7 @@ private:
     double bandWidth_;
     std::vector<std::uint8_t> rgba_;
     std::vector<std::uint8_t> columns_;
+    std::vector<double> potentials_;
     val columnDone_ = val::undefined();
 };
 
@@ -226,10 +509,20 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::function("readTank", &ReadTank);
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);
+    emscripten::function("readLab", &ReadLab);
+    emscripten::function("readMeasurementRows", &ReadMeasurementRows);
+    emscripten::function("compareTable", &CompareTable);
+    emscripten::function("measurementFileLimit", &MeasurementFileLimit);
+    emscripten::class_<PageLines>("PageLines")
+        .constructor<const val&, const val&, const val&>()
+        .property("fault", &PageLines::Fault)
+        .function("csv", &PageLines::Csv)
+        .function("figure", &PageLines::Figure);
     emscripten::class_<PageMap>("PageMap")
         .constructor<const val&>()
         .property("width", &PageMap::Width)
         .property("height", &PageMap::Height)
         .function("sweep", &PageMap::Sweep)
-        .function("columns", &PageMap::Columns);
+        .function("columns", &PageMap::Columns)
+        .function("potentials", &PageMap::Potentials);
 }

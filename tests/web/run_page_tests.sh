@@ -17,4 +17,4 @@ fi
 
 # Debian's selenium is in Debian's interpreter.
 QUAVELIN_SITE="$site" QUAVELIN_MAP="$native" QUAVELIN_SCREENSHOTS="$root/build-web/screenshots" \
-    /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/web/test_page.py" "$@"
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/web" "$@"

@@ -6,56 +6,24 @@ QUAVELIN_SITE (the site's folder), QUAVELIN_MAP (the desktop's quavelin-map) and
 QUAVELIN_SCREENSHOTS (a folder in the build tree)."""
 
 import csv
-import functools
-import http.server
 import io
 import json
 import os
 import subprocess
-import threading
 import urllib.parse
 
 import pytest
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SITE = os.environ["QUAVELIN_SITE"]
 QUAVELIN_MAP = os.environ["QUAVELIN_MAP"]
 SCREENSHOTS = os.environ["QUAVELIN_SCREENSHOTS"]
 FIELDS = ["v1", "v2", "v3", "v4", "length", "height", "vmax", "terms"]
 # Long enough for a 999 x 999 map on a busy machine; no test measures speed.
 PATIENCE = 600
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-@pytest.fixture(scope="session")
-def server():
-    handler = functools.partial(QuietHandler, directory=SITE)
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    yield f"http://127.0.0.1:{httpd.server_address[1]}/"
-    httpd.shutdown()
-
-
-@pytest.fixture(scope="session")
-def browser(server):
-    options = webdriver.ChromeOptions()
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--window-size=1280,900", "--lang=pt-BR"):
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    yield driver
-    driver.quit()
 
 
 def desktop(*args):
@@ -293,13 +261,16 @@ def test_keyboard_alone_reaches_every_control_and_the_probe(browser, server):
     for id_ in FIELDS:
         labels = browser.execute_script("return arguments[0].labels.length", element(browser, id_))
         assert labels == 1, id_
-    # From V1, Tab leads through the fields and buttons to the map.
+    # From V1, Tab leads through the fields, the lines' switches and fields and the buttons
+    # to the map.
     element(browser, "v1").click()
+    expected = FIELDS[1:] + ["equipotentials", "levels", "fieldlines", "fieldlinecount",
+                             "start", "clear", "map"]
     order = []
-    for _ in range(len(FIELDS) + 2):
+    for _ in expected:
         ActionChains(browser).send_keys(Keys.TAB).perform()
         order.append(browser.switch_to.active_element.get_attribute("id"))
-    assert order == FIELDS[1:] + ["start", "clear", "map"]
+    assert order == expected
     ActionChains(browser).send_keys(Keys.RIGHT).perform()
     probe = element(browser, "probe")
     WebDriverWait(browser, 30).until(lambda driver: probe.text.startswith("x = 76, y = 75: "))

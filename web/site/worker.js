@@ -1,13 +1,26 @@
-// The engine in a Web Worker. The page starts two: one reads the fields and answers the
-// probe, the other sweeps maps and is ended when a newer input cancels its map. Both get
-// the engine's module compiled once by the page.
+// The engine in a Web Worker. The page starts three: one reads the fields and answers the
+// probe; one sweeps maps; one traces the lines on a swept map. The last two are ended when
+// a newer input cancels their work. All get the engine's module compiled once by the page.
 //
 // Messages in, each with the page's id:
 //   {type: "load", module}                 the compiled engine.wasm
 //   {type: "read", id, texts}              -> {type: "read", id, problems, tank}
+//   {type: "readLab", id, texts}           -> {type: "readLab", id, problems, lab}
 //   {type: "probe", id, tank, x, y, decimal} -> {type: "probe", id, x, y, text, faulted}
 //   {type: "sweep", id, tank}              -> {type: "columns", id, first, end, width,
-//                                              height, rgba} ... then {type: "swept", id, fault}
+//                                              height, rgba} ... then {type: "swept", id, fault,
+//                                              potentials}: the values column by column
+//   {type: "lines", id, tank, potentials, levels, equipotentials, fieldLines, measurements,
+//    scale}                                -> {type: "lines", id, csv, figure, fault}: the
+//                                             lines' CSV and the figure's description
+//   {type: "figure", id, measurements, scale} -> {type: "figure", id, figure}: the last
+//                                             lines' figure with other measured points
+//   {type: "readRows", id, text or file, name}
+//                                          -> {type: "readRows", id, rows, notation, problem}:
+//                                             a file larger than the core reads is refused
+//   {type: "compare", id, tank, text, scale, decimal, notation}
+//                                          -> {type: "compare", id, rows, summary, csv, scale}
+
 //   {type: "colors"}                        -> {type: "colors", colors}: the bands' CSS colours
 // Anything that fails otherwise answers {type: "failed", id, message}.
 importScripts("engine.js");
@@ -16,6 +29,7 @@ importScripts("engine.js");
 const COLUMNS_EVERY = 50;
 
 let engineReady;
+let lines = null;  // the last lines traced, for their figure
 
 function loadEngine(module) {
     return createEngine({
@@ -41,7 +55,8 @@ function sweep(engine, id, tank) {
         const fault = map.sweep((done) => {
             if (done === width || performance.now() - lastPost >= COLUMNS_EVERY) postColumns(done);
         });
-        postMessage({ type: "swept", id, fault });
+        const potentials = fault ? null : map.potentials().slice();
+        postMessage({ type: "swept", id, fault, potentials }, potentials ? [potentials.buffer] : []);
     } finally {
         map.delete();
     }
@@ -54,19 +69,59 @@ onmessage = async (event) => {
         return;
     }
     try {
-        answer(await engineReady, request);
+        await answer(await engineReady, request);
     } catch (error) {
         postMessage({ type: "failed", id: request.id, message: String(error) });
     }
 };
 
-function answer(engine, request) {
+async function answer(engine, request) {
     switch (request.type) {
         case "read": {
             const { problems, tank } = engine.readTank(request.texts);
             postMessage({ type: "read", id: request.id, problems, tank });
             break;
         }
+        case "readLab": {
+            const { problems, lab } = engine.readLab(request.texts);
+            postMessage({ type: "readLab", id: request.id, problems, lab });
+            break;
+        }
+        case "lines": {
+            lines?.delete();
+            lines = null;
+            lines = new engine.PageLines(request.tank, request.potentials, request);
+            const figure = JSON.parse(lines.figure(request.measurements, request.scale));
+            postMessage({ type: "lines", id: request.id, csv: lines.csv(), figure, fault: lines.fault });
+            break;
+        }
+        case "figure":
+            if (!lines) return;
+            postMessage({ type: "figure", id: request.id,
+                          figure: JSON.parse(lines.figure(request.measurements, request.scale)) });
+            break;
+        case "readRows": {
+            let text = request.text;
+            if (request.file) {
+                const limit = engine.measurementFileLimit(request.name);
+                if (request.file.size > limit.bytes) {
+                    postMessage({ type: "readRows", id: request.id, rows: [], notation: null,
+                                  problem: limit.message });
+                    return;
+                }
+                text = await request.file.text();
+            }
+            const { rows, notation, problem } = engine.readMeasurementRows(text, request.name);
+            postMessage({ type: "readRows", id: request.id, rows, notation, problem });
+            break;
+        }
+        case "compare": {
+            const { rows, summary, csv, scale } = engine.compareTable(
+                request.tank, request.text, request.scale, request.decimal, request.notation);
+            postMessage({ type: "compare", id: request.id, rows, summary, csv, scale });
+            break;
+        }
+
         case "probe": {
             const { x, y } = request;
             const { text, faulted } = engine.probeText(request.tank, x, y, request.decimal);

@@ -1,0 +1,379 @@
+"""The lab on the web page in headless Chromium: the lines over the map, the measured
+points against the theory and the downloads, held against quavelin-map's.
+
+Run by tests/web/run_page_tests.sh, as test_page.py."""
+
+import base64
+import csv
+import glob
+import io
+import os
+import re
+import struct
+import urllib.parse
+from xml.etree import ElementTree
+
+import pytest
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from conftest import DOWNLOADS
+from test_page import (PATIENCE, desktop, element, open_page, point_at, save_screenshot,
+                       type_into)
+
+SMALL_TANK = {"length": "40", "height": "30"}
+
+
+def lines_state(browser):
+    return element(browser, "lines-layer").get_attribute("data-state")
+
+
+def wait_for_lines(browser):
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.05).until(
+        lambda driver: lines_state(driver) in ("ready", "fault"))
+    return lines_state(browser)
+
+
+def downloaded(browser, button_id, name):
+    """Clicks a download button and returns the bytes of the file it saves."""
+    path = os.path.join(DOWNLOADS, name)
+    if os.path.exists(path):
+        os.remove(path)
+    element(browser, button_id).click()
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(
+        lambda driver: os.path.exists(path) and not glob.glob(path + "*.crdownload"))
+    # Chromium renames the file once it is whole.
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def line_rows(text):
+    return list(csv.reader(io.StringIO(text)))
+
+
+def assert_same_lines(page_csv, desktop_csv):
+    """The same lines with the same vertices. The WebAssembly core's exp, sin and cos are
+    correctly rounded, the desktop's glibc ones not always: a root moves in its last bits,
+    and a field line, integrated to an absolute tolerance of 1e-5 px, within that."""
+    page, desk = line_rows(page_csv), line_rows(desktop_csv)
+    assert page[0] == desk[0] == ["kind", "value", "line", "x", "y"]
+    assert len(page) == len(desk)
+    for ours, theirs in zip(page[1:], desk[1:]):
+        assert ours[:3] == theirs[:3]
+        for a, b in zip(ours[3:], theirs[3:]):
+            assert float(a) == pytest.approx(float(b), abs=1e-5)
+
+
+def test_the_switches_draw_the_desktops_lines(browser, server):
+    open_page(browser, server, "?" + urllib.parse.urlencode(SMALL_TANK))
+    assert wait_for_lines(browser) == "ready"
+    layer = element(browser, "lines-layer")
+    assert layer.find_elements(By.CSS_SELECTOR, "polyline") == []
+    args = ["--length", "40", "--height", "30", "--quiet", "--lines", "-"]
+
+    element(browser, "equipotentials").click()
+    assert wait_for_lines(browser) == "ready"
+    page_csv = downloaded(browser, "download-lines-csv", "linhas.csv").decode()
+    assert_same_lines(page_csv, desktop(*args, "--field-lines", "0")[0])
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=equipotential]")
+    labels = {label.text for label in layer.find_elements(By.CSS_SELECTOR, "text[data-part=label]")}
+    assert labels and labels <= {f"{level} V" for level in range(10, 100, 10)}
+
+    element(browser, "fieldlines").click()
+    assert wait_for_lines(browser) == "ready"
+    assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
+                      desktop(*args)[0])
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=field-line]")
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=arrow]")
+
+    # Other levels and another number of field lines, with a wrong value in between that
+    # leaves the lines drawn.
+    type_into(browser, "levels", "25;abc")
+    problem = element(browser, "levels-problem")
+    WebDriverWait(browser, 30).until(lambda driver: problem.text != "")
+    assert wait_for_lines(browser) == "ready"  # the lines of "25", typed on the way
+    assert layer.find_elements(By.CSS_SELECTOR, "[data-part=equipotential]")
+    type_into(browser, "levels", "25; 50,5; 75")
+    type_into(browser, "fieldlinecount", "3")
+    WebDriverWait(browser, 30).until(lambda driver: problem.text == "")
+    assert wait_for_lines(browser) == "ready"
+    assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
+                      desktop(*args, "--levels", "25,50.5,75", "--field-lines", "3")[0])
+
+    element(browser, "equipotentials").click()
+    element(browser, "fieldlines").click()
+    assert wait_for_lines(browser) == "ready"
+    assert layer.find_elements(By.CSS_SELECTOR, "polyline, polygon") == []
+
+
+
+def paste_into(browser, target, text):
+    """Puts the text on the clipboard and pastes it into the target with Ctrl+V, as a
+    person pastes cells copied from a spreadsheet."""
+    origin = browser.current_url.split("?")[0].rstrip("/")
+    browser.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    browser.execute_async_script(
+        "navigator.clipboard.writeText(arguments[0]).then(arguments[1], arguments[1]);", text)
+    target.click()
+    ActionChains(browser).key_down(Keys.CONTROL).send_keys("v").key_up(Keys.CONTROL).perform()
+
+
+def table_rows(browser):
+    """The table's rows as a person reads them: the cells typed and the outputs."""
+    return browser.execute_script(
+        "return [...document.querySelectorAll('#measurements tbody tr')].map((tr) => ["
+        "...[...tr.querySelectorAll('input')].map((i) => i.value),"
+        "...[...tr.querySelectorAll('.theory, .difference, .status')].map((c) => c.textContent),"
+        "tr.dataset.fault || '']);")
+
+
+def wait_for_summary(browser, text_part):
+    summary = element(browser, "summary")
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: text_part in summary.text)
+    return summary.text
+
+
+def desktop_comparison(tmp_path, text, *args):
+    """quavelin-map --compare's table rows and summary numbers for the file's text."""
+    path = tmp_path / "lab.csv"
+    path.write_text(text)
+    out, err = desktop("--compare", str(path), "--quiet", *args)
+    return out, err.strip()
+
+
+def summary_numbers(text):
+    """The numbers of a summary line, in order, whatever its words and separators."""
+    return [number.replace(",", ".")
+            for number in re.findall(r"-?\d+(?:[.,]\d+)?(?:e-?\d+)?", text)]
+
+
+@pytest.fixture
+def no_measurements(browser, server):
+    open_page(browser, server)
+    element(browser, "clear-measurements").click()
+    yield
+
+
+@pytest.mark.parametrize("pasted", [
+    "2\t2\t99,1\n15\t0,4\t98,5",
+    "2\t2\t99.1\r\n15\t0.4\t98.5\r\n",
+])
+def test_pasted_rows_give_what_compare_gives_for_the_same_rows_in_a_file(
+        browser, server, tmp_path, no_measurements, pasted):
+    type_into(browser, "scale", "5")
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    paste_into(browser, first_cell, pasted)
+    text = wait_for_summary(browser, "2 medidas")
+    out, err = desktop_comparison(tmp_path, "2;2;99,1\n15;0,4;98,5\n", "--scale", "5")
+    expected = [row.split(";") for row in out.splitlines()[1:]]
+    rows = table_rows(browser)
+    assert [row[3:5] for row in rows[:2]] == [row[3:5] for row in expected]
+    assert [row[5:] for row in rows] == [["", ""], ["", ""], ["", ""]]  # and an empty row to type in
+    assert summary_numbers(text) == summary_numbers(err)
+    # Rows typed or pasted download in the semicolon dialect with "," decimals.
+    csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
+    assert csv_text.splitlines()[1:] == [";".join([row[0].replace(".", ","),
+                                                   row[1].replace(".", ","),
+                                                   row[2].replace(".", ","), *row[3:5]])
+                                         for row in rows[:2]]
+    assert csv_text.splitlines()[0] == out.splitlines()[0]
+
+
+def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_path,
+                                                           no_measurements):
+    type_into(browser, "scale", "1")
+    for row, cells in enumerate([("10", "10", "99"), ("abc", "5", "50"), ("200", "5", "1"),
+                                 ("75", "75,5", "50")]):
+        inputs = element(browser, "measurements").find_elements(By.CSS_SELECTOR, "tbody tr")[row] \
+            .find_elements(By.CSS_SELECTOR, "input")
+        for input_, text in zip(inputs, cells):
+            input_.send_keys(text)
+    text = wait_for_summary(browser, "2 medidas")
+    rows = table_rows(browser)
+    assert [row[6] for row in rows] == ["", "unreadable", "outside", "", ""]
+    assert rows[1][5] != "" and rows[2][5].startswith("Fora da cuba")
+    out, err = desktop_comparison(tmp_path, "10;10;99\n75;75,5;50\n")
+    expected = [row.split(";") for row in out.splitlines()[1:]]
+    assert [rows[0][3:5], rows[3][3:5]] == [row[3:5] for row in expected]
+    assert summary_numbers(text) == summary_numbers(err)
+    # The same bad rows stop quavelin-map at the first, with the reader's reason.
+    _, err = desktop_comparison(tmp_path, "10;10;99\nabc;5;50\n")
+    assert rows[1][5] in err
+
+    # A reload keeps the table.
+    browser.refresh()
+    wait_for_summary(browser, "2 medidas")
+    assert table_rows(browser) == rows
+
+
+@pytest.mark.parametrize("name, text, notation", [
+    ("comma.csv", "x,y,V\n10,10,99\n75,75.5,50\n", ","),
+    ("semicolon.csv", "\ufeffx;y;V\r\n10;10;99\r\n75;75,5;50\r\n", ";"),
+])
+def test_an_opened_file_fills_the_table_and_keeps_its_dialect(browser, server, tmp_path,
+                                                              no_measurements, name, text,
+                                                              notation):
+    path = tmp_path / name
+    path.write_bytes(text.encode())
+    element(browser, "measurements-file").send_keys(str(path))
+    summary = wait_for_summary(browser, "2 medidas")
+    out, err = desktop_comparison(tmp_path, text)
+    assert summary_numbers(summary) == summary_numbers(err)
+    csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
+    assert csv_text == out
+    assert out.splitlines()[0] == notation.join(["x", "y", "measured", "theory", "difference"])
+
+
+def svg_number(text):
+    return float(text.removesuffix("px"))
+
+
+def test_the_figure_svg_holds_the_desktops_lines_and_embeds_its_font(browser, server, tmp_path,
+                                                                     no_measurements):
+    query = {**SMALL_TANK, "equipotentials": "1", "fieldlines": "1", "fieldlinecount": "4",
+             "scale": "2"}
+    open_page(browser, server, "?" + urllib.parse.urlencode(query))
+    paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
+               "5\t5\t80\n10\t7,5\t20\n")
+    wait_for_summary(browser, "2 medidas")
+    assert wait_for_lines(browser) == "ready"
+    layer = element(browser, "lines-layer")
+    WebDriverWait(browser, 30).until(
+        lambda driver: len(layer.find_elements(By.CSS_SELECTOR, "[data-part=measurement]")) > 0)
+
+    figure = ElementTree.fromstring(downloaded(browser, "download-figure-svg", "figura.svg"))
+    measurements = tmp_path / "lab.csv"
+    measurements.write_text("5;5;80\n10;7,5;20\n")
+    tank = ["--length", "40", "--height", "30", "--field-lines", "4", "--quiet",
+            "--compare", str(measurements), "--scale", "2"]
+    svg_file = tmp_path / "figure.svg"
+    desktop(*tank, "--svg", str(svg_file))
+    desktop_svg = ElementTree.parse(svg_file).getroot()
+    for size in ("width", "height"):
+        assert svg_number(figure.get(size)) == pytest.approx(svg_number(desktop_svg.get(size)))
+
+    items = lambda part: figure.findall(f".//*[@data-part='{part}']")
+    bands = items("bands")[0]
+    left, top = float(bands.get("x")), float(bands.get("y"))
+    unit = float(bands.get("width")) / 41
+    # Each line of quavelin-map --lines is drawn, in page units: a tank pixel's cell is
+    # centred on it.
+    drawn = set()
+    for part in ("equipotential", "field-line"):
+        for path in items(part):
+            points = [tuple(float(v) for v in p.split(",")) for p in path.get("points").split()]
+            drawn.add((part, tuple((round((x - left) / unit - 0.5, 6), round((y - top) / unit - 0.5, 6))
+                                   for x, y in points)))
+    desk = {}
+    lines_file = tmp_path / "lines.csv"
+    desktop(*tank, "--lines", str(lines_file))
+    for kind, _, number, x, y in line_rows(lines_file.read_text())[1:]:
+        part = "equipotential" if kind == "equipotential" else "field-line"
+        desk.setdefault((part, number), []).append((round(float(x), 6), round(float(y), 6)))
+    assert {(part, tuple(points)) for (part, _), points in desk.items()} == drawn
+
+    texts = lambda part: {item.text for item in items(part) if item.tag.endswith("text")}
+    assert texts("label") and texts("label") <= {f"{level} V" for level in range(10, 100, 10)}
+    assert texts("plate-label") == {"V1 = 100 V", "V2 = 0 V", "V3 = 0 V", "V4 = 100 V"}
+    counts = [sum(part == each for part, _ in desk) for each in ("equipotential", "field-line")]
+    assert f"{counts[0]} equipotential lines, {counts[1]} field lines of E = −∇V" in texts("caption")
+    assert len(items("measurement")) >= 2
+    assert items("arrow")
+
+    # DejaVu Sans goes with the figure, so that its text keeps the widths that placed it.
+    style = figure.find("{http://www.w3.org/2000/svg}style").text
+    embedded = re.search(r"data:font/ttf;base64,([A-Za-z0-9+/=]+)", style).group(1)
+    with open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb") as font:
+        assert base64.b64decode(embedded) == font.read()
+    assert {text.get("font-family") for text in figure.iter("{http://www.w3.org/2000/svg}text")} \
+        == {"DejaVu Sans"}
+
+    png = downloaded(browser, "download-figure-png", "figura.png")
+    assert png.startswith(b"\x89PNG\r\n\x1a\n")
+    width, height = struct.unpack(">II", png[16:24])
+    assert (width, height) == (round(svg_number(figure.get("width")) * 4),
+                               round(svg_number(figure.get("height")) * 4))
+    map_png = downloaded(browser, "download-map-png", "mapa.png")
+    assert struct.unpack(">II", map_png[16:24]) == (41, 31)
+
+
+def test_english_is_one_more_table_of_words(browser, server, tmp_path, no_measurements):
+    from selenium.webdriver.support.ui import Select
+    language = Select(element(browser, "language"))
+    assert language.first_selected_option.get_attribute("value") == "pt"
+    try:
+        language.select_by_value("en")
+        assert element(browser, "start").text == "Start"
+        assert element(browser, "download-figure-svg").text == "Download figure (SVG)"
+        assert point_at(browser, 10, 10) == "99.0276159455423"
+        first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+        paste_into(browser, first_cell, "2\t2\t99,1\n15\t0,4\t98,5")
+        summary = wait_for_summary(browser, "2 points")
+        # Typed or pasted rows read as a comma-separated file does, in English.
+        out, err = desktop_comparison(tmp_path, "2,2,99.1\n15,0.4,98.5\n")
+        assert summary == err
+        assert downloaded(browser, "download-comparison-csv", "comparacao.csv").decode() == out
+        # The choice outlasts a reload.
+        browser.refresh()
+        wait_for_summary(browser, "2 points")
+        assert element(browser, "clear").text == "Clear"
+    finally:
+        Select(element(browser, "language")).select_by_value("pt")
+    assert element(browser, "start").text == "Iniciar"
+    wait_for_summary(browser, "2 medidas")
+
+
+def test_a_link_holds_the_lab_but_not_the_measurements(browser, server, no_measurements):
+    open_page(browser, server, "?" + urllib.parse.urlencode(SMALL_TANK))
+    element(browser, "fieldlines").click()
+    type_into(browser, "fieldlinecount", "2")
+    type_into(browser, "levels", "33,5")
+    type_into(browser, "scale", "2,5")
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    first_cell.send_keys("1")
+    assert wait_for_lines(browser) == "ready"
+    link = browser.current_url
+    query = urllib.parse.parse_qs(urllib.parse.urlsplit(link).query)
+    assert (query["fieldlines"], query["equipotentials"], query["scale"]) == (["1"], ["0"], ["2,5"])
+    assert set(query) == {"v1", "v2", "v3", "v4", "length", "height", "vmax", "terms", "levels",
+                          "fieldlinecount", "scale", "equipotentials", "fieldlines"}
+
+    element(browser, "clear-measurements").click()
+    browser.get(server)
+    open_page(browser, server, link.removeprefix(server))
+    values = {id_: element(browser, id_).get_attribute("value")
+              for id_ in ("fieldlinecount", "levels", "scale", "length")}
+    assert values == {"fieldlinecount": "2", "levels": "33,5", "scale": "2,5", "length": "40"}
+    assert element(browser, "fieldlines").is_selected()
+    assert not element(browser, "equipotentials").is_selected()
+    assert table_rows(browser)[0][:3] == ["", "", ""]
+    save_screenshots(browser, server)
+
+
+def save_screenshots(browser, server):
+    """The page with lines and measurements, at desktop and phone size, for the README."""
+    open_page(browser, server, "?equipotentials=1&fieldlines=1&scale=5")
+    paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
+               "2\t2\t99,1\n15\t0,4\t98,5\n12\t15\t52\n20\t10\t61,5\n8\t22\t85\n")
+    wait_for_summary(browser, "5 medidas")
+    assert wait_for_lines(browser) == "ready"
+    # The default tank's nine levels and twelve field lines, as quavelin-map draws them.
+    assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
+                      desktop("--quiet", "--lines", "-")[0])
+    labels = element(browser, "lines-layer").find_elements(By.CSS_SELECTOR, "text[data-part=label]")
+    # A level whose lines have no free straight stretch goes unlabelled.
+    assert set() < {label.text for label in labels} <= {f"{level} V" for level in range(10, 100, 10)}
+    save_screenshot(browser, "lab-desktop.png")
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        browser.execute_script("document.querySelector('.map-area').scrollIntoView()")
+        save_screenshot(browser, "lab-phone.png")
+        assert browser.execute_script(
+            "return document.documentElement.scrollWidth <= window.innerWidth")
+    finally:
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    element(browser, "clear-measurements").click()
