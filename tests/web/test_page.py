@@ -74,6 +74,17 @@ def type_into(browser, id_, text):
     field.send_keys(text if text else Keys.DELETE)
 
 
+def paste_into(browser, id_, text):
+    """Replaces what the field holds in one edit, as pasting does: the page sees the whole
+    text at once, not each keystroke's valid beginning ("1" of "12,5")."""
+    field = element(browser, id_)
+    field.click()
+    browser.execute_script(
+        "arguments[0].select();"
+        "if (arguments[1]) document.execCommand('insertText', false, arguments[1]);"
+        "else document.execCommand('delete');", field, text)
+
+
 def set_fields(browser, texts):
     for id_, text in texts.items():
         type_into(browser, id_, text)
@@ -174,7 +185,7 @@ def test_a_wrong_value_is_named_beside_its_field_and_the_map_stays(browser, serv
                                                                     problem):
     open_page(browser, server)
     before = canvas_pixels(browser)
-    type_into(browser, field, text)
+    paste_into(browser, field, text)
     problem_text = element(browser, f"{field}-problem")
     WebDriverWait(browser, 30).until(lambda driver: problem_text.text == problem)
     assert element(browser, field).get_attribute("aria-invalid") == "true"
