@@ -44,10 +44,12 @@ constexpr int kMostSide = 999;
 
 // What is wrong with a field's text, for the page to put in its words; empty when the
 // text is a value.
-struct FieldReading {
+template <typename Value>
+struct ReadingOf {
     std::string problem;
-    double value = 0;
+    Value value = 0;
 };
+using FieldReading = ReadingOf<double>;
 
 std::string WithoutBlanks(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -56,12 +58,13 @@ std::string WithoutBlanks(const std::string& text) {
 }
 
 // A number as a student types it: "-12,5", "0.75" or "1e3", with either separator.
-FieldReading ReadNumberField(const std::string& typed) {
+template <typename Value = double>
+ReadingOf<Value> ReadNumberField(const std::string& typed) {
     const std::string text = WithoutBlanks(typed);
     if (text.empty()) return {"empty"};
     const char decimal = text.find(',') != std::string::npos ? ',' : '.';
     if (!IsDecimalNumber(text, decimal)) return {"notNumber"};
-    const std::optional<double> value = DecimalValue<double>(text, decimal);
+    const std::optional<Value> value = DecimalValue<Value>(text, decimal);
     if (!value) return {"outOfRange"};
     return {"", *value};
 }
@@ -148,20 +151,10 @@ LevelsReading ReadLevelsField(const std::string& typed) {
 
 // The measurements' unit in tank pixels, as --scale reads it: in extended precision, so that
 // a point lands where quavelin-map places it, and above 0.
-struct ScaleReading {
-    std::string problem;
-    long double value = 1;
-};
-
-ScaleReading ReadScaleField(const std::string& typed) {
-    const std::string text = WithoutBlanks(typed);
-    if (text.empty()) return {"empty"};
-    const char decimal = text.find(',') != std::string::npos ? ',' : '.';
-    if (!IsDecimalNumber(text, decimal)) return {"notNumber"};
-    const std::optional<long double> value = DecimalValue<long double>(text, decimal);
-    if (!value) return {"outOfRange"};
-    if (!(*value > 0)) return {"notPositive"};
-    return {"", *value};
+ReadingOf<long double> ReadScaleField(const std::string& typed) {
+    ReadingOf<long double> reading = ReadNumberField<long double>(typed);
+    if (reading.problem.empty() && !(reading.value > 0)) reading.problem = "notPositive";
+    return reading;
 }
 
 // The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
@@ -372,9 +365,11 @@ const char* RowFaultName(RowFault fault) {
 // table in `notation`}.
 val CompareTable(const val& tank, const std::string& text, const std::string& scaleText,
                  const std::string& decimal, const val& notation) {
-    const ScaleReading scale = ReadScaleField(scaleText);
+    // While the unit is wrong the rows stand in tank pixels, its field naming the problem.
+    const ReadingOf<long double> unit = ReadScaleField(scaleText);
+    const long double scale = unit.problem.empty() ? unit.value : 1;
     const TableComparison table =
-        CompareTableRows(text, "", TankOf(tank), tank["terms"].as<int>(), scale.value);
+        CompareTableRows(text, "", TankOf(tank), tank["terms"].as<int>(), scale);
     const char separator = decimal.empty() ? '.' : decimal.front();
     val rows = val::array();
     for (const ComparedRow& compared : table.rows) {
@@ -417,7 +412,7 @@ val CompareTable(const val& tank, const std::string& text, const std::string& sc
         result.set("summary", val::null());
         result.set("csv", val::null());
     }
-    result.set("scale", static_cast<double>(scale.value));
+    result.set("scale", static_cast<double>(scale));
     return result;
 }
 
