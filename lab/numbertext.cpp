@@ -1,9 +1,11 @@
 #include "numbertext.h"
 
 #include <fmt/format.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string_view>
 
@@ -123,12 +125,20 @@ namespace {
 constexpr int kShownDigits = 15;
 constexpr int kExactDigits = 18;
 
-// The magnitude's exact digits, "d.ddddddddddddddddde<sign><digits>".
+// The magnitude's exact digits, "d.ddddddddddddddddde<sign><digits>". glibc's printf
+// rounds extended values exactly; {fmt} 9 writes some subnormals as "0.dddd…e-4949",
+// one digit short. The C conventions hold whatever the process locale is.
 std::string ExactDigits(Extended magnitude) {
 #if defined(QUAVELIN_SOFT_EXTENDED)
     return magnitude.value().str(kExactDigits - 1, std::ios_base::scientific);
 #else
-    return fmt::format("{:.{}e}", magnitude, kExactDigits - 1);
+    static const locale_t cNumbers =
+        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    char exact[64];
+    const locale_t callers = uselocale(cNumbers);
+    std::snprintf(exact, sizeof exact, "%.*Le", kExactDigits - 1, magnitude);
+    uselocale(callers);
+    return exact;
 #endif
 }
 
