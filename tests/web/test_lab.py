@@ -108,6 +108,25 @@ def test_the_switches_draw_the_desktops_lines(browser, server):
     assert layer.find_elements(By.CSS_SELECTOR, "polyline, polygon") == []
 
 
+def test_new_input_while_the_lines_are_traced_gives_the_newer_lines(browser, server):
+    tank = {"length": "999", "height": "700"}
+    query = {**tank, "equipotentials": "1", "fieldlines": "1", "fieldlinecount": "60"}
+    open_page(browser, server, "?" + urllib.parse.urlencode(query))
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.02).until(
+        lambda driver: lines_state(driver) == "computing")
+    assert element(browser, "lines-status").is_displayed()
+    element(browser, "fieldlines").click()
+    type_into(browser, "levels", "37")
+    assert wait_for_lines(browser) == "ready"
+    assert not element(browser, "lines-status").is_displayed()
+    labels = {label.text for label in element(browser, "lines-layer").find_elements(
+        By.CSS_SELECTOR, "text[data-part=label]")}
+    assert labels == {"37 V"}
+    assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
+                      desktop("--length", "999", "--height", "700", "--quiet", "--lines", "-",
+                              "--levels", "37", "--field-lines", "0")[0])
+
+
 
 def paste_into(browser, target, text):
     """Puts the text on the clipboard and pastes it into the target with Ctrl+V, as a
@@ -225,6 +244,27 @@ def test_an_opened_file_fills_the_table_and_keeps_its_dialect(browser, server, t
     csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
     assert csv_text == out
     assert out.splitlines()[0] == notation.join(["x", "y", "measured", "theory", "difference"])
+
+
+def test_a_file_too_large_is_refused_with_the_desktops_reason_and_the_table_kept(
+        browser, server, tmp_path, no_measurements):
+    small = tmp_path / "small.csv"
+    small.write_text("x;y;V\n10;10;99\n75;75,5;50\n")
+    element(browser, "measurements-file").send_keys(str(small))
+    wait_for_summary(browser, "2 medidas")
+    rows = table_rows(browser)
+
+    # Sparse: one byte beyond the limit, without writing 64 MiB.
+    large = tmp_path / "large.csv"
+    with open(large, "wb") as file:
+        file.truncate(64 * 1024 * 1024 + 1)
+    element(browser, "measurements-file").send_keys(str(large))
+    message = element(browser, "measurements-message")
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: message.text)
+    _, err = desktop("--compare", str(large), "--quiet")
+    assert "larger than 64 MiB" in message.text
+    assert message.text in err
+    assert table_rows(browser) == rows
 
 
 def svg_number(text):
