@@ -163,10 +163,11 @@ FigureLayout PlaceFigure(const Margins& margins, const TTankInput& input, double
     return layout;
 }
 
-FigureLayout ScreenLayout(const FigureContent& content) {
-    const double longer = std::max(content.input.Length, content.input.Height);
+FigureLayout ScreenLayout(const FigureContent& content, double unitsPerTankPixel) {
+    const double longer = std::max(content.input.Length, content.input.Height) * unitsPerTankPixel;
     const double font = 9 * std::max(1.0, longer / 400);
-    return PlaceFigure(MeasureMargins(content, font), content.input, 1, font, font / 2, font / 2);
+    return PlaceFigure(MeasureMargins(content, font), content.input, unitsPerTankPixel, font,
+                       font / 2, font / 2);
 }
 
 FigureLayout PaperLayout(const FigureContent& content) {
@@ -576,6 +577,10 @@ private:
 
 FigureDescription DescribeFigure(const FigureContent& content, FigurePage page) {
     const FigureLayout layout =
-        page == FigurePage::Screen ? ScreenLayout(content) : PaperLayout(content);
+        page == FigurePage::Screen ? ScreenLayout(content, 1) : PaperLayout(content);
     return FigureBuilder(content, layout).Build();
+}
+
+FigureDescription DescribeScreenFigure(const FigureContent& content, double unitsPerTankPixel) {
+    return FigureBuilder(content, ScreenLayout(content, unitsPerTankPixel)).Build();
 }

@@ -138,3 +138,8 @@ enum class FigurePage {
 // area grows with |measured - theory|, holding "+" or "-", with a scale bar of their
 // unit under the tank.
 FigureDescription DescribeFigure(const FigureContent& content, FigurePage page);
+
+// The screen's figure with the tank drawn `unitsPerTankPixel` units to a pixel, for a view
+// that scales the whole figure to show the tank at another size: the labels, lines and
+// arrowheads are laid out for that size, and keep theirs in units. 1 gives the Screen page.
+FigureDescription DescribeScreenFigure(const FigureContent& content, double unitsPerTankPixel);

@@ -273,8 +273,9 @@ public:
     }
 
     // The figure's description as JSON, with the measured points [{x, y, difference}] in
-    // tank pixels, `scale` pixels to their unit, as quavelin-map --svg lays it out.
-    std::string Figure(const val& measurements, double scale) const {
+    // tank pixels, `scale` pixels to their unit, the tank drawn `unitsPerTankPixel` units
+    // to a pixel: at 1 as quavelin-map --svg lays it out.
+    std::string Figure(const val& measurements, double scale, double unitsPerTankPixel) const {
         FigureContent content{input_, grid_, lines_, terms_, {}, scale};
         const std::size_t count = measurements["length"].as<std::size_t>();
         for (std::size_t i = 0; i < count; ++i) {
@@ -282,7 +283,7 @@ public:
             content.measurements.push_back({point["x"].as<double>(), point["y"].as<double>(),
                                             point["difference"].as<double>()});
         }
-        return FigureJson(DescribeFigure(content, FigurePage::Screen));
+        return FigureJson(DescribeScreenFigure(content, unitsPerTankPixel));
     }
 
 private:

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "equipotentials.h"
+#include "figurejson.h"
 #include "figurelines.h"
 #include "fontmetrics.h"
 #include "linechecks.h"
@@ -39,11 +41,20 @@ struct DescribedTank {
     FigureDescription figure;
 };
 
-DescribedTank Describe(const TTankInput& input, FigurePage page) {
+// A page, or the screen's figure enlarged as a view shows a small tank.
+struct Layout {
+    FigurePage page;
+    double unitsPerTankPixel = 1;
+};
+
+DescribedTank Describe(const TTankInput& input, Layout layout) {
     const SweptTank& tank = Swept(input);
     DescribedTank described{
         tank, TraceFigureLines(tank.series, tank.grid, DefaultLevels(input), 12), {}};
-    described.figure = DescribeFigure({input, tank.grid, described.lines, 50, {}, 1}, page);
+    const FigureContent content{input, tank.grid, described.lines, 50, {}, 1};
+    described.figure = layout.unitsPerTankPixel == 1
+                           ? DescribeFigure(content, layout.page)
+                           : DescribeScreenFigure(content, layout.unitsPerTankPixel);
     return described;
 }
 
@@ -53,8 +64,10 @@ class FigureOf : public testing::TestWithParam<TTankInput> {};
 // label, arrowhead and plate label; on paper every level of these tanks finds such a
 // place.
 TEST_P(FigureOf, LabelsAreReadable) {
-    for (const FigurePage page : {FigurePage::Screen, FigurePage::Paper}) {
-        const DescribedTank described = Describe(GetParam(), page);
+    for (const Layout layout :
+         {Layout{FigurePage::Screen}, Layout{FigurePage::Paper}, Layout{FigurePage::Screen, 2.5}}) {
+        const FigurePage page = layout.page;
+        const DescribedTank described = Describe(GetParam(), layout);
         const FigureDescription& figure = described.figure;
         const FigureImage& bands = figure.bands;
         const double half = bands.width / bands.columns / 2;
@@ -88,7 +101,7 @@ TEST_P(FigureOf, LabelsAreReadable) {
 
 // The caption counts the lines drawn, and every drawn line is one of the traced ones.
 TEST_P(FigureOf, CaptionCountsTheLinesDrawn) {
-    const DescribedTank described = Describe(GetParam(), FigurePage::Screen);
+    const DescribedTank described = Describe(GetParam(), {FigurePage::Screen});
     int equipotentials = 0, fieldLines = 0;
     for (const TankLine& line : described.lines)
         if (line.points.size() >= 2)
@@ -107,7 +120,7 @@ TEST_P(FigureOf, CaptionCountsTheLinesDrawn) {
 // On paper the figure turns the page to its shape and fills its width or its height
 // within 15 mm margins.
 TEST_P(FigureOf, FillsItsPage) {
-    const FigureDescription figure = Describe(GetParam(), FigurePage::Paper).figure;
+    const FigureDescription figure = Describe(GetParam(), {FigurePage::Paper}).figure;
     Box drawn{figure.bands.x, figure.bands.y, figure.bands.x + figure.bands.width,
               figure.bands.y + figure.bands.height};
     for (const FigureItem& item : figure.items) {
@@ -144,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(Tanks, FigureOf,
                                          TTankInput{300, 120, 0, 50, 100, -20, 100},
                                          TTankInput{150, 150, 100, 0, 100, 0, 100},
                                          TTankInput{60, 200, 100, 0, 0, 100, 100}));
+
+// Enlarged, the tank and its lines grow and the texts keep their size, until the tank
+// drawn is longer than 400 units; at 1 it is the Screen page.
+TEST(ScreenFigure, EnlargesTheTankAndNotItsTexts) {
+    const TTankInput input{40, 30, 100, 0, 0, 100, 100};
+    const auto textSizes = [&](double unitsPerTankPixel) {
+        const FigureDescription figure =
+            Describe(input, {FigurePage::Screen, unitsPerTankPixel}).figure;
+        EXPECT_DOUBLE_EQ(figure.bands.width, 41 * unitsPerTankPixel);
+        EXPECT_DOUBLE_EQ(figure.bands.height, 31 * unitsPerTankPixel);
+        std::set<double> sizes;
+        for (const FigureItem& item : figure.items)
+            if (const auto* text = std::get_if<FigureText>(&item.shape)) sizes.insert(text->size);
+        return sizes;
+    };
+    const std::set<double> natural = textSizes(1);
+    ASSERT_FALSE(natural.empty());
+    EXPECT_EQ(textSizes(10), natural);  // 400 units long
+    std::set<double> doubled;
+    for (const double size : natural) doubled.insert(2 * size);
+    EXPECT_EQ(textSizes(20), doubled);
+
+    const SweptTank& tank = Swept(input);
+    const std::vector<TankLine> lines =
+        TraceFigureLines(tank.series, tank.grid, DefaultLevels(input), 12);
+    const FigureContent content{input, tank.grid, lines, 50, {}, 1};
+    EXPECT_EQ(FigureJson(DescribeScreenFigure(content, 1)),
+              FigureJson(DescribeFigure(content, FigurePage::Screen)));
+}
 
 TEST(FontMetrics, WidthsAddUpPerCharacterInUtf8) {
     const FontMetrics& font = DejaVuSansMetrics();

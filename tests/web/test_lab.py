@@ -108,6 +108,37 @@ def test_the_switches_draw_the_desktops_lines(browser, server):
     assert layer.find_elements(By.CSS_SELECTOR, "polyline, polygon") == []
 
 
+def label_heights(browser):
+    """The lines' labels' heights on screen, in CSS pixels."""
+    return [label.rect["height"] for label in element(browser, "lines-layer").find_elements(
+        By.CSS_SELECTOR, "text[data-part=label]")]
+
+
+def labels_read_well(browser):
+    heights = label_heights(browser)
+    return heights and all(12 <= height <= 26 for height in heights)
+
+
+def test_the_labels_read_alike_over_a_small_tank_a_large_one_and_a_narrow_window(browser,
+                                                                                  server):
+    for tank in (SMALL_TANK, {"length": "600", "height": "450"}):
+        open_page(browser, server, "?" + urllib.parse.urlencode({**tank, "equipotentials": "1"}))
+        assert wait_for_lines(browser) == "ready"
+        assert labels_read_well(browser), (tank, label_heights(browser))
+
+    open_page(browser, server, "?" + urllib.parse.urlencode({**SMALL_TANK, "equipotentials": "1"}))
+    assert wait_for_lines(browser) == "ready"
+    wide = element(browser, "map").rect["width"]
+    size = browser.get_window_size()
+    browser.set_window_size(400, size["height"])
+    try:
+        WebDriverWait(browser, 30, poll_frequency=0.05).until(
+            lambda driver: element(driver, "map").rect["width"] < wide / 2)
+        WebDriverWait(browser, 30, poll_frequency=0.05).until(labels_read_well)
+    finally:
+        browser.set_window_size(size["width"], size["height"])
+
+
 def test_new_input_while_the_lines_are_traced_gives_the_newer_lines(browser, server):
     tank = {"length": "999", "height": "700"}
     query = {**tank, "equipotentials": "1", "fieldlines": "1", "fieldlinecount": "60"}

@@ -8,6 +8,10 @@ const LAB_FIELDS = ["levels", "fieldlinecount", "scale"];
 const SWITCHES = ["equipotentials", "fieldlines"];
 // The figure's parts that lie over the map.
 const LAYER_PARTS = ["equipotential", "field-line", "arrow", "label", "measurement"];
+// One unit of the lines' figure on the map, in CSS pixels: the core lays the figure out for
+// the map's scale (in steps of a quarter octave), so that its labels, 9 units high, read
+// alike over a small tank and a large one.
+const FIGURE_UNIT_PIXELS = 1.8;
 // The figure's PNG, in pixels a unit of the figure (a tank pixel).
 const FIGURE_PNG_SCALE = 4;
 // A map that takes longer than this, in milliseconds, shows its progress as it goes.
@@ -45,9 +49,11 @@ let labSettings = null;  // the lines' fields read: {levels, fieldLines}, null w
 let linesId = 0;
 let linesKey = null;   // what the lines drawn or being traced were asked with
 let linesCsv = null;   // the lines drawn, as their CSV
-let shownFigure = null;  // the figure's description, of the lines drawn
+let shownFigure = null;  // the figure's description, of the lines drawn, as the files hold it
+let viewFigure = null;   // the same laid out for the map's view
+let viewScale = 1;       // the view's figure units to a tank pixel
 let measuredPoints = { measurements: [], scale: 1 };  // the table's points, for the figure
-let figureMeasurementsKey = null;  // the points of the figure shown or asked for
+let figureKey = null;  // the points and view scale of the figure shown or asked for
 let comparisonCsv = null;  // the table's comparison, as its CSV
 let readTank = null;   // the last tank the fields held whole, which the table is held against
 let scaleValid = true;
@@ -194,6 +200,9 @@ function fitMap() {
     mapCanvas.style.height = `${mapCanvas.height * scale}px`;
     linesLayer.style.width = mapCanvas.style.width;
     linesLayer.style.height = mapCanvas.style.height;
+    if (!(scale > 0)) return;
+    viewScale = 2 ** (Math.round(Math.log2(scale / FIGURE_UNIT_PIXELS) * 4) / 4);
+    updateFigure();
 }
 
 function onMapWorkerMessage(event) {
@@ -268,9 +277,10 @@ function updateLines() {
     setLinesState("computing");
     linesStatus.hidden = !(wanted.equipotentials || wanted.fieldLines > 0);
     linesWorkerBusy = true;
-    figureMeasurementsKey = JSON.stringify(measuredPoints);
+    figureKey = currentFigureKey();
     linesWorker.postMessage({
         type: "lines", id: ++linesId, ...wanted, potentials: shownPotentials, ...measuredPoints,
+        viewScale,
     });
 }
 
@@ -289,17 +299,23 @@ function forgetLines() {
     linesKey = null;
     shownPotentials = null;
     shownFigure = null;
+    viewFigure = null;
     linesCsv = null;
     drawFigureLayer();
     setLinesState("empty");
 }
 
-// The measured points on the figure follow the table, without tracing the lines again.
-function updateFigureMeasurements() {
-    const key = JSON.stringify(measuredPoints);
-    if (linesWorkerBusy || !shownFigure || key === figureMeasurementsKey) return;
-    figureMeasurementsKey = key;
-    linesWorker.postMessage({ type: "figure", id: linesId, ...measuredPoints });
+function currentFigureKey() {
+    return JSON.stringify({ ...measuredPoints, viewScale });
+}
+
+// The figure follows the table's measured points and the map's size, without tracing the
+// lines again.
+function updateFigure() {
+    const key = currentFigureKey();
+    if (linesWorkerBusy || !shownFigure || key === figureKey) return;
+    figureKey = key;
+    linesWorker.postMessage({ type: "figure", id: linesId, ...measuredPoints, viewScale });
 }
 
 // Offers a file to save, as a link followed.
@@ -333,14 +349,16 @@ function onLinesWorkerMessage(event) {
             linesWorkerBusy = false;
             linesStatus.hidden = true;
             shownFigure = reply.figure;
+            viewFigure = reply.view;
             linesCsv = reply.csv;
             drawFigureLayer();
             if (reply.fault) message.textContent = reply.fault;
             setLinesState(reply.fault ? "fault" : "ready");
-            updateFigureMeasurements();
+            updateFigure();
             break;
         case "figure":
             shownFigure = reply.figure;
+            viewFigure = reply.view;
             drawFigureLayer();
             updateDownloads();
             break;
@@ -356,13 +374,13 @@ function onLinesWorkerMessage(event) {
 // The figure's lines, labels, arrowheads and measured points over the map: the figure's
 // band image lies exactly on the map's pixels.
 function drawFigureLayer() {
-    if (!shownFigure) {
+    if (!viewFigure) {
         linesLayer.replaceChildren();
         return;
     }
-    const { x, y, width, height } = shownFigure.bands;
+    const { x, y, width, height } = viewFigure.bands;
     linesLayer.setAttribute("viewBox", `${x} ${y} ${width} ${height}`);
-    linesLayer.replaceChildren(...figureItems(shownFigure, LAYER_PARTS));
+    linesLayer.replaceChildren(...figureItems(viewFigure, LAYER_PARTS));
 }
 
 function emptyRow() {
@@ -573,7 +591,7 @@ function showComparison(reply) {
         scale: reply.scale,
     };
     updateDownloads();
-    updateFigureMeasurements();
+    updateFigure();
 }
 
 // The probe: the grid point whose cell holds the position, and the window's text of its

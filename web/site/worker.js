@@ -11,10 +11,14 @@
 //                                              height, rgba} ... then {type: "swept", id, fault,
 //                                              potentials}: the values column by column
 //   {type: "lines", id, tank, potentials, levels, equipotentials, fieldLines, measurements,
-//    scale}                                -> {type: "lines", id, csv, figure, fault}: the
-//                                             lines' CSV and the figure's description
-//   {type: "figure", id, measurements, scale} -> {type: "figure", id, figure}: the last
-//                                             lines' figure with other measured points
+//    scale, viewScale}                     -> {type: "lines", id, csv, figure, view, fault}:
+//                                             the lines' CSV and the figure's description,
+//                                             as the files hold it and laid out for the
+//                                             map's view, viewScale units to a tank pixel
+//   {type: "figure", id, measurements, scale, viewScale}
+//                                          -> {type: "figure", id, figure, view}: the last
+//                                             lines' figure with other measured points or
+//                                             for another view
 //   {type: "readRows", id, text or file, name}
 //                                          -> {type: "readRows", id, rows, notation, problem}:
 //                                             a file larger than the core reads is refused
@@ -30,6 +34,14 @@ const COLUMNS_EVERY = 50;
 
 let engineReady;
 let lines = null;  // the last lines traced, for their figure
+
+// The figure as quavelin-map --svg draws it, and laid out for the map's view.
+function figures(request) {
+    const described = (unitsPerTankPixel) =>
+        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel));
+    const figure = described(1);
+    return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
+}
 
 function loadEngine(module) {
     return createEngine({
@@ -91,14 +103,13 @@ async function answer(engine, request) {
             lines?.delete();
             lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
-            const figure = JSON.parse(lines.figure(request.measurements, request.scale));
-            postMessage({ type: "lines", id: request.id, csv: lines.csv(), figure, fault: lines.fault });
+            postMessage({ type: "lines", id: request.id, csv: lines.csv(), ...figures(request),
+                          fault: lines.fault });
             break;
         }
         case "figure":
             if (!lines) return;
-            postMessage({ type: "figure", id: request.id,
-                          figure: JSON.parse(lines.figure(request.measurements, request.scale)) });
+            postMessage({ type: "figure", id: request.id, ...figures(request) });
             break;
         case "readRows": {
             let text = request.text;
