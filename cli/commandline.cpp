@@ -366,6 +366,8 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                1, kMaxTerms)
         ->type_name("K")
         ->group(series);
+    // No default shown: it is the cores of the machine that runs the program, not of the
+    // one that builds the manual page from this help.
     AddInteger(app, "--threads", options.threads,
                "the threads that the fast engine spreads a map over, from 1 to\n"
                "256; by default one per core. 1 computes on the main thread\n"
@@ -373,6 +375,7 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                "the same to the last bit either way",
                1, 256)
         ->type_name("N")
+        ->default_str("")
         ->group(series);
     AddValue(app, "--engine", EngineChoices(),
              "the fast engine computes the map (the default); --engine literal\n"

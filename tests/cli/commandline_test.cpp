@@ -289,6 +289,8 @@ TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
     EXPECT_NE(help.find("11356.52 / (K pi)"), std::string::npos);
     EXPECT_NE(help.find("larger than 64 MiB is refused"), std::string::npos);
     EXPECT_NE(help.find("\"-\" reads standard input"), std::string::npos);
+    // The manual page is made from this text on the machine that builds the package.
+    EXPECT_NE(help.find("--threads N "), std::string::npos);
 }
 
 }  // namespace
