@@ -1,12 +1,13 @@
 #include "decimaltext.h"
 
 #include <fast_float/fast_float.h>
-#include <locale.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "cnumbers.h"
 
 namespace {
 
@@ -64,13 +65,11 @@ template <>
 std::optional<long double> DecimalValue<long double>(std::string_view text, char decimal) {
     // fast_float reads no extended type; strtold rounds correctly, in the "C" locale
     // whatever the process's is, so the text is rewritten with ".".
-    static const locale_t cNumbers =
-        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     std::string cText(text);
     if (const std::size_t at = cText.find(decimal); at != std::string::npos) cText[at] = '.';
     char* end = nullptr;
     errno = 0;
-    const long double value = strtold_l(cText.c_str(), &end, cNumbers);
+    const long double value = strtold_l(cText.c_str(), &end, CNumbers());
     if (errno == ERANGE || end != cText.c_str() + cText.size()) return std::nullopt;
     return value;
 }

@@ -1,13 +1,14 @@
 #include "numbertext.h"
 
 #include <fmt/format.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
+
+#include "cnumbers.h"
 
 namespace {
 
@@ -132,10 +133,8 @@ std::string ExactDigits(Extended magnitude) {
 #if defined(QUAVELIN_SOFT_EXTENDED)
     return magnitude.value().str(kExactDigits - 1, std::ios_base::scientific);
 #else
-    static const locale_t cNumbers =
-        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     char exact[64];
-    const locale_t callers = uselocale(cNumbers);
+    const locale_t callers = uselocale(CNumbers());
     std::snprintf(exact, sizeof exact, "%.*Le", kExactDigits - 1, magnitude);
     uselocale(callers);
     return exact;

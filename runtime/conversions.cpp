@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cnumbers.h"
 #include "decimalseparator.h"
 #include "exceptions.h"
 #include "floatfaults.h"
@@ -27,13 +28,6 @@ std::size_t DigitRun(const std::string& text, std::size_t from) {
     std::size_t end = from;
     while (end < text.size() && IsDigit(text[end])) ++end;
     return end - from;
-}
-
-// The C conventions for numbers, whatever the process locale is (a window program runs
-// in the user's): the texts here use their own separator.
-locale_t CNumbers() {
-    static const locale_t numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return numbers;
 }
 
 [[noreturn]] void RejectInteger(const std::string& text) {
