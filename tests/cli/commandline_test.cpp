@@ -289,8 +289,12 @@ TEST(HelpText, NamesEveryOptionAndWhatTheLiteralEngineIsFor) {
     EXPECT_NE(help.find("11356.52 / (K pi)"), std::string::npos);
     EXPECT_NE(help.find("larger than 64 MiB is refused"), std::string::npos);
     EXPECT_NE(help.find("\"-\" reads standard input"), std::string::npos);
-    // The manual page is made from this text on the machine that builds the package.
-    EXPECT_NE(help.find("--threads N "), std::string::npos);
+    // The manual page is made from this text on the machine that builds the package: no
+    // default number for --threads, in any of CLI11's forms ("N=2", "N [2]").
+    const std::size_t threads = help.find("--threads N");
+    ASSERT_NE(threads, std::string::npos);
+    const std::string head = help.substr(threads, help.find("the threads", threads) - threads);
+    EXPECT_EQ(head.find_first_of("0123456789=["), std::string::npos) << head;
 }
 
 }  // namespace
