@@ -442,6 +442,7 @@ def save_screenshots(browser, server):
                             {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
     try:
         browser.execute_script("document.querySelector('.map-area').scrollIntoView()")
+        WebDriverWait(browser, 30, poll_frequency=0.05).until(labels_read_well)
         save_screenshot(browser, "lab-phone.png")
         assert browser.execute_script(
             "return document.documentElement.scrollWidth <= window.innerWidth")

@@ -9,7 +9,7 @@ const SWITCHES = ["equipotentials", "fieldlines"];
 // The figure's parts that lie over the map.
 const LAYER_PARTS = ["equipotential", "field-line", "arrow", "label", "measurement"];
 // One unit of the lines' figure on the map, in CSS pixels: the core lays the figure out for
-// the map's scale (in steps of a quarter octave), so that its labels, 9 units high, read
+// the map's scale (in steps of a quarter octave), so that its labels, set in 9 units, read
 // alike over a small tank and a large one.
 const FIGURE_UNIT_PIXELS = 1.8;
 // The figure's PNG, in pixels a unit of the figure (a tank pixel).
@@ -53,7 +53,9 @@ let shownFigure = null;  // the figure's description, of the lines drawn, as the
 let viewFigure = null;   // the same laid out for the map's view
 let viewScale = 1;       // the view's figure units to a tank pixel
 let measuredPoints = { measurements: [], scale: 1 };  // the table's points, for the figure
-let figureKey = null;  // the points and view scale of the figure shown or asked for
+let measuredKey = JSON.stringify(measuredPoints);  // the points, to compare
+let figureMeasuredKey = null;  // the points of the figure shown or asked for
+let figureViewScale = null;    // and its view's scale
 let comparisonCsv = null;  // the table's comparison, as its CSV
 let readTank = null;   // the last tank the fields held whole, which the table is held against
 let scaleValid = true;
@@ -200,7 +202,7 @@ function fitMap() {
     mapCanvas.style.height = `${mapCanvas.height * scale}px`;
     linesLayer.style.width = mapCanvas.style.width;
     linesLayer.style.height = mapCanvas.style.height;
-    if (!(scale > 0)) return;
+    if (!(Number.isFinite(scale) && scale > 0)) return;
     viewScale = 2 ** (Math.round(Math.log2(scale / FIGURE_UNIT_PIXELS) * 4) / 4);
     updateFigure();
 }
@@ -277,7 +279,8 @@ function updateLines() {
     setLinesState("computing");
     linesStatus.hidden = !(wanted.equipotentials || wanted.fieldLines > 0);
     linesWorkerBusy = true;
-    figureKey = currentFigureKey();
+    figureMeasuredKey = measuredKey;
+    figureViewScale = viewScale;
     linesWorker.postMessage({
         type: "lines", id: ++linesId, ...wanted, potentials: shownPotentials, ...measuredPoints,
         viewScale,
@@ -300,22 +303,21 @@ function forgetLines() {
     shownPotentials = null;
     shownFigure = null;
     viewFigure = null;
+    ++linesId;  // a figure asked for the lines forgotten is not drawn over the next map
     linesCsv = null;
     drawFigureLayer();
     setLinesState("empty");
 }
 
-function currentFigureKey() {
-    return JSON.stringify({ ...measuredPoints, viewScale });
-}
-
 // The figure follows the table's measured points and the map's size, without tracing the
-// lines again.
+// lines again; the files' figure changes with the points only.
 function updateFigure() {
-    const key = currentFigureKey();
-    if (linesWorkerBusy || !shownFigure || key === figureKey) return;
-    figureKey = key;
-    linesWorker.postMessage({ type: "figure", id: linesId, ...measuredPoints, viewScale });
+    if (linesWorkerBusy || !shownFigure) return;
+    const withFile = measuredKey !== figureMeasuredKey;
+    if (!withFile && viewScale === figureViewScale) return;
+    figureMeasuredKey = measuredKey;
+    figureViewScale = viewScale;
+    linesWorker.postMessage({ type: "figure", id: linesId, ...measuredPoints, viewScale, withFile });
 }
 
 // Offers a file to save, as a link followed.
@@ -357,7 +359,7 @@ function onLinesWorkerMessage(event) {
             updateFigure();
             break;
         case "figure":
-            shownFigure = reply.figure;
+            if (reply.figure) shownFigure = reply.figure;
             viewFigure = reply.view;
             drawFigureLayer();
             updateDownloads();
@@ -590,6 +592,7 @@ function showComparison(reply) {
         measurements: reply.rows.filter((row) => !row.fault).map((row) => row.point),
         scale: reply.scale,
     };
+    measuredKey = JSON.stringify(measuredPoints);
     updateDownloads();
     updateFigure();
 }

@@ -15,10 +15,11 @@
 //                                             the lines' CSV and the figure's description,
 //                                             as the files hold it and laid out for the
 //                                             map's view, viewScale units to a tank pixel
-//   {type: "figure", id, measurements, scale, viewScale}
+//   {type: "figure", id, measurements, scale, viewScale, withFile}
 //                                          -> {type: "figure", id, figure, view}: the last
 //                                             lines' figure with other measured points or
-//                                             for another view
+//                                             for another view; the files' figure only
+//                                             withFile
 //   {type: "readRows", id, text or file, name}
 //                                          -> {type: "readRows", id, rows, notation, problem}:
 //                                             a file larger than the core reads is refused
@@ -36,10 +37,10 @@ let engineReady;
 let lines = null;  // the last lines traced, for their figure
 
 // The figure as quavelin-map --svg draws it, and laid out for the map's view.
-function figures(request) {
+function figures(request, withFile) {
     const described = (unitsPerTankPixel) =>
         JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel));
-    const figure = described(1);
+    const figure = withFile || request.viewScale === 1 ? described(1) : undefined;
     return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
 }
 
@@ -103,13 +104,13 @@ async function answer(engine, request) {
             lines?.delete();
             lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
-            postMessage({ type: "lines", id: request.id, csv: lines.csv(), ...figures(request),
+            postMessage({ type: "lines", id: request.id, csv: lines.csv(), ...figures(request, true),
                           fault: lines.fault });
             break;
         }
         case "figure":
             if (!lines) return;
-            postMessage({ type: "figure", id: request.id, ...figures(request) });
+            postMessage({ type: "figure", id: request.id, ...figures(request, request.withFile) });
             break;
         case "readRows": {
             let text = request.text;
