@@ -575,12 +575,11 @@ private:
 
 }  // namespace
 
-FigureDescription DescribeFigure(const FigureContent& content, FigurePage page) {
-    const FigureLayout layout =
-        page == FigurePage::Screen ? ScreenLayout(content, 1) : PaperLayout(content);
-    return FigureBuilder(content, layout).Build();
-}
-
 FigureDescription DescribeScreenFigure(const FigureContent& content, double unitsPerTankPixel) {
     return FigureBuilder(content, ScreenLayout(content, unitsPerTankPixel)).Build();
+}
+
+FigureDescription DescribeFigure(const FigureContent& content, FigurePage page) {
+    if (page == FigurePage::Screen) return DescribeScreenFigure(content, 1);
+    return FigureBuilder(content, PaperLayout(content)).Build();
 }
