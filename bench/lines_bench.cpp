@@ -20,8 +20,9 @@ void AllLines(benchmark::State& state, TTankInput input) {
     for (auto _ : state) {
         PotentialGrid grid(input);
         SweepPotentials(input, grid);
-        const TankSeries series(input);
-        benchmark::DoNotOptimize(TraceEquipotentials(series, grid, DefaultLevels(input)));
+        const SeriesField series(input);
+        benchmark::DoNotOptimize(
+            TraceEquipotentials(series, grid, DefaultLevels(series, input.VMax)));
         benchmark::DoNotOptimize(TraceFieldLines(series, 12));
     }
 }
@@ -29,18 +30,19 @@ void AllLines(benchmark::State& state, TTankInput input) {
 void Equipotentials(benchmark::State& state, TTankInput input) {
     PotentialGrid grid(input);
     SweepPotentials(input, grid);
-    const TankSeries series(input);
+    const SeriesField series(input);
     std::size_t vertices = 0;
     for (auto _ : state) {
         vertices = 0;
-        for (const TankLine& line : TraceEquipotentials(series, grid, DefaultLevels(input)))
+        for (const TankLine& line :
+             TraceEquipotentials(series, grid, DefaultLevels(series, input.VMax)))
             vertices += line.points.size();
     }
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
 void FieldLines(benchmark::State& state, TTankInput input) {
-    const TankSeries series(input);
+    const SeriesField series(input);
     std::size_t vertices = 0;
     for (auto _ : state) {
         vertices = 0;
@@ -63,11 +65,11 @@ BENCHMARK_CAPTURE(FieldLines, 999x999, kLargestTank)->Unit(benchmark::kMilliseco
 void FigureLinesOnThreads(benchmark::State& state, TTankInput input) {
     PotentialGrid grid(input);
     SweepPotentials(input, grid);
-    const TankSeries series(input);
+    const SeriesField series(input);
     const SweepThreads threads{static_cast<int>(state.range(0)), InitFloatingPointUnit};
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            TraceFigureLines(series, grid, DefaultLevels(input), kDefaultFieldLines, threads));
+        benchmark::DoNotOptimize(TraceFigureLines(series, grid, DefaultLevels(series, input.VMax),
+                                                  kDefaultFieldLines, threads));
 }
 
 BENCHMARK_CAPTURE(FigureLinesOnThreads, Default, kDefaultTank)

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "seriesfield.h"
+
 namespace {
 
 std::runtime_error ReadError(const std::string& path, int error) {
@@ -61,7 +63,8 @@ Comparison CompareMeasurementFile(const MapOptions& options) {
     const std::string name =
         options.comparePath == kStandardStream ? kStandardInputName : options.comparePath;
     const std::string text = ReadMeasurementText(options.comparePath, name);
-    return CompareMeasurements(text, name, options.input, options.terms, options.scale);
+    return CompareMeasurements(text, name, SeriesField(options.input, options.terms),
+                               options.scale);
 }
 
 void PrintComparisonTable(const Comparison& comparison, std::ostream& out) {

@@ -13,11 +13,10 @@
 #include "maprecorder.h"
 #include "physicalmemory.h"
 #include "potentialgrid.h"
-#include "tankseries.h"
 
 LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine, int threads,
                      const LineOutputs& outputs, std::ostream& standardOutput)
-    : input_(input), terms_(terms), engine_(engine), threads_(threads), outputs_(outputs) {
+    : field_(input, terms, engine), vmax_(input.VMax), threads_(threads), outputs_(outputs) {
     for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath, &outputs.pngPath})
         if (!figure->empty() && GridOf(input).Empty())
             throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
@@ -56,19 +55,18 @@ private:
 
 void LineFiles::Sweep(ProgressLine& progress) {
     GridRecorder recorder(*grid_, progress);
-    SweepNamingFaults(input_, recorder, engine_, terms_, threads_);
+    SweepNamingFaults(field_, recorder, threads_);
     progress.Erase();
 }
 
 void LineFiles::Write(const Comparison* comparison) {
     const PotentialGrid& grid = *grid_;
-    const TankSeries series(input_, terms_);
     const std::vector<TankLine> lines = TraceFigureLines(
-        series, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(input_),
+        field_, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(field_, vmax_),
         outputs_.fieldLines, SweepThreads{threads_, InitFloatingPointUnit});
 
     if (linesFile_) WriteLinesCsv(*linesFile_, lines);
-    FigureContent figure{input_, grid, lines, terms_, {}, 1};
+    FigureContent figure{field_, grid, lines, vmax_, EnglishFigureWords(), {}, 1};
     if (comparison) {
         for (const ComparedPoint& point : comparison->points)
             figure.measurements.push_back(

@@ -10,6 +10,7 @@
 #include "outputfile.h"
 #include "potentialgrid.h"
 #include "progressline.h"
+#include "seriesfield.h"
 #include "tankinput.h"
 #include "tankline.h"
 
@@ -51,9 +52,8 @@ public:
     void Commit();
 
 private:
-    TTankInput input_;
-    int terms_;
-    SweepEngine engine_;
+    SeriesField field_;
+    double vmax_;
     int threads_;
     const LineOutputs& outputs_;
     std::optional<OutputFile> linesFile_, svgFile_, pdfFile_, pngFile_;

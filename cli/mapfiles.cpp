@@ -7,6 +7,7 @@
 
 #include "maprecorder.h"
 #include "physicalmemory.h"
+#include "seriesfield.h"
 
 MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : options_(options) {
     const Grid grid = GridOf(options.input);
@@ -34,7 +35,8 @@ MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : op
 void MapFiles::Sweep(ProgressLine& progress, PotentialSink* alongside) {
     MapRecorder recorder(BandWidth(options_.input.VMax), progress, csv_ ? &*csv_ : nullptr,
                          image_ ? &*image_ : nullptr, alongside);
-    SweepNamingFaults(options_.input, recorder, options_.engine, options_.terms, options_.threads);
+    SweepNamingFaults(SeriesField(options_.input, options_.terms, options_.engine), recorder,
+                      options_.threads);
     progress.Erase();
     if (pngFile_) {
         image_->WritePng(*pngFile_);

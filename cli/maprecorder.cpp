@@ -12,11 +12,10 @@ void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
     if (alongside_) alongside_->Visit(x, y, potential);
 }
 
-void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
-                       int threads) {
+void SweepNamingFaults(const Field& field, PotentialSink& sink, int threads) {
     CountingSink counted(sink);
     SweepNamingFaults(
-        input, counted, engine, terms,
+        field, counted,
         [](const EMathError& fault, GridPoint point) { throw PointFault(fault, point); },
         SweepThreads{threads, InitFloatingPointUnit});
 }

@@ -4,6 +4,7 @@
 
 #include "bandtally.h"
 #include "csvwriter.h"
+#include "field.h"
 #include "mapoptions.h"
 #include "progressline.h"
 #include "rgbimage.h"
@@ -34,7 +35,7 @@ private:
     BandTally tally_;
 };
 
-// Sweeps the whole map into the sink, the fast engine on up to `threads` threads. A
-// floating-point fault is raised as a PointFault naming the grid point where it arose.
-void SweepNamingFaults(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
-                       int threads);
+// Sweeps the field's whole map into the sink, on up to `threads` threads where its engine
+// allows. A floating-point fault is raised as a PointFault naming the grid point where it
+// arose.
+void SweepNamingFaults(const Field& field, PotentialSink& sink, int threads);

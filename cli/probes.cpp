@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "exceptions.h"
-#include "mapsweep.h"
-#include "numbertext.h"
-#include "potential.h"
+#include "probeanswer.h"
 #include "programname.h"
+#include "seriesfield.h"
 
 std::vector<ProbeResult> EvaluateProbes(const MapOptions& options) {
     std::vector<ProbeResult> results;
-    for (const ProbePoint& probe : options.probes) {
-        const std::string x = std::to_string(probe.x), y = std::to_string(probe.y);
-        try {
-            const Extended value = PotentialAt(options.input, probe.x, probe.y, options.terms);
-            results.push_back({x + ',' + y + ": " + FloatText(value, '.'), false});
-        } catch (const EMathError& fault) {
-            results.push_back({MessageAtPoint(fault.Message(), x, y), true});
-        }
+    if (options.probes.empty()) return results;
+    const SeriesField field(options.input, options.terms);
+    for (const auto& probe : options.probes) {
+        const ProbedPoint point = GridProbedPoint(probe.x, probe.y);
+        const ProbeAnswer answer = AnswerProbe(field, point, '.');
+        if (const auto* fault = std::get_if<ProbeFault>(&answer))
+            results.push_back({EnglishProbeFault(*fault), true});
+        else
+            results.push_back(
+                {point.xText + ',' + point.yText + ": " + std::get<std::string>(answer), false});
     }
     return results;
 }

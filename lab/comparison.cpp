@@ -8,7 +8,6 @@
 #include "mapsweep.h"
 #include "mathfaults.h"
 #include "numbertext.h"
-#include "tankseries.h"
 
 namespace {
 
@@ -22,14 +21,14 @@ long double InPixels(long double coordinate, long double scale) {
     return std::fabs(scaled - nearest) <= std::fabs(nearest) * 0x1p-61L ? nearest : scaled;
 }
 
-std::string OutsideTank(const MeasurementRow& row, const TTankInput& input, long double scale,
+std::string OutsideTank(const MeasurementRow& row, const Field& field, long double scale,
                         char decimal) {
     std::string reason = "the point (" + row.x + ", " + row.y + ") lies outside the tank (0 to ";
     if (scale == 1)
-        return reason + std::to_string(input.Length) + " by 0 to " + std::to_string(input.Height) +
-               " pixels)";
-    return reason + FloatText(input.Length / scale, decimal) + " by 0 to " +
-           FloatText(input.Height / scale, decimal) + " in the file's unit at --scale " +
+        return reason + std::to_string(field.Length()) + " by 0 to " +
+               std::to_string(field.Height()) + " pixels)";
+    return reason + FloatText(field.Length() / scale, decimal) + " by 0 to " +
+           FloatText(field.Height() / scale, decimal) + " in the file's unit at --scale " +
            FloatText(scale, '.') + ")";
 }
 
@@ -84,9 +83,9 @@ std::string TableOf(const std::vector<const ComparedPoint*>& points, Measurement
 
 }  // namespace
 
-RowComparer::RowComparer(std::string_view text, const std::string& fileName,
-                         const TTankInput& input, int terms, long double scale)
-    : reader_(text, fileName), fileName_(fileName), scale_(scale), series_(input, terms) {}
+RowComparer::RowComparer(std::string_view text, const std::string& fileName, const Field& field,
+                         long double scale)
+    : reader_(text, fileName), fileName_(fileName), scale_(scale), field_(field) {}
 
 std::optional<ComparedRow> RowComparer::Next() {
     std::optional<MeasurementRowReading> reading = reader_.Next();
@@ -97,16 +96,17 @@ std::optional<ComparedRow> RowComparer::Next() {
     const auto fail = [&](RowFault fault, std::string reason) {
         return RowError{fault, {fileName_, row.line, std::move(reason)}};
     };
-    const TTankInput& input = series_.Input();
     const long double x = InPixels(row.xValue, scale_), y = InPixels(row.yValue, scale_);
-    if (!InsideTank(input, x, y))
-        return fail(RowFault::OutsideTank, OutsideTank(row, input, scale_, Notation().decimal));
+    if (!field_.Holds(x, y))
+        return fail(RowFault::OutsideTank, OutsideTank(row, field_, scale_, Notation().decimal));
     double theory = 0, difference = 0;
     try {
-        theory = CheckedToDouble(series_.Potential(Extended(x), Extended(y)));
+        theory = CheckedToDouble(field_.Potential(Extended(x), Extended(y)));
         difference = CheckedDifference(row.measuredValue, theory);
     } catch (const EMathError& fault) {
         return fail(RowFault::FloatingPoint, MessageAtPoint(fault.Message(), row.x, row.y));
+    } catch (const ENoPotential& fault) {
+        return fail(RowFault::NoPotential, MessageAtPoint(fault.Message(), row.x, row.y));
     }
     return ComparedPoint{std::move(row), x, y, theory, difference};
 }
@@ -132,8 +132,8 @@ TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, 
 }  // namespace
 
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
-                               const TTankInput& input, int terms, long double scale) {
-    RowComparer comparer(text, fileName, input, terms, scale);
+                               const Field& field, long double scale) {
+    RowComparer comparer(text, fileName, field, scale);
     TableComparison table = CompareRows(comparer, fileName, scale, true);
     if (table.rows.empty()) throw std::runtime_error(comparer.NoPointError().Message());
     // No bad row before the last: the summary's index in the rows is one in the points.
@@ -147,8 +147,8 @@ Comparison CompareMeasurements(std::string_view text, const std::string& fileNam
 }
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
-                                 const TTankInput& input, int terms, long double scale) {
-    RowComparer comparer(text, fileName, input, terms, scale);
+                                 const Field& field, long double scale) {
+    RowComparer comparer(text, fileName, field, scale);
     return CompareRows(comparer, fileName, scale, false);
 }
 

@@ -7,11 +7,10 @@
 #include <variant>
 #include <vector>
 
+#include "field.h"
 #include "measurements.h"
-#include "tankinput.h"
-#include "tankseries.h"
 
-// A measured point beside the series' value there.
+// A measured point beside the field's value there.
 struct ComparedPoint {
     MeasurementRow row;
     long double x = 0, y = 0;  // in tank pixels, the file's coordinates times the scale
@@ -23,7 +22,8 @@ struct ComparedPoint {
 enum class RowFault {
     Unreadable,     // the reader refuses the line
     OutsideTank,    // the point lies outside the tank
-    FloatingPoint,  // the series faults at the point
+    FloatingPoint,  // the potential faults at the point
+    NoPotential,    // the field has no potential at the point
 };
 
 struct RowError {
@@ -43,13 +43,14 @@ struct DifferenceSummary {
 
 // Compares the rows of a text one by one, in the text's order: places each row of numbers
 // in the tank by `scale` (tank pixels per unit of the file's coordinates) and evaluates the
-// series of `terms` harmonics there, or says why the row has no comparison: the reader's
-// error, a point outside the tank, a floating-point fault at the point (a difference
-// beyond a double is an overflow). The messages name the file and the line.
+// field there, or says why the row has no comparison: the reader's error, a point outside
+// the tank, a floating-point fault at the point (a difference beyond a double is an
+// overflow), a point without a potential. The messages name the file and the line. The
+// field must outlive the comparer.
 class RowComparer {
 public:
-    RowComparer(std::string_view text, const std::string& fileName, const TTankInput& input,
-                int terms, long double scale);
+    RowComparer(std::string_view text, const std::string& fileName, const Field& field,
+                long double scale);
 
     // The next row's comparison or error; nothing once the text is used up.
     std::optional<ComparedRow> Next();
@@ -61,10 +62,10 @@ private:
     MeasurementReader reader_;
     std::string fileName_;
     long double scale_;
-    TankSeries series_;
+    const Field& field_;
 };
 
-// The measured points of a file against the series, for the table, the summary and the
+// The measured points of a file against the field, for the table, the summary and the
 // figure.
 struct Comparison {
     std::string fileName;
@@ -78,7 +79,7 @@ struct Comparison {
 // does. Raises std::runtime_error "name:line: reason" for that row, or "name: reason" for
 // a file without points.
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
-                               const TTankInput& input, int terms, long double scale);
+                               const Field& field, long double scale);
 
 // Every row of a table compared by RowComparer, each on its own: a table being typed goes
 // on past a bad row, which keeps its error, and the summary takes the rows compared.
@@ -91,7 +92,7 @@ struct TableComparison {
 };
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
-                                 const TTankInput& input, int terms, long double scale);
+                                 const Field& field, long double scale);
 
 // A compared point as the table writes it with `decimal`: x, y and measured as the file
 // wrote them, with that decimal separator; theory and difference in the shortest text that

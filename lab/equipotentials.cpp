@@ -10,10 +10,9 @@
 #include "bandcolor.h"
 #include "inorder.h"
 
-std::vector<double> DefaultLevels(const TTankInput& input) {
-    const double lowest = std::min({input.V1, input.V2, input.V3, input.V4});
-    const double highest = std::max({input.V1, input.V2, input.V3, input.V4});
-    const long double N = BandWidth(input.VMax);
+std::vector<double> DefaultLevels(const Field& field, double vmax) {
+    const auto [lowest, highest] = field.Voltages();
+    const long double N = BandWidth(vmax);
     std::vector<double> levels;
     for (int k = 1; k <= 9; ++k) {
         const double level = static_cast<double>(k * N);
@@ -42,8 +41,8 @@ struct CellEdge {
 
 class LevelTracer {
 public:
-    LevelTracer(const TankSeries& series, const PotentialGrid& grid, double level)
-        : series_(series), grid_(grid), level_(level) {}
+    LevelTracer(const Field& field, const PotentialGrid& grid, double level)
+        : field_(field), grid_(grid), level_(level) {}
 
     std::vector<std::vector<LinePoint>> Trace() {
         for (std::int32_t x = 0; x < grid_.Length(); ++x)
@@ -72,8 +71,8 @@ private:
         const bool saddle = crossed(0) && crossed(1) && crossed(2) && crossed(3);
         // Going round clockwise, a segment runs from an edge where the level is entered to
         // one where it is left, keeping the higher corners on its left. At a saddle the
-        // series at the centre decides which corners the higher region joins.
-        const bool centreAbove = saddle && series_.Potential(x + 0.5L, y + 0.5L) >= level_;
+        // potential at the centre decides which corners the higher region joins.
+        const bool centreAbove = saddle && field_.Potential(x + 0.5L, y + 0.5L) >= level_;
         for (int i = 0; i < 4; ++i) {
             if (!entering(i)) continue;
             int leaving = (i + 1) % 4;
@@ -161,7 +160,7 @@ private:
         std::vector<double> nodes_, values_;
     };
 
-    // The root of the series on the edge, between its two grid points. A grid point exactly
+    // The root of the potential on the edge, between its two grid points. A grid point exactly
     // on the level is its own root.
     LinePoint Crossing(CellEdge edge) const {
         // Done once a point lies within 1e-8 V of the level, well under the 1e-6 V that a
@@ -182,7 +181,7 @@ private:
         const auto offset = [&](double along) {
             const LinePoint point =
                 edge.vertical ? LinePoint{fixed, along} : LinePoint{along, fixed};
-            const double value = ToDouble(series_.Potential(point.x, point.y) - level_);
+            const double value = ToDouble(field_.Potential(point.x, point.y) - level_);
             if (std::fabs(value) < bestOffset) {
                 bestOffset = std::fabs(value);
                 best = point;
@@ -230,7 +229,7 @@ private:
         return best;
     }
 
-    const TankSeries& series_;
+    const Field& field_;
     const PotentialGrid& grid_;
     double level_;
     std::vector<std::int64_t> starts_;  // in the order the cells were scanned
@@ -238,192 +237,16 @@ private:
     std::unordered_set<std::int64_t> ends_;
 };
 
-// The tank's edge walked clockwise on the screen from the corner (0, 0): the V1 wall
-// (y = 0), then V2's (x = L), V3's (y = H) and V4's (x = 0).
-class TankEdge {
-public:
-    explicit TankEdge(const TTankInput& input)
-        : length_(input.Length),
-          height_(input.Height),
-          plates_{input.V1, input.V2, input.V3, input.V4} {}
-
-    double Perimeter() const { return 2 * (length_ + height_); }
-
-    bool Holds(LinePoint p) const {
-        return p.y == 0 || p.x == length_ || p.y == height_ || p.x == 0;
-    }
-
-    // How far along the edge a point on it lies.
-    double Along(LinePoint p) const {
-        if (p.y == 0) return p.x;
-        if (p.x == length_) return length_ + p.y;
-        if (p.y == height_) return 2 * length_ + height_ - p.x;
-        return Perimeter() - p.y;
-    }
-
-    LinePoint At(double along) const {
-        along = std::fmod(along, Perimeter());
-        if (along <= length_) return {along, 0};
-        if (along <= length_ + height_) return {length_, along - length_};
-        if (along <= 2 * length_ + height_) return {2 * length_ + height_ - along, height_};
-        return {0, Perimeter() - along};
-    }
-
-    // The wall that the stretch clockwise from `from` to `to` starts on, and the one it
-    // ends on; the same one when the stretch turns no corner.
-    int WallAfter(double from) const { return Wall(from, true); }
-    int WallBefore(double to) const { return Wall(to, false); }
-
-    // Whether a plate on the stretch clockwise from `from` to `to` is strictly above the
-    // level, or strictly below it.
-    bool HasPlate(double from, double to, double level, bool above) const {
-        const int first = WallAfter(from), last = WallBefore(to);
-        int walls = (last - first + 4) % 4 + 1;
-        if (walls == 1 && to < from) walls = 5;  // all the way round
-        for (int i = 0; i < walls; ++i) {
-            const double plate = plates_[(first + i) % 4];
-            if (above ? plate > level : plate < level) return true;
-        }
-        return false;
-    }
-
-    double Plate(int wall) const { return plates_[wall]; }
-
-private:
-    // A corner belongs to the wall that leaves it clockwise, or to the one that reaches it.
-    int Wall(double along, bool leaving) const {
-        const double ends[4] = {length_, length_ + height_, 2 * length_ + height_, Perimeter()};
-        for (int wall = 0; wall < 4; ++wall)
-            if (leaving ? along < ends[wall] : along <= ends[wall]) return wall;
-        return leaving ? 0 : 3;
-    }
-
-    double length_, height_;
-    double plates_[4];
-};
-
-// Drops the pieces that the truncation makes and joins those it breaks.
-//
-// The true potential has no extremum inside the tank, so each side of a line of it touches
-// a plate beyond its level on that side: the region above touches a plate above it, the
-// one below a plate below. A piece without that exists only because the truncated series
-// is 0 at a corner point or rings about a plate's voltage along it, and it is dropped; so
-// is a closed piece, which would hold an extremum.
-// The ringing also breaks a real line that runs along a plate, where the series dips past
-// the level right at the plate: the pieces on either side of such a dip are one line,
-// joined along the plate, their vertices all still on the level.
-class LevelPieces {
-public:
-    LevelPieces(const TankSeries& series, double level, std::vector<std::vector<LinePoint>> pieces)
-        : series_(series), edge_(series.Input()), level_(level), pieces_(std::move(pieces)) {
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            const LinePoint front = pieces_[i].front(), back = pieces_[i].back();
-            if ((front.x == back.x && front.y == back.y) || !edge_.Holds(front) ||
-                !edge_.Holds(back))
-                continue;
-            ends_.push_back({edge_.Along(front), i, false});
-            ends_.push_back({edge_.Along(back), i, true});
-        }
-        std::sort(ends_.begin(), ends_.end(),
-                  [](const End& a, const End& b) { return a.along < b.along; });
-        for (std::size_t k = 0; k < ends_.size(); ++k) {
-            const End& next = ends_[(k + 1) % ends_.size()];
-            double to = next.along;
-            if (to <= ends_[k].along) to += edge_.Perimeter();
-            const LinePoint middle = edge_.At((ends_[k].along + to) / 2);
-            ends_[k].aboveAfter = series_.Potential(middle.x, middle.y) >= level_;
-        }
-    }
-
-    std::vector<std::vector<LinePoint>> Lines() {
-        std::vector<bool> dropped(pieces_.size(), false);
-        std::vector<const End*> frontOf(pieces_.size(), nullptr), backOf(pieces_.size(), nullptr);
-        for (const End& end : ends_) (end.back ? backOf : frontOf)[end.piece] = &end;
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            // A closed piece, or the corner point alone, touches no plate on its inside.
-            if (frontOf[i] == nullptr) {
-                dropped[i] = true;
-                continue;
-            }
-            const End &front = *frontOf[i], &back = *backOf[i];
-            dropped[i] = !edge_.HasPlate(front.along, back.along, level_, front.aboveAfter) ||
-                         !edge_.HasPlate(back.along, front.along, level_, back.aboveAfter);
-        }
-
-        // joinedTo[end] is the end of another piece that a dip along a plate joins it to.
-        std::unordered_map<const End*, const End*> joinedTo;
-        for (std::size_t k = 0; k < ends_.size(); ++k) {
-            const End &end = ends_[k], &next = ends_[(k + 1) % ends_.size()];
-            if (end.piece == next.piece || dropped[end.piece] || dropped[next.piece]) continue;
-            const int wall = edge_.WallAfter(end.along);
-            if (wall != edge_.WallBefore(next.along) || next.along < end.along) continue;
-            const double plate = edge_.Plate(wall);
-            if (plate != level_ && (plate > level_) != end.aboveAfter && !joinedTo.contains(&end) &&
-                !joinedTo.contains(&next)) {
-                joinedTo[&end] = &next;
-                joinedTo[&next] = &end;
-            }
-        }
-
-        std::vector<std::vector<LinePoint>> lines;
-        std::vector<bool> taken(pieces_.size(), false);
-        const auto follow = [&](std::size_t first, bool reversed) {
-            std::vector<LinePoint> line;
-            std::size_t piece = first;
-            for (;;) {
-                taken[piece] = true;
-                if (reversed)
-                    line.insert(line.end(), pieces_[piece].rbegin(), pieces_[piece].rend());
-                else
-                    line.insert(line.end(), pieces_[piece].begin(), pieces_[piece].end());
-                const End* last = reversed ? frontOf[piece] : backOf[piece];
-                const auto join = last == nullptr ? joinedTo.end() : joinedTo.find(last);
-                if (join == joinedTo.end() || taken[join->second->piece]) break;
-                piece = join->second->piece;
-                reversed = join->second->back;
-            }
-            lines.push_back(std::move(line));
-        };
-        // A chain runs from the piece whose start no dip joins, so that it keeps the higher
-        // side on its left; one closed on itself starts anywhere.
-        const auto joined = [&](const End* end) {
-            return end != nullptr && joinedTo.contains(end);
-        };
-        for (std::size_t i = 0; i < pieces_.size(); ++i)
-            if (!dropped[i] && !taken[i] && !joined(frontOf[i])) follow(i, false);
-        for (std::size_t i = 0; i < pieces_.size(); ++i)
-            if (!dropped[i] && !taken[i] && !joined(backOf[i])) follow(i, true);
-        for (std::size_t i = 0; i < pieces_.size(); ++i)
-            if (!dropped[i] && !taken[i]) follow(i, false);
-        return lines;
-    }
-
-private:
-    struct End {
-        double along;  // on the tank's edge
-        std::size_t piece;
-        bool back;
-        bool aboveAfter = false;  // the series on the edge up to the next end, clockwise
-    };
-
-    const TankSeries& series_;
-    TankEdge edge_;
-    double level_;
-    std::vector<std::vector<LinePoint>> pieces_;
-    std::vector<End> ends_;
-};
-
 }  // namespace
 
-std::vector<TankLine> TraceEquipotentials(const TankSeries& series, const PotentialGrid& grid,
+std::vector<TankLine> TraceEquipotentials(const Field& field, const PotentialGrid& grid,
                                           const std::vector<double>& levels, int firstNumber,
                                           const SweepThreads& threads) {
     // The levels are independent: traced side by side, numbered in order afterwards.
     const std::vector<std::vector<std::vector<LinePoint>>> pieces =
         InOrder<std::vector<std::vector<LinePoint>>>(levels.size(), threads, [&](std::size_t i) {
             if (!std::isfinite(levels[i])) return std::vector<std::vector<LinePoint>>{};
-            return LevelPieces(series, levels[i], LevelTracer(series, grid, levels[i]).Trace())
-                .Lines();
+            return field.RealPieces(levels[i], LevelTracer(field, grid, levels[i]).Trace());
         });
     std::vector<TankLine> lines;
     for (std::size_t i = 0; i < levels.size(); ++i)

@@ -12,52 +12,13 @@ namespace odeint = boost::numeric::odeint;
 
 namespace {
 
-// One pixel of the seed rectangle, with the flux that enters the tank across it.
-struct SeedPixel {
-    LinePoint from;
-    LinePoint to;
-    double inflow;
-};
-
-std::vector<SeedPixel> SeedRectangle(const TankSeries& series) {
-    const double L = series.Input().Length, H = series.Input().Height;
-    // The rectangle's sides clockwise from its top-left corner, each with the sign that
-    // turns dV along its inward normal into entering flux.
-    struct Side {
-        LinePoint from, to;
-        bool alongX;
-        double inwardSign;
-    };
-    const Side sides[] = {{{1, 1}, {L - 1, 1}, false, -1},
-                          {{L - 1, 1}, {L - 1, H - 1}, true, 1},
-                          {{L - 1, H - 1}, {1, H - 1}, false, 1},
-                          {{1, H - 1}, {1, 1}, true, -1}};
-    std::vector<SeedPixel> pixels;
-    for (const Side& side : sides) {
-        const double dx = side.to.x - side.from.x, dy = side.to.y - side.from.y;
-        const int count = static_cast<int>(std::fabs(dx) + std::fabs(dy));
-        for (int i = 0; i < count; ++i) {
-            const LinePoint from{side.from.x + dx * i / count, side.from.y + dy * i / count};
-            const LinePoint to{side.from.x + dx * (i + 1) / count,
-                               side.from.y + dy * (i + 1) / count};
-            const FieldGradient gradient =
-                series.Gradient((from.x + to.x) / 2, (from.y + to.y) / 2);
-            const Extended normal = side.alongX ? gradient.dVdx : gradient.dVdy;
-            pixels.push_back({from, to, std::max(0.0, ToDouble(side.inwardSign * normal))});
-        }
-    }
-    return pixels;
-}
-
 using State = std::array<double, 2>;
 
-bool Inside(const TTankInput& input, LinePoint point) {
-    return InsideTank(input, point.x, point.y);
-}
+bool Inside(const Field& field, LinePoint point) { return field.Holds(point.x, point.y); }
 
 // Where the segment from `inside` to `outside` first meets the tank's edge, on the edge.
-LinePoint ClipToTank(const TTankInput& input, LinePoint inside, LinePoint outside) {
-    const double L = input.Length, H = input.Height;
+LinePoint ClipToTank(const Field& field, LinePoint inside, LinePoint outside) {
+    const double L = field.Length(), H = field.Height();
     double t = 1;
     int side = -1;
     const double bounds[4] = {0, L, 0, H};
@@ -91,69 +52,25 @@ constexpr double kMaxSpacing = 0.999;
 constexpr double kMaxTurn = 2;          // degrees between half-chords
 constexpr double kShortestStep = 1e-6;  // px; below this the field turns at a point
 
-// The least fall of potential from vertex to vertex that the series resolves: the written
-// form of its terms cancels to an error of about 1e-11 of the plates' voltages. Beside a
-// saddle point the fall shrinks below it before the line could overshoot.
-Extended ResolvedFall(const TTankInput& input) {
+// The least fall of potential from vertex to vertex that the field resolves: the series'
+// written form of its terms cancels to an error of about 1e-11 of the plates' voltages.
+// Beside a saddle point the fall shrinks below it before the line could overshoot.
+Extended ResolvedFall(const Field& field) {
     const Extended tenBillionth = Extended(1) / 10000000000;  // 1e-10, rounded once
-    return tenBillionth * std::max({std::fabs(input.V1), std::fabs(input.V2), std::fabs(input.V3),
-                                    std::fabs(input.V4)});
+    const VoltageRange volts = field.Voltages();
+    return tenBillionth * std::max(std::fabs(volts.lowest), std::fabs(volts.highest));
 }
 
 }  // namespace
 
-std::vector<LinePoint> FieldLineSeeds(const TankSeries& series, int count) {
-    const TTankInput& input = series.Input();
-    if (count <= 0 || input.Length < 2 || input.Height < 2) return {};
-    const std::vector<SeedPixel> pixels = SeedRectangle(series);
-    // Near a corner between plates at different voltages the field is singular and the
-    // truncated series' flux piles up: lines seeded there would fan out over a few pixels.
-    const double cornerReach = std::min(input.Length, input.Height) / 10.0;
-    const auto awayFromCorners = [&](const SeedPixel& pixel) {
-        const bool alongX = pixel.from.y == pixel.to.y;
-        const auto fromCorner = [&](LinePoint p) {
-            return alongX ? std::min<double>(p.x, input.Length - p.x)
-                          : std::min<double>(p.y, input.Height - p.y);
-        };
-        return std::min(fromCorner(pixel.from), fromCorner(pixel.to)) >= cornerReach;
-    };
-    std::vector<const SeedPixel*> entering;
-    for (const SeedPixel& pixel : pixels)
-        if (pixel.inflow > 0 && awayFromCorners(pixel)) entering.push_back(&pixel);
-    if (entering.empty())
-        for (const SeedPixel& pixel : pixels)
-            if (pixel.inflow > 0) entering.push_back(&pixel);
-    if (entering.empty()) return {};
-    // Where the field barely enters, as beside a corner between plates alike, where the
-    // truncated series falls to its 0 at the corner point, a line would run into that
-    // point: the stretches kept take in at least a tenth of the mean.
-    double inflow = 0;
-    for (const SeedPixel* pixel : entering) inflow += pixel->inflow;
-    const double least = inflow / static_cast<double>(entering.size()) / 10;
-    std::erase_if(entering, [least](const SeedPixel* pixel) { return pixel->inflow < least; });
-
-    // Each entering pixel is 1 px of the rectangle: the seeds lie at equal steps along them.
-    std::vector<LinePoint> seeds;
-    for (int i = 0; i < count; ++i) {
-        const double along = entering.size() * (i + 0.5) / count;
-        const std::size_t at = std::min(entering.size() - 1, static_cast<std::size_t>(along));
-        const SeedPixel& pixel = *entering[at];
-        const double fraction = along - static_cast<double>(at);
-        seeds.push_back({pixel.from.x + fraction * (pixel.to.x - pixel.from.x),
-                         pixel.from.y + fraction * (pixel.to.y - pixel.from.y)});
-    }
-    return seeds;
-}
-
-std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) {
-    const TTankInput& input = series.Input();
+std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
     std::vector<LinePoint> points{seed};
-    if (!Inside(input, seed)) return points;
-    Extended lastPotential = series.Potential(seed.x, seed.y);
-    const Extended resolvedFall = ResolvedFall(input);
+    if (!Inside(field, seed)) return points;
+    Extended lastPotential = field.Potential(seed.x, seed.y);
+    const Extended resolvedFall = ResolvedFall(field);
 
-    const auto flow = [&series](const State& p, State& dpds, double) {
-        const FieldGradient gradient = series.Gradient(p[0], p[1]);
+    const auto flow = [&field](const State& p, State& dpds, double) {
+        const FieldGradient gradient = field.Gradient(p[0], p[1]);
         const Extended norm = HypotOf(gradient.dVdx, gradient.dVdy);
         if (!(norm > 0) || !IsFinite(norm)) {
             dpds = {0, 0};
@@ -169,7 +86,7 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
         return LinePoint{state[0], state[1]};
     };
 
-    const double longest = 40.0 * (double(input.Length) + input.Height);
+    const double longest = 40.0 * (double(field.Length()) + field.Height());
     double reached = 0;  // arc length at the last vertex
     try {
         while (reached < longest) {
@@ -188,9 +105,9 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
                     if (until - reached < kShortestStep) return points;
                     next = pointAt(until);
                 }
-                const bool leaves = !Inside(input, next);
-                if (leaves) next = ClipToTank(input, points.back(), next);
-                const Extended potential = series.Potential(next.x, next.y);
+                const bool leaves = !Inside(field, next);
+                if (leaves) next = ClipToTank(field, points.back(), next);
+                const Extended potential = field.Potential(next.x, next.y);
                 if (!(potential < lastPotential - resolvedFall)) return points;
                 points.push_back(next);
                 if (leaves) return points;
@@ -204,12 +121,12 @@ std::vector<LinePoint> TraceFieldLine(const TankSeries& series, LinePoint seed) 
     return points;
 }
 
-std::vector<TankLine> TraceFieldLines(const TankSeries& series, int count, int firstNumber,
+std::vector<TankLine> TraceFieldLines(const Field& field, int count, int firstNumber,
                                       const SweepThreads& threads) {
-    const std::vector<LinePoint> seeds = FieldLineSeeds(series, count);
+    const std::vector<LinePoint> seeds = field.FieldLineSeeds(count);
     return InOrder<TankLine>(seeds.size(), threads, [&](std::size_t i) {
-        const double start = ToDouble(series.Potential(seeds[i].x, seeds[i].y));
+        const double start = ToDouble(field.Potential(seeds[i].x, seeds[i].y));
         return TankLine{LineKind::Field, start, firstNumber + static_cast<int>(i),
-                        TraceFieldLine(series, seeds[i])};
+                        TraceFieldLine(field, seeds[i])};
     });
 }

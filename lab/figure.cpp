@@ -1,12 +1,11 @@
 #include "figure.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
 
+#include "bandcaptions.h"
 #include "bandcolor.h"
 #include "colorchannels.h"
 #include "fontmetrics.h"
@@ -17,13 +16,20 @@ constexpr FigureColor kBlack{0, 0, 0}, kWhite{255, 255, 255}, kPlateGrey{84, 84,
 
 FigureColor ColorOf(ColorValue color) { return {RedOf(color), GreenOf(color), BlueOf(color)}; }
 
-// A number in at most six significant digits, for labels.
-std::string NumberText(double value) { return fmt::format("{:.6g}", value); }
+std::string VoltText(double volts, const FigureWords& words) {
+    return FilledPattern(words.volts, {{"volts", FigureNumber(volts, words)}});
+}
 
-std::string VoltText(double volts) { return NumberText(volts) + " V"; }
+std::string PlateText(const WallPlate& plate, const FigureWords& words) {
+    return FilledPattern(words.plate, {{"number", std::to_string(plate.number)},
+                                       {"volts", FigureNumber(plate.volts, words)}});
+}
 
-std::string PlateText(int plate, double volts) {
-    return "V" + std::to_string(plate) + " = " + VoltText(volts);
+// The plate along one side of the tank, if there is one.
+std::optional<WallPlate> PlateOn(const std::vector<WallPlate>& plates, TankSide side) {
+    for (const WallPlate& plate : plates)
+        if (plate.side == side) return plate;
+    return std::nullopt;
 }
 
 double TextWidth(const std::string& text, double size) {
@@ -71,25 +77,11 @@ double LargestDifference(const FigureContent& content) {
     return largest;
 }
 
-std::vector<std::string> LegendTexts(const TTankInput& input) {
-    const long double N = BandWidth(input.VMax);
-    std::vector<std::string> texts;
-    for (int band = 0; band < 10; ++band) {
-        std::string from = VoltText(static_cast<double>(band * N));
-        from.resize(from.size() - 2);
-        texts.push_back(from + " to " + VoltText(static_cast<double>((band + 1) * N)));
-    }
-    texts.push_back("outside");
-    return texts;
-}
-
-std::string LegendTitle(const TTankInput& input) {
-    return "Bands, N = " + VoltText(BandWidth(input.VMax));
-}
-
 std::vector<std::string> MeasurementLegendTexts(const FigureContent& content) {
-    return {"Measured \u2212 theory", "above the series", "below it",
-            "largest: " + VoltText(LargestDifference(content))};
+    const FigureWords& words = content.words;
+    return {
+        words.measuredTitle, words.aboveTheory, words.belowTheory,
+        FilledPattern(words.largest, {{"volts", FigureNumber(LargestDifference(content), words)}})};
 }
 
 bool Drawn(const TankLine& line) { return line.points.size() >= 2; }
@@ -98,11 +90,16 @@ std::vector<std::string> CaptionLines(const FigureContent& content) {
     int equipotentials = 0, fieldLines = 0;
     for (const TankLine& line : content.lines)
         if (Drawn(line)) (line.kind == LineKind::Equipotential ? equipotentials : fieldLines)++;
-    return {"Tank " + std::to_string(content.input.Length) + " \u00d7 " +
-                std::to_string(content.input.Height) + " px, series of " +
-                std::to_string(content.terms) + " harmonics",
-            std::to_string(equipotentials) + " equipotential lines, " + std::to_string(fieldLines) +
-                " field lines of E = \u2212\u2207V"};
+    const FigureWords& words = content.words;
+    const auto fieldCaption = [&](const SeriesCaption& series) {
+        return FilledPattern(words.seriesCaption,
+                             {{"length", std::to_string(series.length)},
+                              {"height", std::to_string(series.height)},
+                              {"harmonics", std::to_string(series.harmonics)}});
+    };
+    return {std::visit(fieldCaption, content.field.Caption()),
+            FilledPattern(words.linesCaption, {{"equipotentials", std::to_string(equipotentials)},
+                                               {"fieldLines", std::to_string(fieldLines)}})};
 }
 
 // The room the texts need around the tank at a label size; none of it scales with the
@@ -115,10 +112,10 @@ struct Margins {
 };
 
 Margins MeasureMargins(const FigureContent& content, double font) {
-    const TTankInput& input = content.input;
+    const FigureWords& words = content.words;
     const double around = font * (0.35 + 0.6) + font;  // plate bar, gap, room
-    double legendWidth = TextWidth(LegendTitle(input), font);
-    for (const std::string& text : LegendTexts(input))
+    double legendWidth = TextWidth(BandLegendTitle(content.vmax, words), font);
+    for (const std::string& text : BandLegendTexts(content.vmax, words))
         legendWidth = std::max(legendWidth, font * 1.5 + TextWidth(text, font));
     double legendLines = 11;
     double scaleBarHeight = 0;
@@ -132,8 +129,13 @@ Margins MeasureMargins(const FigureContent& content, double font) {
     const std::vector<std::string> caption = CaptionLines(content);
     for (const std::string& line : caption)
         captionWidth = std::max(captionWidth, TextWidth(line, font));
-    return {around + TextWidth(PlateText(4, input.V4), font),
-            around + TextWidth(PlateText(2, input.V2), font),
+    const std::vector<WallPlate> plates = content.field.Plates();
+    const auto labelWidth = [&](TankSide side) {
+        const std::optional<WallPlate> plate = PlateOn(plates, side);
+        return plate ? TextWidth(PlateText(*plate, words), font) : 0.0;
+    };
+    return {around + labelWidth(TankSide::Left),
+            around + labelWidth(TankSide::Right),
             around + font,
             around + font,
             legendWidth + font,
@@ -144,14 +146,14 @@ Margins MeasureMargins(const FigureContent& content, double font) {
 }
 
 // The figure with its top-left corner at (edgeX, edgeY), the page ending `edge` beyond it.
-FigureLayout PlaceFigure(const Margins& margins, const TTankInput& input, double scale, double font,
+FigureLayout PlaceFigure(const Margins& margins, const Field& field, double scale, double font,
                          double edgeX, double edgeY) {
     FigureLayout layout;
     layout.scale = scale;
     layout.font = font;
     layout.tankX = edgeX + margins.left;
     layout.tankY = edgeY + margins.top;
-    const double tankWidth = input.Length * scale, tankHeight = input.Height * scale;
+    const double tankWidth = field.Length() * scale, tankHeight = field.Height() * scale;
     layout.legendX = layout.tankX + tankWidth + margins.right;
     layout.scaleBarY = layout.tankY + tankHeight + margins.bottom + font / 2;
     const double bodyHeight =
@@ -164,19 +166,20 @@ FigureLayout PlaceFigure(const Margins& margins, const TTankInput& input, double
 }
 
 FigureLayout ScreenLayout(const FigureContent& content, double unitsPerTankPixel) {
-    const double longer = std::max(content.input.Length, content.input.Height) * unitsPerTankPixel;
+    const double longer =
+        std::max(content.field.Length(), content.field.Height()) * unitsPerTankPixel;
     const double font = 9 * std::max(1.0, longer / 400);
-    return PlaceFigure(MeasureMargins(content, font), content.input, unitsPerTankPixel, font,
+    return PlaceFigure(MeasureMargins(content, font), content.field, unitsPerTankPixel, font,
                        font / 2, font / 2);
 }
 
 FigureLayout PaperLayout(const FigureContent& content) {
     constexpr double kA4Short = 595.276, kA4Long = 841.89, kMargin = 15 / 25.4 * 72, kFont = 9;
     const Margins margins = MeasureMargins(content, kFont);
-    const double length = std::max(1, content.input.Length);
-    const double height = std::max(1, content.input.Height);
+    const double length = std::max(1, content.field.Length());
+    const double height = std::max(1, content.field.Height());
     // The figure at scale 0, and what each tank pixel adds across and down.
-    const FigureLayout bare = PlaceFigure(margins, content.input, 0, kFont, 0, 0);
+    const FigureLayout bare = PlaceFigure(margins, content.field, 0, kFont, 0, 0);
     const double fixedWidth = margins.left + margins.right + margins.legendWidth;
     const double fixedHeight =
         bare.height - std::max(margins.bottom + margins.scaleBarHeight, margins.legendHeight) +
@@ -189,9 +192,9 @@ FigureLayout PaperLayout(const FigureContent& content) {
     const double pageWidth = landscape > portrait ? kA4Long : kA4Short;
     const double pageHeight = landscape > portrait ? kA4Short : kA4Long;
     const double scale = std::max(portrait, landscape);
-    const FigureLayout natural = PlaceFigure(margins, content.input, scale, kFont, 0, 0);
+    const FigureLayout natural = PlaceFigure(margins, content.field, scale, kFont, 0, 0);
     FigureLayout layout =
-        PlaceFigure(margins, content.input, scale, kFont, (pageWidth - natural.width) / 2,
+        PlaceFigure(margins, content.field, scale, kFont, (pageWidth - natural.width) / 2,
                     (pageHeight - natural.height) / 2);
     layout.width = pageWidth;
     layout.height = pageHeight;
@@ -249,7 +252,7 @@ private:
         bands.columns = columns;
         bands.rows = rows;
         bands.rgb.reserve(static_cast<std::size_t>(columns) * rows * 3);
-        const double bandWidth = BandWidth(content_.input.VMax);
+        const double bandWidth = BandWidth(content_.vmax);
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
                 const ColorValue color = BandColor(content_.grid.At(x, y), bandWidth);
@@ -355,34 +358,64 @@ private:
 
     Box TankBox() const {
         const FigurePoint far =
-            layout_.Place({double(content_.input.Length), double(content_.input.Height)});
+            layout_.Place({double(content_.field.Length()), double(content_.field.Height())});
         return {layout_.tankX, layout_.tankY, far.x, far.y};
     }
 
     // The plates as bars along the tank's walls, each named with its voltage where it
-    // stands: V1 on top, V2 right, V3 below, V4 left.
+    // stands, outside the tank.
     void AddPlates() {
         const Box tank = TankBox();
         const double bar = layout_.PlateBar(), gap = layout_.PlateGap();
         const double across = tank.right - tank.left + 2 * bar;
         const double down = tank.bottom - tank.top + 2 * bar;
-        for (const FigurePath& plate :
-             {Rectangle(tank.left - bar, tank.top - bar, across, bar, kPlateGrey, {}, 0),
-              Rectangle(tank.right, tank.top - bar, bar, down, kPlateGrey, {}, 0),
-              Rectangle(tank.left - bar, tank.bottom, across, bar, kPlateGrey, {}, 0),
-              Rectangle(tank.left - bar, tank.top - bar, bar, down, kPlateGrey, {}, 0)})
-            Add(FigurePart::Plate, plate);
-        const TTankInput& input = content_.input;
+        const std::vector<WallPlate> plates = content_.field.Plates();
+        for (const WallPlate& plate : plates) {
+            switch (plate.side) {
+                case TankSide::Top:
+                    Add(FigurePart::Plate,
+                        Rectangle(tank.left - bar, tank.top - bar, across, bar, kPlateGrey, {}, 0));
+                    break;
+                case TankSide::Right:
+                    Add(FigurePart::Plate,
+                        Rectangle(tank.right, tank.top - bar, bar, down, kPlateGrey, {}, 0));
+                    break;
+                case TankSide::Bottom:
+                    Add(FigurePart::Plate,
+                        Rectangle(tank.left - bar, tank.bottom, across, bar, kPlateGrey, {}, 0));
+                    break;
+                case TankSide::Left:
+                    Add(FigurePart::Plate,
+                        Rectangle(tank.left - bar, tank.top - bar, bar, down, kPlateGrey, {}, 0));
+                    break;
+            }
+        }
         const double middleX = (tank.left + tank.right) / 2, middleY = (tank.top + tank.bottom) / 2;
         const double font = layout_.font;
-        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(1, input.V1), middleX,
-                                     tank.top - bar - gap, TextAnchor::Middle, font));
-        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(2, input.V2),
-                                     tank.right + bar + gap, middleY, TextAnchor::Start, font));
-        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(3, input.V3), middleX,
-                                     tank.bottom + bar + gap, TextAnchor::Middle, font));
-        obstacles_.push_back(AddText(FigurePart::PlateLabel, PlateText(4, input.V4),
-                                     tank.left - bar - gap, middleY, TextAnchor::End, font));
+        for (const WallPlate& plate : plates) {
+            const std::string text = PlateText(plate, content_.words);
+            switch (plate.side) {
+                case TankSide::Top:
+                    obstacles_.push_back(AddText(FigurePart::PlateLabel, text, middleX,
+                                                 tank.top - bar - gap, TextAnchor::Middle, font));
+                    break;
+                case TankSide::Right:
+                    obstacles_.push_back(AddText(FigurePart::PlateLabel, text,
+                                                 tank.right + bar + gap, middleY, TextAnchor::Start,
+                                                 font));
+                    break;
+                case TankSide::Bottom:
+                    obstacles_.push_back(AddText(FigurePart::PlateLabel, text, middleX,
+                                                 tank.bottom + bar + gap, TextAnchor::Middle,
+                                                 font));
+                    break;
+                case TankSide::Left:
+                    obstacles_.push_back(AddText(FigurePart::PlateLabel, text,
+                                                 tank.left - bar - gap, middleY, TextAnchor::End,
+                                                 font));
+                    break;
+            }
+        }
     }
 
     // A line on the page with the arc length at each vertex.
@@ -436,7 +469,7 @@ private:
         for (auto& [level, walks] : levels) {
             std::stable_sort(walks.begin(), walks.end(),
                              [](const Walk& a, const Walk& b) { return a.Length() > b.Length(); });
-            const std::string text = VoltText(level);
+            const std::string text = VoltText(level, content_.words);
             const double halfWidth = TextWidth(text, size) / 2 + pad;
             const double halfHeight = size / 2 + pad;
             const std::optional<FigurePoint> place = LabelPlace(walks, halfWidth, halfHeight, tank);
@@ -497,10 +530,11 @@ private:
 
     // The ten bands from the top one down, as the window's legend lists them, then white.
     void AddLegend() {
-        const std::vector<std::string> texts = LegendTexts(content_.input);
+        const std::vector<std::string> texts = BandLegendTexts(content_.vmax, content_.words);
         const double font = layout_.font, line = font * kLegendSpacing, box = font;
         const double x = layout_.legendX, top = layout_.tankY;
-        AddText(FigurePart::Legend, LegendTitle(content_.input), x, top, TextAnchor::Start, font);
+        AddText(FigurePart::Legend, BandLegendTitle(content_.vmax, content_.words), x, top,
+                TextAnchor::Start, font);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::size_t band = i < 10 ? 9 - i : 10;
             const double y = top + (i + 1) * line;
@@ -543,7 +577,7 @@ private:
     // The bar's length in measurement units: 1, 2 or 5 times a power of ten, the longest
     // that fits in a third of the tank's length.
     double ScaleBarUnits() const {
-        const double room = content_.input.Length / 3.0 / content_.measurementScale;
+        const double room = content_.field.Length() / 3.0 / content_.measurementScale;
         const double units = std::pow(10.0, std::floor(std::log10(room)));
         for (const double step : {5.0, 2.0})
             if (units * step <= room) return units * step;
@@ -561,9 +595,11 @@ private:
         Add(FigurePart::ScaleBar, FigurePath{{{x, y}, {x + length, y}}, false, {}, kBlack, width});
         Add(FigurePart::ScaleBar,
             FigurePath{{{x + length, y - tick}, {x + length, y + tick}}, false, {}, kBlack, width});
+        const FigureWords& words = content_.words;
         AddText(FigurePart::ScaleBar,
-                NumberText(units) + (units == 1 ? " unit" : " units") + " = " +
-                    NumberText(units * content_.measurementScale) + " px",
+                FilledPattern(units == 1 ? words.scaleBarOne : words.scaleBarMany,
+                              {{"units", FigureNumber(units, words)},
+                               {"pixels", FigureNumber(units * content_.measurementScale, words)}}),
                 x + length + layout_.font * 0.6, y, TextAnchor::Start, layout_.font);
     }
 

@@ -6,8 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "field.h"
+#include "figurewords.h"
 #include "potentialgrid.h"
-#include "tankinput.h"
 #include "tankline.h"
 
 // A lab figure as plain data: every place, size, colour and text decided, in page units
@@ -102,13 +103,14 @@ struct FigureMeasurement {
     double difference = 0;
 };
 
-// What a figure shows: the tank's map from its swept grid, which has points, and the lines
-// computed on it.
+// What a figure shows: the field's map from its swept grid, which has points, in the bands
+// of the scale up to `vmax`, and the lines computed on it; its texts in `words`.
 struct FigureContent {
-    const TTankInput& input;
+    const Field& field;
     const PotentialGrid& grid;
     const std::vector<TankLine>& lines;
-    int terms;
+    double vmax;
+    const FigureWords& words;
     std::vector<FigureMeasurement> measurements;  // none: no markers, no scale bar
     double measurementScale = 1;                  // tank pixels per unit of the measurements
 };
@@ -125,13 +127,13 @@ enum class FigurePage {
 
 // Lays the figure out.
 //
-// The tank's band map is framed by the plates, each named with its voltage beside it (V1
-// on top, V2 right, V3 below, V4 left); the band legend stands to its right and a caption
-// of two lines below, counting the lines drawn. Equipotentials are black over a white
-// casing and field lines white over black, each field line with an arrowhead halfway
-// along. Each level is labelled once in volts, on a white box centred on its line, at the
-// place nearest a line's middle (its longest line first) where the line runs straight
-// under the label (no vertex farther than a fifth of the label's height from the chord,
+// The tank's band map is framed by the field's plates, each named with its voltage beside
+// it (the series' V1 on top, V2 right, V3 below, V4 left); the band legend stands to its
+// right and a caption of two lines below, naming the field and counting the lines drawn.
+// Equipotentials are black over a white casing and field lines white over black, each field line
+// with an arrowhead halfway along. Each level is labelled once in volts, on a white box centred on
+// its line, at the place nearest a line's middle (its longest line first) where the line runs
+// straight under the label (no vertex farther than a fifth of the label's height from the chord,
 // or, where no line of the level has such a stretch free, than half of it)
 // and the box stays inside the tank, clear of every other label, arrowhead and plate
 // label; a level without such a place goes unlabelled. Measured points are discs whose

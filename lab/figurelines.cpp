@@ -5,12 +5,12 @@
 #include "equipotentials.h"
 #include "fieldlines.h"
 
-std::vector<TankLine> TraceFigureLines(const TankSeries& series, const PotentialGrid& grid,
+std::vector<TankLine> TraceFigureLines(const Field& field, const PotentialGrid& grid,
                                        const std::vector<double>& levels, int fieldLines,
                                        const SweepThreads& threads) {
-    std::vector<TankLine> lines = TraceEquipotentials(series, grid, levels, 1, threads);
+    std::vector<TankLine> lines = TraceEquipotentials(field, grid, levels, 1, threads);
     for (TankLine& line :
-         TraceFieldLines(series, fieldLines, static_cast<int>(lines.size()) + 1, threads))
+         TraceFieldLines(field, fieldLines, static_cast<int>(lines.size()) + 1, threads))
         lines.push_back(std::move(line));
     return lines;
 }

@@ -2,6 +2,8 @@
 
 PotentialGrid::PotentialGrid(const TTankInput& input) : PotentialGrid(GridOf(input)) {}
 
+PotentialGrid::PotentialGrid(const Field& field) : PotentialGrid(field.PointGrid()) {}
+
 PotentialGrid::PotentialGrid(const Grid& grid)
     : length_(static_cast<std::int32_t>(grid.columns - 1)),
       height_(static_cast<std::int32_t>(grid.rows - 1)),

@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "field.h"
 #include "mapsweep.h"
 #include "tankinput.h"
 
 // The map's potential at every grid point, rounded to double as the sweep hands it over.
-// Fill it with SweepPotentials; a fault ends the sweep with the points before it held.
+// Fill it with the field's Sweep; a fault ends the sweep with the points before it held.
 class PotentialGrid : public PotentialSink {
 public:
     explicit PotentialGrid(const TTankInput& input);
+    explicit PotentialGrid(const Field& field);
 
     void Visit(std::int32_t x, std::int32_t y, double potential) override;
 

@@ -3,15 +3,10 @@
 #include <cstdint>
 
 #include "extended.h"
+#include "fieldgradient.h"
 #include "potential.h"
 #include "seriesfactors.h"
 #include "tankinput.h"
-
-// The potential's gradient at a point, in volts per tank pixel.
-struct FieldGradient {
-    Extended dVdx = 0;
-    Extended dVdy = 0;
-};
 
 // The series of PotentialAt for one tank and number of harmonics, prepared once and then
 // evaluated at many real points (the equipotentials' root-finding, the field lines'

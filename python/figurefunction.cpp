@@ -21,6 +21,7 @@
 #include "pointfault.h"
 #include "potential.h"
 #include "potentialgrid.h"
+#include "seriesfield.h"
 #include "tankarguments.h"
 #include "tanklines.h"
 
@@ -68,7 +69,8 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
     PotentialGrid grid(input);
     const std::vector<TankLine> lines = TraceLinesWithoutGil(
         input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount, MachineThreads());
-    FigureContent content{input, grid, lines, termCount, {}, 1};
+    const SeriesField field(input, termCount);
+    FigureContent content{field, grid, lines, input.VMax, EnglishFigureWords(), {}, 1};
     if (!measurements.is_none()) {
         content.measurements = MeasuredPoints(measurements, input, termCount, extendedScale);
         content.measurementScale = scale;

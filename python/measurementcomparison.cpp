@@ -12,6 +12,7 @@
 #include "decimaltext.h"
 #include "floatingpointscope.h"
 #include "measurements.h"
+#include "seriesfield.h"
 
 namespace py = pybind11;
 
@@ -84,7 +85,7 @@ Comparison CompareMeasurementText(const MeasurementText& source, const TTankInpu
     py::gil_scoped_release released;
     ProgramFloatingPoint state;
     try {
-        return CompareMeasurements(source.text, source.name, input, terms, scale);
+        return CompareMeasurements(source.text, source.name, SeriesField(input, terms), scale);
     } catch (const std::runtime_error& failure) {
         throw py::value_error(failure.what());
     }

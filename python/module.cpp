@@ -24,6 +24,8 @@
 #include "pointfault.h"
 #include "potential.h"
 #include "potentialmap.h"
+#include "probeanswer.h"
+#include "seriesfield.h"
 #include "tankarguments.h"
 #include "tankinput.h"
 #include "tanklines.h"
@@ -32,45 +34,39 @@ namespace py = pybind11;
 
 namespace {
 
-// The series at one point in the programs' floating-point state, handed to `convert` while
-// still in extended precision: PotentialAt where both coordinates are whole numbers, the
-// map's own evaluation, and PotentialAtPoint at a real point, which gives the same bits at
-// a whole one.
-template <typename Convert>
-auto EvaluatePoint(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
+// The series' answer at one point in the programs' floating-point state: a grid point where
+// both coordinates are whole numbers, else a real point, named as its coordinates were read.
+template <typename Answer>
+auto AnswerAtPoint(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                    double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms,
-                   Convert convert) {
+                   Answer answer) {
     const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
     const int termCount = CheckedTerms(terms);
+    ProbedPoint point;
     if (x.whole && y.whole) {
-        const std::int32_t pointX = CheckedInt32("x", *x.whole);
-        const std::int32_t pointY = CheckedInt32("y", *y.whole);
+        point = GridProbedPoint(CheckedInt32("x", *x.whole), CheckedInt32("y", *y.whole));
+    } else {
         ProgramFloatingPoint state;
-        try {
-            return convert(PotentialAt(input, pointX, pointY, termCount));
-        } catch (const EMathError& fault) {
-            RaisePointFault(fault, pointX, pointY);
-        }
+        const ExtendedCoordinate pointX = ReadCoordinate("x", x), pointY = ReadCoordinate("y", y);
+        point = {pointX.value, pointY.value, pointX.text, pointY.text};
     }
     ProgramFloatingPoint state;
-    const ExtendedCoordinate pointX = ReadCoordinate("x", x), pointY = ReadCoordinate("y", y);
-    try {
-        return convert(PotentialAtPoint(input, pointX.value, pointY.value, termCount));
-    } catch (const EMathError& fault) {
-        RaisePointFault(fault, pointX.text, pointY.text);
-    }
+    auto result = answer(SeriesField(input, termCount), point);
+    if (const auto* fault = std::get_if<ProbeFault>(&result)) RaiseProbeFault(*fault);
+    return std::get<0>(std::move(result));
 }
 
 double Potential(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                  double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms) {
-    return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
-                         [](long double value) { return CheckedToDouble(value); });
+    return AnswerAtPoint(length, height, v1, v2, v3, v4, x, y, terms, AnswerPotential);
 }
 
 std::string ProbeText(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                       double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms) {
-    return EvaluatePoint(length, height, v1, v2, v3, v4, x, y, terms,
-                         [](long double value) { return FloatText(value, '.'); });
+    return AnswerAtPoint(length, height, v1, v2, v3, v4, x, y, terms,
+                         [](const Field& field, const ProbedPoint& point) {
+                             return AnswerProbe(field, point, '.');
+                         });
 }
 
 // The threads asked for, or one per core.

@@ -4,28 +4,28 @@
 
 #include <string>
 
-#include "mapsweep.h"
-
 namespace py = pybind11;
 
 namespace {
 
-[[noreturn]] void RaiseWithMessage(const EMathError& fault, const std::string& message) {
-    PyObject* kind = PyExc_FloatingPointError;
-    if (dynamic_cast<const EZeroDivide*>(&fault)) kind = PyExc_ZeroDivisionError;
-    if (dynamic_cast<const EOverflow*>(&fault)) kind = PyExc_OverflowError;
-    PyErr_SetString(kind, message.c_str());
+[[noreturn]] void RaiseWithMessage(PointFault kind, const std::string& message) {
+    PyObject* type = PyExc_FloatingPointError;
+    if (kind == PointFault::DivisionByZero) type = PyExc_ZeroDivisionError;
+    if (kind == PointFault::Overflow) type = PyExc_OverflowError;
+    if (kind == PointFault::Undefined || kind == PointFault::InsideInsulator)
+        type = PyExc_ValueError;
+    PyErr_SetString(type, message.c_str());
     throw py::error_already_set();
 }
 
 }  // namespace
 
+void RaiseProbeFault(const ProbeFault& fault) {
+    RaiseWithMessage(fault.kind, EnglishProbeFault(fault));
+}
+
 void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y) {
-    RaiseWithMessage(fault, MessageAtPoint(fault.Message(), GridPoint{x, y}));
+    RaiseProbeFault({PointFaultOf(fault), std::to_string(x), std::to_string(y)});
 }
 
-void RaisePointFault(const EMathError& fault, const std::string& x, const std::string& y) {
-    RaiseWithMessage(fault, MessageAtPoint(fault.Message(), x, y));
-}
-
-void RaiseFault(const EMathError& fault) { RaiseWithMessage(fault, fault.Message()); }
+void RaiseFault(const EMathError& fault) { RaiseWithMessage(PointFaultOf(fault), fault.Message()); }

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "exceptions.h"
+#include "probeanswer.h"
 
-// Raise a floating-point fault as Python's own kind (ZeroDivisionError,
-// FloatingPointError, OverflowError) with the program's message, and the point where it
-// arose when there is one: "Floating point division by zero at (0, 0)".
+// Raise a fault at a point as Python's own kind (ZeroDivisionError, FloatingPointError,
+// OverflowError for the floating-point faults, ValueError where the field has no
+// potential) with the program's message: "Floating point division by zero at (0, 0)".
+[[noreturn]] void RaiseProbeFault(const ProbeFault& fault);
+// A floating-point fault at a grid point.
 [[noreturn]] void RaisePointFault(const EMathError& fault, std::int64_t x, std::int64_t y);
-// At a real point, named by the texts of its coordinates.
-[[noreturn]] void RaisePointFault(const EMathError& fault, const std::string& x,
-                                  const std::string& y);
+// One without a point.
 [[noreturn]] void RaiseFault(const EMathError& fault);

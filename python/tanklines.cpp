@@ -8,7 +8,7 @@
 #include "floatingpointscope.h"
 #include "gilfreesweep.h"
 #include "pointfault.h"
-#include "tankseries.h"
+#include "seriesfield.h"
 
 namespace py = pybind11;
 
@@ -34,9 +34,9 @@ std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGri
     try {
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
-        const TankSeries series(input, terms);
-        return TraceFigureLines(series, grid, levels ? *levels : DefaultLevels(input), fieldLines,
-                                SweepThreads{threads, InitFloatingPointUnit});
+        const SeriesField field(input, terms, engine);
+        return TraceFigureLines(field, grid, levels ? *levels : DefaultLevels(field, input.VMax),
+                                fieldLines, SweepThreads{threads, InitFloatingPointUnit});
     } catch (const EMathError& fault) {
         RaiseFault(fault);
     }

@@ -29,9 +29,10 @@
 #include "numbertext.h"
 #include "potential.h"
 #include "potentialgrid.h"
+#include "probeanswer.h"
+#include "seriesfield.h"
 #include "tankinput.h"
 #include "tankline.h"
-#include "tankseries.h"
 
 using emscripten::val;
 
@@ -209,14 +210,12 @@ TTankInput TankOf(const val& tank) {
 // the fault that ended it, naming the point: {text, faulted}.
 val ProbeText(const val& tank, std::int32_t x, std::int32_t y, const std::string& decimal) {
     val result = val::object();
-    try {
-        const Extended value = PotentialAt(TankOf(tank), x, y, tank["terms"].as<int>());
-        result.set("text", FloatText(value, decimal.empty() ? '.' : decimal.front()));
-        result.set("faulted", false);
-    } catch (const EMathError& fault) {
-        result.set("text", MessageAtPoint(fault.Message(), GridPoint{x, y}));
-        result.set("faulted", true);
-    }
+    const SeriesField field(TankOf(tank), tank["terms"].as<int>());
+    const ProbeAnswer answer =
+        AnswerProbe(field, GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
+    const auto* fault = std::get_if<ProbeFault>(&answer);
+    result.set("text", fault ? EnglishProbeFault(*fault) : std::get<std::string>(answer));
+    result.set("faulted", fault != nullptr);
     return result;
 }
 
@@ -241,10 +240,12 @@ val BandColorsCss() {
 class PageLines {
 public:
     PageLines(const val& tank, const val& potentials, const val& request)
-        : input_(TankOf(tank)), terms_(tank["terms"].as<int>()), grid_(input_) {
+        : field_(TankOf(tank), tank["terms"].as<int>()),
+          vmax_(tank["vmax"].as<double>()),
+          grid_(field_) {
         const std::vector<double> values =
             emscripten::convertJSArrayToNumberVector<double>(potentials);
-        const Grid points = GridOf(input_);
+        const Grid points = field_.PointGrid();
         std::size_t next = 0;
         for (std::int32_t x = 0; x < points.columns; ++x)
             for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
@@ -252,11 +253,10 @@ public:
         std::vector<double> levels;
         if (request["equipotentials"].as<bool>())
             levels = request["levels"].isNull()
-                         ? DefaultLevels(input_)
+                         ? DefaultLevels(field_, vmax_)
                          : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
         try {
-            lines_ = TraceFigureLines(TankSeries(input_, terms_), grid_, levels,
-                                      request["fieldLines"].as<int>());
+            lines_ = TraceFigureLines(field_, grid_, levels, request["fieldLines"].as<int>());
         } catch (const EMathError& fault) {
             fault_ = fault.Message();
         }
@@ -276,7 +276,7 @@ public:
     // tank pixels, `scale` pixels to their unit, the tank drawn `unitsPerTankPixel` units
     // to a pixel: at 1 as quavelin-map --svg lays it out.
     std::string Figure(const val& measurements, double scale, double unitsPerTankPixel) const {
-        FigureContent content{input_, grid_, lines_, terms_, {}, scale};
+        FigureContent content{field_, grid_, lines_, vmax_, EnglishFigureWords(), {}, scale};
         const std::size_t count = measurements["length"].as<std::size_t>();
         for (std::size_t i = 0; i < count; ++i) {
             const val point = measurements[i];
@@ -287,8 +287,8 @@ public:
     }
 
 private:
-    TTankInput input_;
-    int terms_;
+    SeriesField field_;
+    double vmax_;
     PotentialGrid grid_;
     std::vector<TankLine> lines_;
     std::string fault_;
@@ -355,6 +355,8 @@ const char* RowFaultName(RowFault fault) {
             return "outside";
         case RowFault::FloatingPoint:
             return "floatingPoint";
+        case RowFault::NoPotential:
+            return "noPotential";
     }
     return "";
 }
@@ -370,7 +372,7 @@ val CompareTable(const val& tank, const std::string& text, const std::string& sc
     const ReadingOf<long double> unit = ReadScaleField(scaleText);
     const long double scale = unit.problem.empty() ? unit.value : 1;
     const TableComparison table =
-        CompareTableRows(text, "", TankOf(tank), tank["terms"].as<int>(), scale);
+        CompareTableRows(text, "", SeriesField(TankOf(tank), tank["terms"].as<int>()), scale);
     const char separator = decimal.empty() ? '.' : decimal.front();
     val rows = val::array();
     for (const ComparedRow& compared : table.rows) {

@@ -9,8 +9,8 @@
 #include "figurelines.h"
 #include "mapsweep.h"
 #include "potentialgrid.h"
+#include "seriesfield.h"
 #include "tankinput.h"
-#include "tankseries.h"
 
 namespace {
 
@@ -40,8 +40,9 @@ double MapAndLinesSeconds(const TTankInput& input) {
     const auto start = std::chrono::steady_clock::now();
     PotentialGrid grid(input);
     SweepPotentials(input, grid);
-    const TankSeries series(input);
-    const auto lines = TraceFigureLines(series, grid, DefaultLevels(input), kDefaultFieldLines);
+    const SeriesField field(input);
+    const auto lines =
+        TraceFigureLines(field, grid, DefaultLevels(field, input.VMax), kDefaultFieldLines);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("  (%zu lines)\n", lines.size());
     return took.count();

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "seriesfield.h"
+
 namespace {
 
 constexpr MeasurementNotation kTabComma{MeasurementDialect::Tab, ','};
@@ -15,7 +17,8 @@ constexpr MeasurementNotation kTabComma{MeasurementDialect::Tab, ','};
 std::string CompareOutcome(const std::string& text, const TTankInput& input = kDefaultTank,
                            long double scale = 1) {
     try {
-        const Comparison comparison = CompareMeasurements(text, "m.csv", input, 50, scale);
+        const Comparison comparison =
+            CompareMeasurements(text, "m.csv", SeriesField(input, 50), scale);
         return ComparisonTable(comparison) + ComparisonSummary(comparison);
     } catch (const std::runtime_error& error) {
         return error.what();
@@ -37,7 +40,7 @@ TEST(CompareTableRows, GivesEveryRowItsComparisonOrItsErrorAndSummarisesTheGoodO
         "75,2,98.5\n"
         "1,2\n"
         "12.5,40.25,95\n";
-    const TableComparison table = CompareTableRows(text, "m.csv", kDefaultTank, 50, 1);
+    const TableComparison table = CompareTableRows(text, "m.csv", SeriesField(kDefaultTank, 50), 1);
     const std::vector<ExpectedRow> expected{
         {2, "10", ""},
         {3, RowFault::Unreadable, "m.csv:3: 'abc' is not a number"},
@@ -67,7 +70,7 @@ TEST(CompareTableRows, GivesEveryRowItsComparisonOrItsErrorAndSummarisesTheGoodO
 
     // The good rows, their texts and the summary are --compare's for those rows alone.
     const std::string good = "x,y,V\n10,10,99\n75,2,98.5\n12.5,40.25,95\n";
-    const Comparison alone = CompareMeasurements(good, "m.csv", kDefaultTank, 50, 1);
+    const Comparison alone = CompareMeasurements(good, "m.csv", SeriesField(kDefaultTank, 50), 1);
     EXPECT_EQ(ComparisonTable(table, table.notation), ComparisonTable(alone));
     ASSERT_EQ(table.summary.count, 3u);
     EXPECT_EQ(table.summary.mean, alone.summary.mean);
@@ -82,7 +85,8 @@ TEST(CompareTableRows, GivesEveryRowItsComparisonOrItsErrorAndSummarisesTheGoodO
 }
 
 TEST(CompareTableRows, OfNoGoodRowHasAnEmptySummary) {
-    const TableComparison table = CompareTableRows("x\ty\tV\n1\t2\n", "m", kDefaultTank, 50, 1);
+    const TableComparison table =
+        CompareTableRows("x\ty\tV\n1\t2\n", "m", SeriesField(kDefaultTank, 50), 1);
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_EQ(table.summary.count, 0u);
     EXPECT_EQ(ComparisonTable(table, kCommaNotation), "x,y,measured,theory,difference\n");
@@ -90,7 +94,8 @@ TEST(CompareTableRows, OfNoGoodRowHasAnEmptySummary) {
 
 TEST(CompareTableRows, MarksAFaultAtAPointAsCompareReportsIt) {
     const TTankInput flat{3, 0, 100, 0, 0, 100, 100};
-    const TableComparison table = CompareTableRows("1,0,0\n2,1,0\n", "m.csv", flat, 50, 1);
+    const TableComparison table =
+        CompareTableRows("1,0,0\n2,1,0\n", "m.csv", SeriesField(flat, 50), 1);
     ASSERT_EQ(table.rows.size(), 2u);
     const auto* fault = std::get_if<RowError>(&table.rows[0]);
     ASSERT_NE(fault, nullptr);
@@ -105,7 +110,7 @@ TEST(CompareMeasurements, ADifferenceBeyondADoubleIsAnOverflow) {
     // finite in extended precision but not in a double.
     const TTankInput negative{150, 150, -1e308, -1e308, -1e308, -1e308, 100};
     const TableComparison table =
-        CompareTableRows("75,75,1e308\n75,75,0\n", "m.csv", negative, 50, 1);
+        CompareTableRows("75,75,1e308\n75,75,0\n", "m.csv", SeriesField(negative, 50), 1);
     const auto* fault = std::get_if<RowError>(&table.rows[0]);
     ASSERT_NE(fault, nullptr);
     EXPECT_EQ(fault->fault, RowFault::FloatingPoint);
@@ -119,8 +124,8 @@ TEST(CompareMeasurements, ADifferenceBeyondADoubleIsAnOverflow) {
 // Rows pasted from a spreadsheet against the same rows in a semicolon file: the README's
 // example, in centimetres at 5 px per cm.
 TEST(CompareTableRows, PastedRowsGiveTheSemicolonFilesTableAndSummary) {
-    const Comparison file =
-        CompareMeasurements("x;y;V\n2;2;99,1\n15;0,4;98,5\n", "lab.csv", kDefaultTank, 50, 5);
+    const Comparison file = CompareMeasurements("x;y;V\n2;2;99,1\n15;0,4;98,5\n", "lab.csv",
+                                                SeriesField(kDefaultTank, 50), 5);
     const std::string fileTable =
         "x;y;measured;theory;difference\n"
         "2;2;99,1;99,0276159455423;0,07238405445770013\n"
@@ -132,7 +137,8 @@ TEST(CompareTableRows, PastedRowsGiveTheSemicolonFilesTableAndSummary) {
 
     for (const std::string pasted :
          {"2\t2\t99,1\n15\t0,4\t98,5\n", "2\t2\t99.1\r\n15\t0.4\t98.5"}) {
-        const TableComparison table = CompareTableRows(pasted, "colado", kDefaultTank, 50, 5);
+        const TableComparison table =
+            CompareTableRows(pasted, "colado", SeriesField(kDefaultTank, 50), 5);
         EXPECT_EQ(ComparisonTable(table, kSemicolonNotation), fileTable) << pasted;
         const DifferenceSummaryTexts texts = SummaryTexts(table, ',');
         EXPECT_EQ(texts.count, "2");
@@ -144,8 +150,8 @@ TEST(CompareTableRows, PastedRowsGiveTheSemicolonFilesTableAndSummary) {
 }
 
 TEST(ComparisonTable, WritesTheRowsInTheNotationAsked) {
-    const TableComparison table =
-        CompareTableRows("x\ty\tV\n2\t2\t99,1\n15\t0.4\t98.5\n", "lab.csv", kDefaultTank, 50, 5);
+    const TableComparison table = CompareTableRows("x\ty\tV\n2\t2\t99,1\n15\t0.4\t98.5\n",
+                                                   "lab.csv", SeriesField(kDefaultTank, 50), 5);
     EXPECT_EQ(table.notation.dialect, MeasurementDialect::Tab);
     EXPECT_EQ(table.notation.decimal, ',');
     EXPECT_EQ(ComparisonTable(table, kCommaNotation),

@@ -36,7 +36,8 @@ TEST(DefaultLevels, AreTheBandEdgesStrictlyBetweenThePlates) {
          {0.1, 0.2, 0.30000000000000004, 0.4, 0.5, 0.6000000000000001, 0.7000000000000001, 0.8,
           0.9}},
     };
-    for (const auto& c : cases) EXPECT_EQ(DefaultLevels(c.input), c.levels) << c.input.VMax;
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultLevels(SeriesField(c.input), c.input.VMax), c.levels) << c.input.VMax;
 }
 
 class EquipotentialsOf : public testing::TestWithParam<std::pair<const char*, TTankInput>> {};
@@ -51,7 +52,7 @@ bool AlongOneWall(const TTankInput& input, LinePoint a, LinePoint b) {
 // lines numbered in order.
 TEST_P(EquipotentialsOf, TankLieOnTheirLevelsStepByCellsAndStayInside) {
     const SweptTank& tank = Swept(GetParam().second);
-    const std::vector<double> levels = DefaultLevels(tank.input);
+    const std::vector<double> levels = BandEdges(tank.input);
     const std::vector<TankLine> lines = TraceEquipotentials(tank.series, tank.grid, levels, 5);
     ASSERT_FALSE(lines.empty());
     std::set<double> levelsWithLines;
@@ -107,7 +108,7 @@ TEST(Equipotentials, FiftyVoltsOnTheDefaultTankIsItsDiagonal) {
 TEST(Equipotentials, EachDefaultLevelCrossesTheTankBetweenThe100VoltPlates) {
     const SweptTank& tank = Swept(kDefaultTank);
     const std::vector<TankLine> lines =
-        TraceEquipotentials(tank.series, tank.grid, DefaultLevels(kDefaultTank));
+        TraceEquipotentials(tank.series, tank.grid, BandEdges(kDefaultTank));
     std::set<double> crossing;
     for (const TankLine& line : lines) {
         const LinePoint a = line.points.front(), b = line.points.back();
@@ -145,7 +146,7 @@ TEST(Equipotentials, BranchesThroughASaddleAreSeparateLines) {
 
 // The lines of a tank traced on a series of `terms` harmonics.
 std::vector<TankLine> LinesAt(const TTankInput& input, int terms, std::vector<double> levels) {
-    const TankSeries series(input, terms);
+    const SeriesField series(input, terms);
     PotentialGrid grid(input);
     SweepPotentials(input, grid, SweepEngine::Fast, terms);
     return TraceEquipotentials(series, grid, levels);
@@ -165,8 +166,8 @@ TEST(Equipotentials, EachLevelIsOneLineAtAnyNumberOfTerms) {
     } cases[] = {{kDefaultTank, 3}, {kDefaultTank, 50}, {kLongTank, 1},   {kLongTank, 3},
                  {kLongTank, 5},    {kLongTank, 50},    {kLongTank, 1000}};
     for (const auto& c : cases) {
-        const TankSeries series(c.input, c.terms);
-        const std::vector<double> levels = DefaultLevels(c.input);
+        const SeriesField series(c.input, c.terms);
+        const std::vector<double> levels = BandEdges(c.input);
         const std::vector<TankLine> lines = LinesAt(c.input, c.terms, levels);
         std::map<double, int> linesPerLevel;
         double worstOffset = 0;

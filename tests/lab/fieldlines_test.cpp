@@ -9,8 +9,8 @@
 #include "equipotentials.h"
 #include "figurelines.h"
 #include "linechecks.h"
-#include "potentialgrid.h"
 #include "potential.h"
+#include "potentialgrid.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const TTankInput kMixedTank{120, 80, 100, -30, 55, 100, 100};
 double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
 
 // The angle between a chord and the field E = -grad V at a point.
-double AngleToField(const TankSeries& series, LinePoint from, LinePoint to, LinePoint at) {
+double AngleToField(const SeriesField& series, LinePoint from, LinePoint to, LinePoint at) {
     const FieldGradient g = series.Gradient(at.x, at.y);
     const double ex = static_cast<double>(-g.dVdx), ey = static_cast<double>(-g.dVdy);
     const double cx = to.x - from.x, cy = to.y - from.y;
@@ -36,7 +36,7 @@ struct LineShape {
 // What every field line must be: inside the tank, vertices at most 1 px apart, each chord
 // within 3 degrees of the field at its start and its middle, the literal series falling
 // strictly from vertex to vertex.
-LineShape ExpectSoundFieldLine(const TankSeries& series, const std::vector<LinePoint>& points) {
+LineShape ExpectSoundFieldLine(const SeriesField& series, const std::vector<LinePoint>& points) {
     LineShape shape;
     long double previous = PotentialAtPoint(series.Input(), points[0].x, points[0].y);
     for (std::size_t v = 1; v < points.size(); ++v) {
@@ -84,7 +84,7 @@ TEST(FieldLines, OnTheDefaultTankRunFromThe100VoltPlatesToThe0VoltOnes) {
 // the seeds in their order with them.
 TEST(FieldLines, SeedsGoRoundTheTankInOrder) {
     const SweptTank& tank = Swept(kDefaultTank);
-    const std::vector<LinePoint> seeds = FieldLineSeeds(tank.series, 8);
+    const std::vector<LinePoint> seeds = tank.series.FieldLineSeeds(8);
     ASSERT_EQ(seeds.size(), 8u);
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         EXPECT_NEAR(seeds[i].x, seeds[seeds.size() - 1 - i].y, 1e-9);
@@ -92,9 +92,9 @@ TEST(FieldLines, SeedsGoRoundTheTankInOrder) {
             EXPECT_GT(seeds[i].x, seeds[i - 1].x);
         }
     }
-    EXPECT_TRUE(FieldLineSeeds(tank.series, 0).empty());
-    EXPECT_TRUE(FieldLineSeeds(TankSeries({1, 1, 100, 0, 0, 100, 100}), 12).empty());
-    EXPECT_TRUE(FieldLineSeeds(TankSeries({20, 20, 0, 0, 0, 0, 100}), 12).empty());
+    EXPECT_TRUE(tank.series.FieldLineSeeds(0).empty());
+    EXPECT_TRUE(SeriesField({1, 1, 100, 0, 0, 100, 100}).FieldLineSeeds(12).empty());
+    EXPECT_TRUE(SeriesField({20, 20, 0, 0, 0, 0, 100}).FieldLineSeeds(12).empty());
 }
 
 // Where the field is singular, beside a corner between different plates, no seed: the
@@ -102,7 +102,7 @@ TEST(FieldLines, SeedsGoRoundTheTankInOrder) {
 TEST(FieldLines, SeedsKeepAwayFromTheCorners) {
     for (const TTankInput& input :
          {kDefaultTank, kMixedTank, TTankInput{300, 120, 0, 50, 100, -20, 100}}) {
-        const std::vector<LinePoint> seeds = FieldLineSeeds(Swept(input).series, 12);
+        const std::vector<LinePoint> seeds = Swept(input).series.FieldLineSeeds(12);
         ASSERT_EQ(seeds.size(), 12u);
         const double reach = std::min(input.Length, input.Height) / 10.0;
         for (const LinePoint seed : seeds)
@@ -113,7 +113,7 @@ TEST(FieldLines, SeedsKeepAwayFromTheCorners) {
     }
     // The default tank's 100 V plates, evenly: six seeds at equal steps on each, 15 px or
     // more from either corner.
-    const std::vector<LinePoint> seeds = FieldLineSeeds(Swept(kDefaultTank).series, 12);
+    const std::vector<LinePoint> seeds = Swept(kDefaultTank).series.FieldLineSeeds(12);
     for (std::size_t i = 2; i < 6; ++i)
         EXPECT_NEAR(seeds[i].x - seeds[i - 1].x, seeds[2].x - seeds[1].x, 1e-9);
     EXPECT_GE(seeds[0].x, 15);
@@ -130,7 +130,7 @@ TEST(FieldLines, FollowTheFieldOnATankWithFourVoltages) {
 // Beside a corner between plates at different voltages the truncated series rings; a line
 // started there ends on a plate or where the field stops falling, without spinning.
 TEST(FieldLines, EndCleanlyBesideCornersBetweenDifferentPlates) {
-    const TankSeries& series = Swept(kDefaultTank).series;
+    const SeriesField& series = Swept(kDefaultTank).series;
     const LinePoint seeds[] = {{149, 1}, {148.5, 1}, {149.5, 0.5},
                                {1, 149}, {147, 3},   {0.5, 149.9}};
     for (const LinePoint seed : seeds) {
@@ -144,7 +144,7 @@ TEST(FieldLines, EndCleanlyBesideCornersBetweenDifferentPlates) {
 // Straight down the saddle tank's axis the field vanishes at the centre: the line ends
 // there instead of turning back or leaving along the other axis.
 TEST(FieldLines, EndCleanlyAtASaddlePoint) {
-    const TankSeries& series = Swept(kSaddleTank).series;
+    const SeriesField& series = Swept(kSaddleTank).series;
     for (const LinePoint seed : {LinePoint{75, 1}, LinePoint{75, 149}}) {
         const std::vector<LinePoint> points = TraceFieldLine(series, seed);
         const LineShape shape = ExpectSoundFieldLine(series, points);
@@ -155,7 +155,7 @@ TEST(FieldLines, EndCleanlyAtASaddlePoint) {
 }
 
 TEST(FieldLines, ASeedOutsideTheTankIsALineOfItsOwnPointOnly) {
-    const TankSeries& series = Swept(kDefaultTank).series;
+    const SeriesField& series = Swept(kDefaultTank).series;
     EXPECT_EQ(TraceFieldLine(series, {-1, 5}).size(), 1u);
 }
 
@@ -165,10 +165,10 @@ TEST(FieldLines, ASeedOutsideTheTankIsALineOfItsOwnPointOnly) {
 // the same order with the same numbers.
 TEST(FigureLines, ThreadsTraceTheSameLines) {
     const TTankInput tank{150, 120, 100, -20, 35, 100, 100};
-    const TankSeries series(tank);
+    const SeriesField series(tank);
     PotentialGrid grid(tank);
     SweepPotentials(tank, grid);
-    const std::vector<double> levels = DefaultLevels(tank);
+    const std::vector<double> levels = BandEdges(tank);
     const std::vector<TankLine> serial = TraceFigureLines(series, grid, levels, 12);
     int threadsSetUp = 0;
     std::mutex counting;

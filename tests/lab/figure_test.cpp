@@ -50,8 +50,9 @@ struct Layout {
 DescribedTank Describe(const TTankInput& input, Layout layout) {
     const SweptTank& tank = Swept(input);
     DescribedTank described{
-        tank, TraceFigureLines(tank.series, tank.grid, DefaultLevels(input), 12), {}};
-    const FigureContent content{input, tank.grid, described.lines, 50, {}, 1};
+        tank, TraceFigureLines(tank.series, tank.grid, BandEdges(input), 12), {}};
+    const FigureContent content{
+        tank.series, tank.grid, described.lines, input.VMax, EnglishFigureWords(), {}, 1};
     described.figure = layout.unitsPerTankPixel == 1
                            ? DescribeFigure(content, layout.page)
                            : DescribeScreenFigure(content, layout.unitsPerTankPixel);
@@ -84,7 +85,7 @@ TEST_P(FigureOf, LabelsAreReadable) {
                 others.push_back(TextBox(std::get<FigureText>(item.shape)));
             }
         }
-        EXPECT_EQ(labels.size() + figure.unlabelledLevels, DefaultLevels(GetParam()).size());
+        EXPECT_EQ(labels.size() + figure.unlabelledLevels, BandEdges(GetParam()).size());
         if (page == FigurePage::Paper) {
             EXPECT_EQ(figure.unlabelledLevels, 0);
         }
@@ -181,8 +182,9 @@ TEST(ScreenFigure, EnlargesTheTankAndNotItsTexts) {
 
     const SweptTank& tank = Swept(input);
     const std::vector<TankLine> lines =
-        TraceFigureLines(tank.series, tank.grid, DefaultLevels(input), 12);
-    const FigureContent content{input, tank.grid, lines, 50, {}, 1};
+        TraceFigureLines(tank.series, tank.grid, BandEdges(input), 12);
+    const FigureContent content{tank.series,          tank.grid, lines, input.VMax,
+                                EnglishFigureWords(), {},        1};
     EXPECT_EQ(FigureJson(DescribeScreenFigure(content, 1)),
               FigureJson(DescribeFigure(content, FigurePage::Screen)));
 }

@@ -84,10 +84,15 @@ TEST(FigureJson, CarriesTheDescriptionWhole) {
     const TTankInput input{120, 80, 100, -30, 55, 100, 100};
     const SweptTank& tank = Swept(input);
     const std::vector<TankLine> lines =
-        TraceFigureLines(tank.series, tank.grid, DefaultLevels(input), 12);
-    FigureDescription figure = DescribeFigure(
-        {input, tank.grid, lines, 50, {{10, 10, 0.5}, {60, 40, -1.25}, {100, 70, 3}}, 2},
-        FigurePage::Paper);
+        TraceFigureLines(tank.series, tank.grid, BandEdges(input), 12);
+    FigureDescription figure = DescribeFigure({tank.series,
+                                               tank.grid,
+                                               lines,
+                                               input.VMax,
+                                               EnglishFigureWords(),
+                                               {{10, 10, 0.5}, {60, 40, -1.25}, {100, 70, 3}},
+                                               2},
+                                              FigurePage::Paper);
     FigureText escaped;
     escaped.text = "\"quoted\" \\ tab\t bell\x07 1/3 \xc2\xb5V \xe2\x88\x92";
     escaped.at = {0.1, 1e-7};
