@@ -11,6 +11,7 @@
 #include "figurelines.h"
 #include "floatfaults.h"
 #include "potentialgrid.h"
+#include "seriesfield.h"
 
 namespace {
 
