@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 #include "mapsweep.h"
 #include "numbertext.h"
 #include "potential.h"

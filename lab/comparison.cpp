@@ -29,8 +29,8 @@ std::string OutsideTank(const MeasurementRow& row, const TTankInput& input, long
         return reason + std::to_string(input.Length) + " by 0 to " + std::to_string(input.Height) +
                " pixels)";
     return reason + FloatText(input.Length / scale, decimal) + " by 0 to " +
-           FloatText(input.Height / scale, decimal) + " in the file's unit at --scale " +
-           FloatText(scale, '.') + ")";
+           FloatText(input.Height / scale, decimal) + " in the file's unit at a scale of " +
+           FloatText(scale, decimal) + " pixels to the unit)";
 }
 
 // Sums the differences in the order they come, as the summary takes them.
