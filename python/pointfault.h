@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 
 // Raise a floating-point fault as Python's own kind (ZeroDivisionError,
 // FloatingPointError, OverflowError) with the program's message, and the point where it
