@@ -79,7 +79,9 @@ FieldReading<double> ReadVoltageField(std::string_view field, std::string_view t
                                       const FieldNotation& notation) {
     if (notation.voltageThroughExtended)
         return ReadNumber<double>(field, text, notation, ThroughExtended);
-    return ReadNumber<double>(field, text, notation, DecimalValue<double>);
+    return ReadNumber<double>(field, text, notation, [](std::string_view number, char decimal) {
+        return DecimalValue<double>(number, decimal);
+    });
 }
 
 FieldReading<std::vector<double>> ReadLevelsField(std::string_view field, std::string_view text,
@@ -100,7 +102,9 @@ FieldReading<std::vector<double>> ReadLevelsField(std::string_view field, std::s
 FieldReading<long double> ReadScaleField(std::string_view field, std::string_view text,
                                          const FieldNotation& notation) {
     FieldReading<long double> reading =
-        ReadNumber<long double>(field, text, notation, DecimalValue<long double>);
+        ReadNumber<long double>(field, text, notation, [](std::string_view number, char decimal) {
+            return DecimalValue<long double>(number, decimal);
+        });
     if (reading.Read() && !(reading.value > 0))
         reading.problem = Problem(FieldProblemKind::NotPositive, field, text);
     return reading;
