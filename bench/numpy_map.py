@@ -13,17 +13,17 @@ import numpy as np
 
 
 def potential_map(length, height, v1, v2, v3, v4, harmonics=50):
-    x = np.arange(length + 1, dtype=np.float64)[np.newaxis, :]
+    x = np.arange(length + 1, dtype=np.float64)
     y = np.arange(height + 1, dtype=np.float64)[:, np.newaxis]
     v = np.zeros((height + 1, length + 1))
     for n in range(1, harmonics + 1, 2):
         k = n * np.pi
-        across_h = np.sin(k * y / height) / np.sinh(k * length / height)
-        across_l = np.sin(k * x / length) / np.sinh(k * height / length)
-        v += 4 / k * (
-            (v2 * np.sinh(k * x / height) + v4 * np.sinh(k * (length - x) / height)) * across_h
-            + (v1 * np.sinh(k * (height - y) / length) + v3 * np.sinh(k * y / length)) * across_l
-        )
+        # Each term is a function of y times a function of x.
+        sides = 4 / k * np.sin(k * y / height) / np.sinh(k * length / height)
+        top_bottom = 4 / k * (v1 * np.sinh(k * (height - y) / length)
+                              + v3 * np.sinh(k * y / length)) / np.sinh(k * height / length)
+        v += sides * (v2 * np.sinh(k * x / height) + v4 * np.sinh(k * (length - x) / height))
+        v += top_bottom * np.sin(k * x / length)
     return v
 
 

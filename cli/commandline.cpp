@@ -8,10 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "conversions.h"
-#include "decimaltext.h"
-#include "exceptions.h"
 #include "measurements.h"
+#include "numberfields.h"
 #include "numbertext.h"
 #include "usageerror.h"
 
@@ -25,22 +23,41 @@ public:
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-std::int32_t ReadInteger(const std::string& text) {
-    if (!IsDecimalInteger(text)) throw BadValue(Quoted(text) + " is not a decimal integer");
-    try {
-        return StrToInt(text);
-    } catch (const EConvertError&) {
-        throw BadValue(Quoted(text) + " is out of range (-2147483648 to 2147483647)");
+// The problem in the command line's words; the option's name is added where it is declared.
+BadValue Refused(const FieldProblem& problem, bool integerField) {
+    const std::string text = Quoted(problem.text);
+    switch (problem.kind) {
+        case FieldProblemKind::Empty:
+            break;
+        case FieldProblemKind::NotInteger:
+            return BadValue(text + " is not a decimal integer");
+        case FieldProblemKind::NotNumber:
+            return BadValue(text + " is not a number");
+        case FieldProblemKind::OutOfRange:
+            return BadValue(text + (integerField ? " is out of range (-2147483648 to 2147483647)"
+                                                 : " is out of range"));
+        case FieldProblemKind::OutsideLimits:
+            return BadValue(text + " is not from " + std::to_string(problem.least) + " to " +
+                            std::to_string(problem.most));
+        case FieldProblemKind::NotPositive:
+            return BadValue(text + " is not above 0");
     }
+    return BadValue(text + (integerField ? " is not a decimal integer" : " is not a number"));
 }
 
-double ReadNumber(const std::string& text) {
-    if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
-    try {
-        return StrToFloat(text, '.');
-    } catch (const Exception&) {  // EConvertError or EMathError
-        throw BadValue(Quoted(text) + " is out of range");
-    }
+std::int32_t ReadInteger(const std::string& text, std::int32_t least = INT32_MIN,
+                         std::int32_t most = INT32_MAX) {
+    const FieldReading<std::int32_t> reading =
+        ReadIntegerField("", text, kCommandLineNotation, least, most);
+    if (reading.problem) throw Refused(*reading.problem, true);
+    return reading.value;
+}
+
+// Numbers of every other kind: voltages, levels, the scale.
+template <typename Value>
+Value ValueOf(const FieldReading<Value>& reading) {
+    if (reading.problem) throw Refused(*reading.problem, false);
+    return reading.value;
 }
 
 ProbePoint ReadProbe(const std::string& text) {
@@ -48,27 +65,6 @@ ProbePoint ReadProbe(const std::string& text) {
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw BadValue(Quoted(text) + " is not X,Y");
     return {ReadInteger(text.substr(0, comma)), ReadInteger(text.substr(comma + 1))};
-}
-
-// Numbers separated by commas, each as ReadNumber takes it.
-std::vector<double> ReadLevels(const std::string& text) {
-    std::vector<double> levels;
-    std::size_t start = 0;
-    for (std::size_t comma = text.find(',');; comma = text.find(',', start)) {
-        levels.push_back(ReadNumber(text.substr(start, comma - start)));
-        if (comma == std::string::npos) return levels;
-        start = comma + 1;
-    }
-}
-
-// A decimal number above 0, read in extended precision as the measurements' coordinates
-// are, so that their product lands on a whole pixel where it should.
-long double ReadScale(const std::string& text) {
-    if (!IsDecimalNumber(text, '.')) throw BadValue(Quoted(text) + " is not a number");
-    const std::optional<long double> scale = DecimalValue<long double>(text, '.');
-    if (!scale) throw BadValue(Quoted(text) + " is out of range");
-    if (!(*scale > 0)) throw BadValue(Quoted(text) + " is not above 0");
-    return *scale;
 }
 
 // "fast|literal"
@@ -135,11 +131,7 @@ CLI::Option* AddInteger(CLI::App& app, const std::string& name, std::int32_t& ta
                         std::int32_t most = INT32_MAX) {
     return AddValue(app, name, "N", help,
                     [&target, least, most](const std::string& text) {
-                        const std::int32_t value = ReadInteger(text);
-                        if (value < least || value > most)
-                            throw BadValue(Quoted(text) + " is not from " + std::to_string(least) +
-                                           " to " + std::to_string(most));
-                        target = value;
+                        target = ReadInteger(text, least, most);
                     })
         ->default_str(std::to_string(target));
 }
@@ -147,7 +139,9 @@ CLI::Option* AddInteger(CLI::App& app, const std::string& name, std::int32_t& ta
 CLI::Option* AddNumber(CLI::App& app, const std::string& name, double& target,
                        const std::string& help) {
     return AddValue(app, name, "V", help,
-                    [&target](const std::string& text) { target = ReadNumber(text); })
+                    [&target, name](const std::string& text) {
+                        target = ValueOf(ReadVoltageField(name, text, kCommandLineNotation));
+                    })
         ->default_str(FloatText(target, '.'));
 }
 
@@ -298,8 +292,10 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
     AddValue(app, "--scale", "S",
              "the file's coordinates are in a unit of S tank pixels: a tank\n"
              "measured in centimetres and mapped at 5 px per cm takes --scale 5",
-             [&options](const std::string& text) { options.scale = ReadScale(text); })
-        ->default_str("1")
+             [&options](const std::string& text) {
+                 options.scale = ValueOf(ReadScaleField("--scale", text, kCommandLineNotation));
+             })
+        ->default_str(FloatText(kDefaultScale, '.'))
         ->group(lab);
 
     const std::string figures = "Lines and figures";
@@ -342,7 +338,8 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
              "2N, ..., 9N that lie strictly between the lowest and the highest\n"
              "plate voltage",
              [&options](const std::string& text) {
-                 options.lines.levels = ReadLevels(text);
+                 options.lines.levels =
+                     ValueOf(ReadLevelsField("--levels", text, kCommandLineNotation));
                  options.lines.levelsGiven = true;
              })
         ->group(figures);

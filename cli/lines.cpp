@@ -5,7 +5,7 @@
 #include "comparison.h"
 #include "csvrows.h"
 #include "equipotentials.h"
-#include "exceptions.h"
+#include "mathfaults.h"
 #include "figure.h"
 #include "figurelines.h"
 #include "figurerender.h"

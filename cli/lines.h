@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "figurelines.h"
+#include "lineoutputs.h"
 #include "mapsweep.h"
 #include "outputfile.h"
 #include "potentialgrid.h"
@@ -15,22 +16,6 @@
 #include "tankline.h"
 
 struct Comparison;
-
-// The outputs built on the tank's lines, as the command line asks for them; an empty path
-// asks for nothing.
-struct LineOutputs {
-    std::string linesPath;  // --lines: the lines as CSV
-    std::string svgPath;    // --svg: the figure
-    std::string pdfPath;    // --pdf: the figure on an A4 page
-    std::string pngPath;    // --figure-png: that page as a picture
-    std::vector<double> levels;
-    bool levelsGiven = false;  // else the band edges between the plates' voltages
-    int fieldLines = kDefaultFieldLines;
-
-    bool Any() const {
-        return !linesPath.empty() || !svgPath.empty() || !pdfPath.empty() || !pngPath.empty();
-    }
-};
 
 // The files built on the tank's lines: opened at once, so that an unwritable folder shows
 // before the work; filled by Write once the grid is swept (a fault of the series is raised

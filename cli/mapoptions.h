@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "lines.h"
-#include "mapsweep.h"
+#include "lineoutputs.h"
+#include "numberfields.h"
+#include "potential.h"
+#include "standardstream.h"
+#include "sweepengine.h"
+#include "sweepthreads.h"
 #include "tankinput.h"
-
-// The file name that stands for standard input (--compare) or standard output (a file
-// output), as in other command-line tools.
-inline constexpr char kStandardStream[] = "-";
 
 struct ProbePoint {
     std::int32_t x = 0;
@@ -28,8 +28,8 @@ struct MapOptions {
     std::string pngPath;             // empty: no PNG
     std::string csvPath;             // empty: no CSV
     std::vector<ProbePoint> probes;
-    std::string comparePath;  // empty: no measurements to compare
-    long double scale = 1;    // tank pixels per unit of the measurements' coordinates
+    std::string comparePath;            // empty: no measurements to compare
+    long double scale = kDefaultScale;  // tank pixels per unit of the measurements' coordinates
     SweepEngine engine = SweepEngine::Fast;
     LineOutputs lines;   // the lines and the figure
     bool quiet = false;  // no progress line

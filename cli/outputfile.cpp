@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "mapoptions.h"
 #include "outputerror.h"
+#include "standardstream.h"
 
 namespace {
 

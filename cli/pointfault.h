@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 #include "mapsweep.h"
 
 // A floating-point fault with the grid point where it arose, "Floating point overflow at (x, y)".

@@ -28,8 +28,8 @@ std::string OutsideTank(const MeasurementRow& row, const Field& field, long doub
         return reason + std::to_string(field.Length()) + " by 0 to " +
                std::to_string(field.Height()) + " pixels)";
     return reason + FloatText(field.Length() / scale, decimal) + " by 0 to " +
-           FloatText(field.Height() / scale, decimal) + " in the file's unit at --scale " +
-           FloatText(scale, '.') + ")";
+           FloatText(field.Height() / scale, decimal) + " in the file's unit at a scale of " +
+           FloatText(scale, decimal) + " pixels to the unit)";
 }
 
 // Sums the differences in the order they come, as the summary takes them.

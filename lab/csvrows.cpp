@@ -1,6 +1,6 @@
 #include "csvrows.h"
 
-#include "colorchannels.h"
+#include "colortext.h"
 #include "numbertext.h"
 
 void CsvRow::Separate() {
@@ -25,20 +25,6 @@ CsvRow& CsvRow::Number(double value) {
     AppendShortestText(text_, value, decimal_);
     return *this;
 }
-
-namespace {
-
-std::string ColorText(ColorValue color) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "#";
-    for (const std::uint8_t channel : {RedOf(color), GreenOf(color), BlueOf(color)}) {
-        text += kDigits[channel >> 4];
-        text += kDigits[channel & 0xF];
-    }
-    return text;
-}
-
-}  // namespace
 
 void AppendMapCsvRow(std::string& text, std::int32_t x, std::int32_t y, double potential,
                      ColorValue color) {

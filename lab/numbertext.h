@@ -19,9 +19,9 @@ void AppendShortestText(std::string& text, double value, char decimal = '.');
 // General format, at most 15 significant digits: fixed notation from 0.0001 up to below
 // 1e15, otherwise "1.5E20", "1E-5"; "0" for both zeros, "NAN", "INF" and "-INF".
 //
-// Method: the value rounded exactly to 18 significant digits ({fmt}'s "{:.17e}" for the
-// x87's type, Boost.Multiprecision's for its software model), then half up at the
-// sixteenth, so that the result may carry into a new decade. {fmt}'s arithmetic on the
-// largest and smallest values leaves the overflow or underflow flag raised; a caller that
-// watches the flags saves them around the call (FloatToStr does).
+// Method: the value rounded exactly to 18 significant digits (the C library's printf
+// "%.17Le" for the x87's type, Boost.Multiprecision's for its software model), then half
+// up at the sixteenth, so that the result may carry into a new decade. printf's arithmetic
+// on the largest and smallest values leaves the overflow or underflow flag raised; a
+// caller that watches the flags saves them around the call (FloatToStr does).
 std::string FloatText(Extended value, char decimal);

@@ -5,8 +5,10 @@
 #include <exception>
 #include <vector>
 
-#include "mapsweep.h"
+#include "grid.h"
+#include "potentialsink.h"
 #include "seriesfactors.h"
+#include "sweepthreads.h"
 #include "tankinput.h"
 
 // A map sweep that gives, for every grid point, the same double as

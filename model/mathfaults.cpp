@@ -11,3 +11,11 @@ void RaiseFloatFault(FloatFault fault) {
     }
     throw EOverflow();
 }
+
+std::string MessageAtPoint(const std::string& message, const std::string& x, const std::string& y) {
+    return message + " at (" + x + ", " + y + ")";
+}
+
+std::string MessageAtPoint(const std::string& message, GridPoint point) {
+    return MessageAtPoint(message, std::to_string(point.x), std::to_string(point.y));
+}

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "extended.h"
+#include "grid.h"
 
 // The error kinds of the arithmetic, and how the series finds its faults: from the values
 // of each step, not from the floating-point unit's status flags, which WebAssembly does not
@@ -50,6 +51,10 @@ public:
 };
 
 enum class FloatFault { InvalidOp, ZeroDivide, Overflow };
+
+// A fault's message with the point where it arose: "Floating point overflow at (x, y)".
+std::string MessageAtPoint(const std::string& message, const std::string& x, const std::string& y);
+std::string MessageAtPoint(const std::string& message, GridPoint point);
 
 [[noreturn]] void RaiseFloatFault(FloatFault fault);
 

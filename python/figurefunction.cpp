@@ -18,6 +18,7 @@
 #include "mathfaults.h"
 #include "measurementcomparison.h"
 #include "measurements.h"
+#include "numberfields.h"
 #include "pointfault.h"
 #include "potential.h"
 #include "potentialgrid.h"
@@ -165,5 +166,5 @@ void AddFigure(py::module_& module) {
                py::arg("format") = "svg", py::arg("levels") = py::none(),
                py::arg("field_lines") = kDefaultFieldLines, py::arg("terms") = kDefaultTerms,
                py::arg("vmax") = py::none(), py::arg("measurements") = py::none(),
-               py::arg("scale") = 1.0);
+               py::arg("scale") = kDefaultScale);
 }

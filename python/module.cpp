@@ -20,6 +20,7 @@
 #include "floatingpointscope.h"
 #include "measurementcomparison.h"
 #include "measurements.h"
+#include "numberfields.h"
 #include "numbertext.h"
 #include "pointfault.h"
 #include "potential.h"
@@ -453,6 +454,7 @@ PYBIND11_MODULE(quavelin, module) {
         py::arg("length") = kDefaultTank.Length, py::arg("height") = kDefaultTank.Height,
         py::arg("v1") = kDefaultTank.V1, py::arg("v2") = kDefaultTank.V2,
         py::arg("v3") = kDefaultTank.V3, py::arg("v4") = kDefaultTank.V4, py::kw_only(),
-        py::arg("text") = py::none(), py::arg("scale") = 1.0, py::arg("terms") = kDefaultTerms);
+        py::arg("text") = py::none(), py::arg("scale") = kDefaultScale,
+        py::arg("terms") = kDefaultTerms);
     AddFigure(module);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exceptions.h"
+#include "mathfaults.h"
 #include "probeanswer.h"
 
 // Raise a fault at a point as Python's own kind (ZeroDivisionError, FloatingPointError,

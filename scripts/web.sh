@@ -23,7 +23,10 @@ build_site() {
     # The folder holds the page and nothing else, so that any static host can serve it.
     rm -rf "$site"
     mkdir -p "$site"
-    cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.css "$site/"
+    cp "$root"/web/site/*.js "$root"/web/site/*.css "$site/"
+    # The fields start at the core's defaults.
+    node --no-experimental-fetch "$build/filldefaults.js" <"$root/web/site/index.html.in" \
+        >"$site/index.html"
     cp "$build/engine.js" "$build/engine.wasm" "$site/"
     # The figure's labels are set in DejaVu Sans, whose widths placed them.
     cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$site/"

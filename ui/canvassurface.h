@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "mapsweep.h"
+#include "drawmap.h"
 #include "tcanvas.h"
 
 // The map's pixels written onto a paint box's canvas. Whatever was written is on the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapsweep.h"
+#include "drawmap.h"
 #include "tprogressbar.h"
 
 // The map's progress shown on a progress bar, one step per grid point. The bar shows

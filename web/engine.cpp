@@ -6,19 +6,17 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bandcolor.h"
 #include "colorchannels.h"
+#include "colortext.h"
 #include "comparison.h"
 #include "csvrows.h"
-#include "decimaltext.h"
 #include "equipotentials.h"
 #include "figure.h"
 #include "figurejson.h"
@@ -26,6 +24,7 @@
 #include "mapsweep.h"
 #include "mathfaults.h"
 #include "measurements.h"
+#include "numberfields.h"
 #include "numbertext.h"
 #include "potential.h"
 #include "potentialgrid.h"
@@ -43,44 +42,24 @@ namespace {
 constexpr int kLeastSide = 0;
 constexpr int kMostSide = 999;
 
-// What is wrong with a field's text, for the page to put in its words; empty when the
-// text is a value.
-template <typename Value>
-struct ReadingOf {
-    std::string problem;
-    Value value = 0;
-};
-using FieldReading = ReadingOf<double>;
-
-std::string WithoutBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A number as a student types it: "-12,5", "0.75" or "1e3", with either separator.
-template <typename Value = double>
-ReadingOf<Value> ReadNumberField(const std::string& typed) {
-    const std::string text = WithoutBlanks(typed);
-    if (text.empty()) return {"empty"};
-    const char decimal = text.find(',') != std::string::npos ? ',' : '.';
-    if (!IsDecimalNumber(text, decimal)) return {"notNumber"};
-    const std::optional<Value> value = DecimalValue<Value>(text, decimal);
-    if (!value) return {"outOfRange"};
-    return {"", *value};
-}
-
-FieldReading ReadWholeField(const std::string& typed, int least, int most) {
-    const std::string text = WithoutBlanks(typed);
-    if (text.empty()) return {"empty"};
-    if (!IsDecimalInteger(text)) return {"notInteger"};
-    // from_chars takes no "+"; IsDecimalInteger has checked everything else.
-    const std::size_t digits = text.front() == '+' ? 1 : 0;
-    long long value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data() + digits, text.data() + text.size(), value);
-    if (error != std::errc() || value < least || value > most) return {"outOfRange"};
-    return {"", static_cast<double>(value)};
+// A problem as the page words it (web/site/words.js): its kind, and the field's limits.
+// The page words "beyond the type" and "outside the field's limits" alike, and any
+// problem of a level as the levels' own.
+std::string PageKind(FieldProblemKind kind) {
+    switch (kind) {
+        case FieldProblemKind::Empty:
+            return "empty";
+        case FieldProblemKind::NotInteger:
+            return "notInteger";
+        case FieldProblemKind::NotNumber:
+            return "notNumber";
+        case FieldProblemKind::OutOfRange:
+        case FieldProblemKind::OutsideLimits:
+            return "outOfRange";
+        case FieldProblemKind::NotPositive:
+            break;
+    }
+    return "notPositive";
 }
 
 val Problem(const std::string& kind, int least, int most) {
@@ -91,16 +70,25 @@ val Problem(const std::string& kind, int least, int most) {
     return problem;
 }
 
+// A field of the tank on the page, with the limits of a whole one.
+struct TankField {
+    const char* id;
+    int least;
+    int most;
+    bool whole;
+};
+
+FieldReading<double> ReadTankField(const TankField& field, const std::string& text) {
+    if (!field.whole) return ReadVoltageField(field.id, text, kPageNotation);
+    const FieldReading<std::int32_t> whole =
+        ReadIntegerField(field.id, text, kPageNotation, field.least, field.most);
+    return {whole.problem, static_cast<double>(whole.value)};
+}
+
 // The page's texts, by field id, read into a tank: {problems: {id: {kind, least, most}},
 // tank: {length, height, v1, v2, v3, v4, vmax, terms} or null while any field is wrong}.
 val ReadTank(const val& texts) {
-    struct Field {
-        const char* id;
-        int least;
-        int most;
-        bool whole;
-    };
-    static constexpr Field kFields[] = {
+    static constexpr TankField kFields[] = {
         {"v1", 0, 0, false},
         {"v2", 0, 0, false},
         {"v3", 0, 0, false},
@@ -113,14 +101,14 @@ val ReadTank(const val& texts) {
     val problems = val::object();
     val tank = val::object();
     bool complete = true;
-    for (const Field& field : kFields) {
-        const std::string text = texts[field.id].as<std::string>();
-        const FieldReading reading =
-            field.whole ? ReadWholeField(text, field.least, field.most) : ReadNumberField(text);
-        if (reading.problem.empty()) {
+    for (const TankField& field : kFields) {
+        const FieldReading<double> reading =
+            ReadTankField(field, texts[field.id].as<std::string>());
+        if (reading.Read()) {
             tank.set(field.id, reading.value);
         } else {
-            problems.set(field.id, Problem(reading.problem, field.least, field.most));
+            problems.set(field.id,
+                         Problem(PageKind(reading.problem->kind), field.least, field.most));
             complete = false;
         }
     }
@@ -130,62 +118,38 @@ val ReadTank(const val& texts) {
     return result;
 }
 
-// The levels as a student types them, "25; 50; 75", each read as a number field; an empty
-// field leaves them to the band edges (an empty list).
-struct LevelsReading {
-    std::string problem;
-    std::vector<double> levels;
-};
-
-LevelsReading ReadLevelsField(const std::string& typed) {
-    LevelsReading reading;
-    if (WithoutBlanks(typed).empty()) return reading;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = typed.find(';', start);
-        const FieldReading level = ReadNumberField(typed.substr(start, end - start));
-        if (!level.problem.empty()) return {"notLevels", {}};
-        reading.levels.push_back(level.value);
-        if (end == std::string::npos) return reading;
-        start = end + 1;
-    }
-}
-
-// The measurements' unit in tank pixels, as --scale reads it: in extended precision, so that
-// a point lands where quavelin-map places it, and above 0.
-ReadingOf<long double> ReadScaleField(const std::string& typed) {
-    ReadingOf<long double> reading = ReadNumberField<long double>(typed);
-    if (reading.problem.empty() && !(reading.value > 0)) reading.problem = "notPositive";
-    return reading;
-}
-
 // The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
-// or null for the band edges, fieldLines} or null while any field is wrong}.
+// or null for the band edges, fieldLines} or null while any field is wrong}. The levels are
+// typed "25; 50; 75", and an empty field leaves them to the band edges.
 val ReadLab(const val& texts) {
     val problems = val::object();
     val lab = val::object();
     bool complete = true;
-    const LevelsReading levels = ReadLevelsField(texts["levels"].as<std::string>());
-    if (!levels.problem.empty()) {
-        problems.set("levels", Problem(levels.problem, 0, 0));
+    const FieldReading<std::vector<double>> levels =
+        ReadLevelsField("levels", texts["levels"].as<std::string>(), kPageNotation);
+    if (!levels.Read()) {
+        problems.set("levels", Problem("notLevels", 0, 0));
         complete = false;
-    } else if (levels.levels.empty()) {
+    } else if (levels.value.empty()) {
         lab.set("levels", val::null());
     } else {
         val list = val::array();
-        for (const double level : levels.levels) list.call<void>("push", level);
+        for (const double level : levels.value) list.call<void>("push", level);
         lab.set("levels", list);
     }
-    const FieldReading count =
-        ReadWholeField(texts["fieldlinecount"].as<std::string>(), 0, kMaxFieldLines);
-    if (count.problem.empty()) {
-        lab.set("fieldLines", count.value);
+    const FieldReading<std::int32_t> count =
+        ReadIntegerField("fieldlinecount", texts["fieldlinecount"].as<std::string>(), kPageNotation,
+                         0, kMaxFieldLines);
+    if (count.Read()) {
+        lab.set("fieldLines", static_cast<double>(count.value));
     } else {
-        problems.set("fieldlinecount", Problem(count.problem, 0, kMaxFieldLines));
+        problems.set("fieldlinecount", Problem(PageKind(count.problem->kind), 0, kMaxFieldLines));
         complete = false;
     }
-    if (const std::string problem = ReadScaleField(texts["scale"].as<std::string>()).problem;
-        !problem.empty()) {
-        problems.set("scale", Problem(problem, 0, 0));
+    if (const FieldReading<long double> scale =
+            ReadScaleField("scale", texts["scale"].as<std::string>(), kPageNotation);
+        !scale.Read()) {
+        problems.set("scale", Problem(PageKind(scale.problem->kind), 0, 0));
         complete = false;
     }
     val result = val::object();
@@ -222,14 +186,8 @@ val ProbeText(const val& tank, std::int32_t x, std::int32_t y, const std::string
 // The ten band colours and the out-of-range white, as CSS colours, for the legend.
 val BandColorsCss() {
     val colors = val::array();
-    const auto css = [](ColorValue color) {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%02x%02x%02x", RedOf(color), GreenOf(color),
-                      BlueOf(color));
-        return std::string(text);
-    };
-    for (const ColorValue color : kBandColors) colors.call<void>("push", css(color));
-    colors.call<void>("push", css(kOutOfRangeColor));
+    for (const ColorValue color : kBandColors) colors.call<void>("push", ColorText(color));
+    colors.call<void>("push", ColorText(kOutOfRangeColor));
     return colors;
 }
 
@@ -369,8 +327,8 @@ const char* RowFaultName(RowFault fault) {
 val CompareTable(const val& tank, const std::string& text, const std::string& scaleText,
                  const std::string& decimal, const val& notation) {
     // While the unit is wrong the rows stand in tank pixels, its field naming the problem.
-    const ReadingOf<long double> unit = ReadScaleField(scaleText);
-    const long double scale = unit.problem.empty() ? unit.value : 1;
+    const FieldReading<long double> unit = ReadScaleField("scale", scaleText, kPageNotation);
+    const long double scale = unit.Read() ? unit.value : 1;
     const TableComparison table =
         CompareTableRows(text, "", SeriesField(TankOf(tank), tank["terms"].as<int>()), scale);
     const char separator = decimal.empty() ? '.' : decimal.front();

@@ -17,8 +17,8 @@
 
 #include "bandcolor.h"
 #include "clitestsupport.h"
-#include "exceptions.h"
 #include "floatfaults.h"
+#include "mathfaults.h"
 #include "measurements.h"
 #include "potential.h"
 
@@ -605,9 +605,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "pixels)"},
         CompareFailure{"AWrongScale",
                        "x;y;V\n10;10;99\n",
-                       {"--scale", "20"},
-                       ":2: the point (10, 10) lies outside the tank (0 to 7,5 by 0 to 7,5 in "
-                       "the file's unit at --scale 20)"},
+                       {"--scale", "0.5e2"},
+                       ":2: the point (10, 10) lies outside the tank (0 to 3 by 0 to 3 in "
+                       "the file's unit at a scale of 50 pixels to the unit)"},
+        CompareFailure{"AFractionalScaleInTheFilesNotation",
+                       "x;y;V\n10;10;99\n",
+                       {"--scale", "40.5"},
+                       ":2: the point (10, 10) lies outside the tank (0 to 3,7037037037037 by 0 "
+                       "to 3,7037037037037 in the file's unit at a scale of 40,5 pixels to the "
+                       "unit)"},
         CompareFailure{"ANegativeCoordinate",
                        "-0.5,3,1\n",
                        {},

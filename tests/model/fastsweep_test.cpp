@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drawmap.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
 #include "potential.h"

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawmap.h"
 #include "mathfaults.h"
 #include "potential.h"
 

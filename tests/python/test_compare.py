@@ -80,6 +80,9 @@ def test_a_point_at_a_whole_pixel_is_the_maps_value():
                       "150 pixels)"),
     ("x,y,V\n1,0,0\n", {"length": 3, "height": 0},
      "<text>:2: Floating point division by zero at (1, 0)"),
+    ("x;y;V\n10;10;99\n", {"scale": 40.5},
+     "<text>:2: the point (10, 10) lies outside the tank (0 to 3,7037037037037 by 0 to "
+     "3,7037037037037 in the file's unit at a scale of 40,5 pixels to the unit)"),
 ])
 def test_a_bad_file_raises_value_error_as_the_cli_reports_it(quavelin_map, text, options,
                                                             message):
@@ -87,7 +90,8 @@ def test_a_bad_file_raises_value_error_as_the_cli_reports_it(quavelin_map, text,
         quavelin.compare(text=text, **options)
     assert str(raised.value) == message
     tank = [options.get("length", 150), options.get("height", 150), 100, 0, 0, 100]
-    run = quavelin_map("--compare", "-", tank=tank, stdin=text)
+    scale = ["--scale", str(options["scale"])] if "scale" in options else []
+    run = quavelin_map("--compare", "-", *scale, tank=tank, stdin=text)
     assert run.stderr == "quavelin-map: " + message.replace("<text>", "standard input") + "\n"
 
 

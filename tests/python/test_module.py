@@ -3,6 +3,7 @@ import doctest
 import inspect
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,25 @@ def test_the_stub_beside_the_module_declares_what_the_module_has():
             assert [p.split(":")[0].strip(" *") for p in
                     signature[len(name) + 1:signature.index(")")].split(",")
                     if p.strip() != "*"] == stub_arguments
+
+
+def test_the_stubs_numbers_are_the_modules_defaults():
+    checked = []
+    for node in ast.parse(STUB.read_text()).body:
+        if not isinstance(node, ast.FunctionDef):
+            continue
+        signature = getattr(quavelin, node.name).__doc__.splitlines()[0]
+        module_defaults = dict(re.findall(r"(\w+): [^=,]+ = ([-\w.]+)", signature))
+        arguments = node.args
+        with_defaults = list(zip(arguments.args[len(arguments.args) - len(arguments.defaults):],
+                                 arguments.defaults)) + list(zip(arguments.kwonlyargs,
+                                                                 arguments.kw_defaults))
+        for argument, default in with_defaults:
+            if isinstance(default, ast.Constant) and type(default.value) in (int, float):
+                assert module_defaults[argument.arg] == repr(default.value), (node.name,
+                                                                              argument.arg)
+                checked.append(argument.arg)
+    assert {"length", "height", "v1", "v4", "scale", "terms", "field_lines"} <= set(checked)
 
 
 def test_every_function_has_a_docstring_whose_examples_hold():
