@@ -29,8 +29,8 @@ double PeakResidentMegabytes() {
 }
 
 void SolveDipole(benchmark::State& state) {
-    const ElectrodeLayout layout = Dipole(static_cast<int>(state.range(0)),
-                                          static_cast<int>(state.range(1)));
+    const ElectrodeLayout layout =
+        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int cycles = 0;
     for (auto _ : state) {
         const LayoutSolution solution = SolveLayout(layout);
@@ -58,8 +58,8 @@ void SolveDragStep(benchmark::State& state) {
 // Eigen's iterative solvers on the very equations, to the same relative residual.
 template <class Solver>
 void EigenDipole(benchmark::State& state) {
-    const ElectrodeLayout layout = Dipole(static_cast<int>(state.range(0)),
-                                          static_cast<int>(state.range(1)));
+    const ElectrodeLayout layout =
+        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const SparseSystem system = AssembleSparse(BuildProblem(layout));
     int iterations = 0;
     for (auto _ : state) {
@@ -75,12 +75,20 @@ void EigenDipole(benchmark::State& state) {
 }
 
 using EigenBicgstab = Eigen::BiCGSTAB<Eigen::SparseMatrix<double>>;
-using EigenBicgstabIlut = Eigen::BiCGSTAB<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
+using EigenBicgstabIlut =
+    Eigen::BiCGSTAB<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
 using EigenGmres = Eigen::GMRES<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
 
-BENCHMARK(SolveDipole)->Args({300, 200})->Args({300, 300})->Args({999, 999})->Unit(benchmark::kMillisecond);
+BENCHMARK(SolveDipole)
+    ->Args({300, 200})
+    ->Args({300, 300})
+    ->Args({999, 999})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SolveDragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(EigenDipole<EigenBicgstab>)->Args({300, 200})->Args({300, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenDipole<EigenBicgstab>)
+    ->Args({300, 200})
+    ->Args({300, 300})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(EigenDipole<EigenBicgstabIlut>)->Args({300, 300})->Unit(benchmark::kMillisecond);
 BENCHMARK(EigenDipole<EigenGmres>)->Args({300, 300})->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "densesolve.h"
 #include "layoutgeometry.h"
 #include "multigrid.h"
 
@@ -13,32 +14,6 @@ constexpr double kRelativeTolerance = 1e-13;
 constexpr int kMaxFloatingPasses = 6;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Solves the n x n system m x = rhs in place by Gaussian elimination with partial pivoting;
-// false where a pivot vanishes.
-bool SolveDense(std::vector<double>& m, std::vector<double>& rhs, int n) {
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < n; ++row)
-            if (std::fabs(m[row * n + col]) > std::fabs(m[pivot * n + col])) pivot = row;
-        if (m[pivot * n + col] == 0) return false;
-        if (pivot != col) {
-            for (int k = 0; k < n; ++k) std::swap(m[pivot * n + k], m[col * n + k]);
-            std::swap(rhs[pivot], rhs[col]);
-        }
-        for (int row = col + 1; row < n; ++row) {
-            const double factor = m[row * n + col] / m[col * n + col];
-            for (int k = col; k < n; ++k) m[row * n + k] -= factor * m[col * n + k];
-            rhs[row] -= factor * rhs[col];
-        }
-    }
-    for (int row = n - 1; row >= 0; --row) {
-        double sum = rhs[row];
-        for (int k = row + 1; k < n; ++k) sum -= m[row * n + k] * rhs[k];
-        rhs[row] = sum / m[row * n + row];
-    }
-    return true;
-}
-
 double Largest(const std::vector<double>& v) {
     double largest = 0;
     for (double x : v) largest = std::max(largest, std::fabs(x));
@@ -47,7 +22,8 @@ double Largest(const std::vector<double>& v) {
 
 double ContourCurrent(const std::vector<ContourEdge>& contour, const std::vector<double>& u) {
     double current = 0;
-    for (const ContourEdge& edge : contour) current += edge.face * (u[edge.outside] - u[edge.inside]);
+    for (const ContourEdge& edge : contour)
+        current += edge.face * (u[edge.outside] - u[edge.inside]);
     return current;
 }
 
@@ -89,6 +65,15 @@ ScaledSystem Scale(const DiscreteProblem& problem) {
             diagonal += weights[a];
         }
         op.active[p] = 1;
+        if (stencil.fitted) {
+            for (int k = 0; k < 9; ++k) {
+                if (k == 4 || stencil.around[k] == 0) continue;
+                if (op.coefficients[0].empty())
+                    for (int corner : {0, 2, 6, 8}) op.coefficients[corner].assign(op.Size(), 0);
+                op.coefficients[k][p] = -stencil.around[k];
+            }
+            continue;
+        }
         for (int a = 0; a < 4; ++a) {
             if (weights[a] == 0) continue;
             const double scaled = weights[a] / diagonal;
@@ -141,7 +126,8 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
                 u[index[node]] = start->NodePotentials()[node];
         if (static_cast<int>(start->ConductorVolts().size()) == conductorCount)
             for (int c : floating)
-                if (std::isfinite(start->ConductorVolts()[c])) volts[c] = start->ConductorVolts()[c];
+                if (std::isfinite(start->ConductorVolts()[c]))
+                    volts[c] = start->ConductorVolts()[c];
     }
     SolverReport report;
     report.initialResidual = multigrid.LargestResidual(u, system.RightSide(volts, floating));
@@ -225,7 +211,8 @@ PointContent LayoutSolution::At(double x, double y) const {
         if (InsideElectrode(layout_.electrodes[e], x, y)) return {PointKind::Electrode, e};
     for (int s = 0; s < static_cast<int>(layout_.insulators.size()); ++s)
         if (InsideInsulator(layout_.insulators[s], x, y)) return {PointKind::Insulator, s};
-    const int i = std::min(static_cast<int>(x), problem_.columns - 2 < 0 ? 0 : problem_.columns - 2);
+    const int i =
+        std::min(static_cast<int>(x), problem_.columns - 2 < 0 ? 0 : problem_.columns - 2);
     const int j = std::min(static_cast<int>(y), problem_.rows - 2 < 0 ? 0 : problem_.rows - 2);
     const NodeKind nearest = problem_.kinds[problem_.Node(static_cast<int>(std::lround(x)),
                                                           static_cast<int>(std::lround(y)))];
@@ -234,7 +221,8 @@ PointContent LayoutSolution::At(double x, double y) const {
     bool undefined = false;
     for (int dj = 0; dj <= 1; ++dj)
         for (int di = 0; di <= 1; ++di) {
-            const int ci = std::min(i + di, problem_.columns - 1), cj = std::min(j + dj, problem_.rows - 1);
+            const int ci = std::min(i + di, problem_.columns - 1),
+                      cj = std::min(j + dj, problem_.rows - 1);
             const NodeKind kind = problem_.kinds[problem_.Node(ci, cj)];
             if (kind == NodeKind::Free) return {PointKind::Free, -1};
             undefined = undefined || kind == NodeKind::Undefined;
@@ -365,8 +353,10 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
             for (int a = 0; a < 4; ++a) {
                 const StencilArm& arm = stencil.arms[a];
                 if (arm.conductor < 0 || !std::isfinite(conductorVolts_[arm.conductor])) continue;
-                const double ex = i + kArmDx[a] * arm.length - x, ey = j + kArmDy[a] * arm.length - y;
-                if (std::hypot(ex, ey) < kFitRadius) data.push_back({ex, ey, conductorVolts_[arm.conductor]});
+                const double ex = i + kArmDx[a] * arm.length - x,
+                             ey = j + kArmDy[a] * arm.length - y;
+                if (std::hypot(ex, ey) < kFitRadius)
+                    data.push_back({ex, ey, conductorVolts_[arm.conductor]});
             }
         }
     if (data.empty()) return {kNaN, {kNaN, kNaN}};
@@ -382,7 +372,8 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
             HarmonicBasis(d.x, d.y, basis);
             for (int a = 0; a < terms; ++a) {
                 rhs[a] += weight * basis[a] * d.value;
-                for (int b = 0; b < terms; ++b) normal[a * terms + b] += weight * basis[a] * basis[b];
+                for (int b = 0; b < terms; ++b)
+                    normal[a * terms + b] += weight * basis[a] * basis[b];
             }
         }
         if (SolveDense(normal, rhs, terms)) return {rhs[0], {rhs[1], rhs[2]}};

@@ -40,7 +40,8 @@ std::array<int, 9> Offsets(int stride) {
 // unit diagonal, or all nine of a coarse grid's.
 struct Row {
     explicit Row(const GridOperator& op) : stride(op.stride) {
-        for (int k = 0; k < 9; ++k) a[k] = op.coefficients[k].empty() ? nullptr : op.coefficients[k].data();
+        for (int k = 0; k < 9; ++k)
+            a[k] = op.coefficients[k].empty() ? nullptr : op.coefficients[k].data();
         ninePoint = a[0] || a[2] || a[6] || a[8] || a[4];
     }
     // sum over k != 4 of a_k u_(p + offset_k), in the order of k.
@@ -48,10 +49,9 @@ struct Row {
         if (!ninePoint)
             return a[1][p] * u[p - stride] + a[3][p] * u[p - 1] + a[5][p] * u[p + 1] +
                    a[7][p] * u[p + stride];
-        return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
-               a[2][p] * u[p - stride + 1] + a[3][p] * u[p - 1] + a[5][p] * u[p + 1] +
-               a[6][p] * u[p + stride - 1] + a[7][p] * u[p + stride] +
-               a[8][p] * u[p + stride + 1];
+        return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] + a[2][p] * u[p - stride + 1] +
+               a[3][p] * u[p - 1] + a[5][p] * u[p + 1] + a[6][p] * u[p + stride - 1] +
+               a[7][p] * u[p + stride] + a[8][p] * u[p + stride + 1];
     }
     double Diagonal(int p) const { return a[4] ? a[4][p] : 1; }
     double Times(const double* u, int p) const { return Diagonal(p) * u[p] + Neighbours(u, p); }
@@ -256,7 +256,8 @@ double Multigrid::LargestResidual(const std::vector<double>& u,
                                   const std::vector<double>& b) const {
     const Row row(levels_.front().op);
     double largest = 0;
-    for (int p : activeNodes_) largest = std::max(largest, std::fabs(b[p] - row.Times(u.data(), p)));
+    for (int p : activeNodes_)
+        largest = std::max(largest, std::fabs(b[p] - row.Times(u.data(), p)));
     return largest;
 }
 

@@ -49,8 +49,8 @@ TEST(LayoutGeometry, TouchingIsSharingAPoint) {
         {"disc in a ring's hole", DiscElectrode(0, 0, 10, 1), RingElectrode(0.5, 0, 20, 25, 0),
          false},
         {"disc across a ring", DiscElectrode(0, 21, 2, 1), RingElectrode(0, 0, 20, 25, 0), true},
-        {"crossing bars", BarElectrode({0, 0}, {10, 10}, 1, 1), BarElectrode({0, 10}, {10, 0}, 1, 0),
-         true},
+        {"crossing bars", BarElectrode({0, 0}, {10, 10}, 1, 1),
+         BarElectrode({0, 10}, {10, 0}, 1, 0), true},
         {"parallel bars apart", BarElectrode({0, 0}, {10, 10}, 1, 1),
          BarElectrode({0, 2}, {10, 12}, 1, 0), false},
         {"disc by a bar's end", DiscElectrode(12, 0, 2, 1), BarElectrode({0, 0}, {10, 0}, 2, 0),
@@ -68,8 +68,8 @@ TEST(LayoutGeometry, WallsAndTheTankBoundTheShapes) {
     const ElectrodeLayout tank = InsulatedTank(100, 50);
     EXPECT_TRUE(ElectrodeTouchesWall(tank, DiscElectrode(-2, 25, 2, 1), WallSide::Left));
     EXPECT_FALSE(ElectrodeTouchesWall(tank, DiscElectrode(-2, 25, 2, 1), WallSide::Top));
-    EXPECT_TRUE(ElectrodeTouchesWall(tank, BarElectrode({50, 10}, {50, 60}, 1, 1),
-                                     WallSide::Bottom));
+    EXPECT_TRUE(
+        ElectrodeTouchesWall(tank, BarElectrode({50, 10}, {50, 60}, 1, 1), WallSide::Bottom));
     EXPECT_FALSE(ElectrodeTouchesWall(tank, DiscElectrode(-3, -3, 4, 1), WallSide::Left))
         << "reaches past the corner only";
     EXPECT_TRUE(ElectrodeOutsideTank(tank, DiscElectrode(-3, -3, 4, 1)));
@@ -131,15 +131,21 @@ TEST(Conductors, NameTheirFaults) {
         {"two voltages through a floating disc",
          With(tank, {DiscElectrode(20, 20, 5, 10), DiscElectrode(40, 40, 3, 1),
                      DiscElectrode(30, 30, 10, std::nullopt), DiscElectrode(37, 37, 1, 0)}),
-         LayoutErrorKind::ShortCircuit, {0, 3}},
+         LayoutErrorKind::ShortCircuit,
+         {0, 3}},
         {"an electrode on a plate at another voltage",
-         With(tank, {DiscElectrode(1, 20, 2, 3)}, 0.0), LayoutErrorKind::ShortCircuit,
+         With(tank, {DiscElectrode(1, 20, 2, 3)}, 0.0),
+         LayoutErrorKind::ShortCircuit,
          {0, WallSide::Left}},
-        {"floating only", With(tank, {DiscElectrode(50, 20, 5, std::nullopt)}),
-         LayoutErrorKind::NothingFixesPotential, {}},
+        {"floating only",
+         With(tank, {DiscElectrode(50, 20, 5, std::nullopt)}),
+         LayoutErrorKind::NothingFixesPotential,
+         {}},
         {"nothing at all", tank, LayoutErrorKind::NothingFixesPotential, {}},
-        {"outside", With(tank, {DiscElectrode(50, 20, 5, 1), DiscElectrode(-6, 20, 5, 0)}),
-         LayoutErrorKind::ElectrodeOutsideTank, {1}},
+        {"outside",
+         With(tank, {DiscElectrode(50, 20, 5, 1), DiscElectrode(-6, 20, 5, 0)}),
+         LayoutErrorKind::ElectrodeOutsideTank,
+         {1}},
     };
     for (const FaultCase& c : cases) {
         try {
@@ -171,11 +177,23 @@ TEST(DiscreteProblem, StencilsFollowEdgesWallsAndInsulators) {
     const NodeStencil& wall = problem.Stencil(problem.Node(5, 20));
     EXPECT_EQ(wall.arms[kArmSouth].face, 0) << "no current through the insulating wall";
     EXPECT_EQ(wall.arms[kArmEast].face, 0.5) << "half a cell along the wall";
-    EXPECT_EQ(problem.Stencil(problem.Node(15, 5)).arms[kArmEast].face, 0.75)
-        << "the insulator takes y from 4.5 to 4.75";
     EXPECT_EQ(problem.Stencil(problem.Node(15, 2)).arms[kArmEast].face, 0)
         << "an insulator across the arm";
-    EXPECT_EQ(problem.Stencil(problem.Node(15, 2)).arms[kArmEast].length, 1);
+    EXPECT_FALSE(problem.Stencil(problem.Node(13, 2)).fitted) << "its arms are whole";
+
+    // Beside the insulator's flat side, a field along it passes unchanged: the fitted row
+    // holds u = y and u = 1, and no current crosses the side (u = x is not held).
+    const NodeStencil& fitted = problem.Stencil(problem.Node(15, 2));
+    ASSERT_TRUE(fitted.fitted);
+    double sum = 0, alongY = 0, alongX = 0;
+    for (int k = 0; k < 9; ++k) {
+        sum += fitted.around[k];
+        alongY += fitted.around[k] * (2 + k / 3 - 1);
+        alongX += fitted.around[k] * (15 + k % 3 - 1);
+    }
+    EXPECT_NEAR(sum, 1, 1e-14);
+    EXPECT_NEAR(alongY, 2, 1e-14);
+    EXPECT_GT(std::fabs(alongX - 15), 0.1);
 }
 
 TEST(DiscreteProblem, RegionsNothingFixesAreUndefined) {

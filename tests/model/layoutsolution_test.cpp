@@ -28,7 +28,8 @@ ElectrodeLayout Coax() {
 template <class F>
 void ForPointsBetween(double lo, double hi, int count, F&& f) {
     for (int k = 0; k < count; ++k) {
-        const double r = lo + (hi - lo) * (k * 0.6180339887498949 - std::floor(k * 0.6180339887498949));
+        const double r =
+            lo + (hi - lo) * (k * 0.6180339887498949 - std::floor(k * 0.6180339887498949));
         const double angle = k * 2.399963229728653;
         f(kCx + r * std::cos(angle), kCy + r * std::sin(angle), r);
     }
@@ -153,7 +154,8 @@ TEST(LayoutSolution, InsulatingDiscBendsAUniformField) {
         NodeStencil& stencil = problem.stencils[problem.stencilOf[node]];
         for (int a = 0; a < 4; ++a)
             if (stencil.arms[a].conductor >= 0)
-                stencil.arms[a].conductor = conductorOfNode.at(node + kArmDx[a] + kArmDy[a] * problem.columns);
+                stencil.arms[a].conductor =
+                    conductorOfNode.at(node + kArmDx[a] + kArmDy[a] * problem.columns);
     }
     const LayoutSolution solution = SolveProblem(layout, std::move(problem));
     // Measured: 0.0057 V at worst.
@@ -171,24 +173,30 @@ TEST(LayoutSolution, InsulatingDiscBendsAUniformField) {
 ElectrodeLayout Mirrored(ElectrodeLayout layout) {
     const double length = layout.length;
     const auto mirror = [&](LayoutPoint& p) { p.x = length - p.x; };
-    for (Electrode& e : layout.electrodes) std::visit([&](auto& shape) {
-        using Shape = std::decay_t<decltype(shape)>;
-        if constexpr (std::is_same_v<Shape, BarShape>) {
-            mirror(shape.from);
-            mirror(shape.to);
-        } else {
-            mirror(shape.centre);
-        }
-    }, e.shape);
-    for (Insulator& s : layout.insulators) std::visit([&](auto& shape) {
-        using Shape = std::decay_t<decltype(shape)>;
-        if constexpr (std::is_same_v<Shape, RectangleShape>) {
-            mirror(shape.from);
-            mirror(shape.to);
-        } else {
-            mirror(shape.centre);
-        }
-    }, s.shape);
+    for (Electrode& e : layout.electrodes)
+        std::visit(
+            [&](auto& shape) {
+                using Shape = std::decay_t<decltype(shape)>;
+                if constexpr (std::is_same_v<Shape, BarShape>) {
+                    mirror(shape.from);
+                    mirror(shape.to);
+                } else {
+                    mirror(shape.centre);
+                }
+            },
+            e.shape);
+    for (Insulator& s : layout.insulators)
+        std::visit(
+            [&](auto& shape) {
+                using Shape = std::decay_t<decltype(shape)>;
+                if constexpr (std::is_same_v<Shape, RectangleShape>) {
+                    mirror(shape.from);
+                    mirror(shape.to);
+                } else {
+                    mirror(shape.centre);
+                }
+            },
+            s.shape);
     std::swap(layout.left, layout.right);
     return layout;
 }
@@ -220,7 +228,8 @@ TEST(LayoutSolution, MirroredLayoutGivesTheMirroredMap) {
 }
 
 // The same equations, assembled apart and solved directly.
-std::vector<double> DirectSolve(const DiscreteProblem& problem, std::vector<double>* floatingVolts) {
+std::vector<double> DirectSolve(const DiscreteProblem& problem,
+                                std::vector<double>* floatingVolts) {
     const SparseSystem system = AssembleSparse(problem);
     Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(system.matrix);
     EXPECT_EQ(lu.info(), Eigen::Success);
@@ -230,7 +239,8 @@ std::vector<double> DirectSolve(const DiscreteProblem& problem, std::vector<doub
         if (system.unknownOfNode[node] >= 0) values[node] = x[system.unknownOfNode[node]];
     floatingVolts->assign(problem.conductors.size(), std::nan(""));
     for (std::size_t c = 0; c < problem.conductors.size(); ++c)
-        if (system.unknownOfConductor[c] >= 0) (*floatingVolts)[c] = x[system.unknownOfConductor[c]];
+        if (system.unknownOfConductor[c] >= 0)
+            (*floatingVolts)[c] = x[system.unknownOfConductor[c]];
     return values;
 }
 
