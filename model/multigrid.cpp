@@ -53,6 +53,13 @@ struct Row {
                a[3][p] * u[p - 1] + a[5][p] * u[p + 1] + a[6][p] * u[p + stride - 1] +
                a[7][p] * u[p + stride] + a[8][p] * u[p + stride + 1];
     }
+    // The same over the neighbours before the node in the forward order (the row above and
+    // the node to the left), the only ones a forward sweep from zero has set.
+    double Earlier(const double* u, int p) const {
+        if (!ninePoint) return a[1][p] * u[p - stride] + a[3][p] * u[p - 1];
+        return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] + a[2][p] * u[p - stride + 1] +
+               a[3][p] * u[p - 1];
+    }
     double Diagonal(int p) const { return a[4] ? a[4][p] : 1; }
     double Times(const double* u, int p) const { return Diagonal(p) * u[p] + Neighbours(u, p); }
 
@@ -164,7 +171,7 @@ GridOperator Multigrid::Coarsen(const Level& level) {
     return coarse;
 }
 
-void Multigrid::Smooth(Level& level, bool forward) const {
+void Multigrid::Smooth(Level& level, Sweep sweep) const {
     const GridOperator& op = level.op;
     const Row row(op);
     double* u = level.u.data();
@@ -172,7 +179,8 @@ void Multigrid::Smooth(Level& level, bool forward) const {
     const std::uint8_t* active = op.active.data();
     auto update = [&](int p) {
         if (!active[p]) return;
-        const double sum = b[p] - row.Neighbours(u, p);
+        const double sum =
+            b[p] - (sweep == Sweep::ForwardFromZero ? row.Earlier(u, p) : row.Neighbours(u, p));
         if (!row.ninePoint) {
             u[p] = sum;
         } else {
@@ -180,7 +188,7 @@ void Multigrid::Smooth(Level& level, bool forward) const {
             if (diagonal != 0) u[p] = sum / diagonal;
         }
     };
-    if (forward) {
+    if (sweep != Sweep::Backward) {
         for (int j = 0; j < op.rows; ++j)
             for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) update(p);
     } else {
@@ -215,10 +223,9 @@ void Multigrid::Cycle(std::size_t depth) {
     Level& fine = levels_[depth];
     Level& coarse = levels_[depth + 1];
     const GridOperator& op = fine.op;
-    Smooth(fine, true);
+    Smooth(fine, Sweep::ForwardFromZero);
     const Row row(op);
     std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
-    std::fill(coarse.u.begin(), coarse.u.end(), 0.0);
     std::vector<Parents1D> px(op.columns), py(op.rows);
     for (int i = 0; i < op.columns; ++i) px[i].count = Parents(i, fine.halveX, px[i].parent);
     for (int j = 0; j < op.rows; ++j) py[j].count = Parents(j, fine.halveY, py[j].parent);
@@ -249,7 +256,7 @@ void Multigrid::Cycle(std::size_t depth) {
             }
             fine.u[p] += correction;
         }
-    Smooth(fine, false);
+    Smooth(fine, Sweep::Backward);
 }
 
 double Multigrid::LargestResidual(const std::vector<double>& u,
@@ -265,14 +272,10 @@ int Multigrid::Solve(std::vector<double>& x, const std::vector<double>& rhs, dou
     Level& top = levels_.front();
     const std::size_t size = top.op.Size();
     const Row row(top.op);
-    auto apply = [&](const std::vector<double>& in, std::vector<double>& out) {
-        for (int p : activeNodes_) out[p] = row.Times(in.data(), p);
-    };
     int cycles = 0;
     // One V-cycle from zero on `in`, lent to the finest level for the while.
     auto precondition = [&](std::vector<double>& in, std::vector<double>& out) {
         std::swap(top.b, in);
-        std::fill(top.u.begin(), top.u.end(), 0.0);
         Cycle(0);
         std::swap(top.b, in);
         std::swap(out, top.u);
@@ -289,46 +292,58 @@ int Multigrid::Solve(std::vector<double>& x, const std::vector<double>& rhs, dou
         return m;
     };
     auto residual = [&](std::vector<double>& r) {
-        apply(x, r);
-        for (int p : activeNodes_) r[p] = rhs[p] - r[p];
+        for (int p : activeNodes_) r[p] = rhs[p] - row.Times(x.data(), p);
     };
 
     // BiCGSTAB, preconditioned on the right by one V-cycle, restarted from the true residual
-    // whenever its own recurrence says it is done or breaks down.
-    std::vector<double> r(size, 0), rHat(size, 0), direction(size, 0), v(size, 0), y(size, 0),
-        t(size, 0);
+    // whenever its own recurrence says it is done or breaks down. The products and the
+    // largest residual are summed in the passes that make their vectors.
+    for (auto& w : work_) w.assign(size, 0);
+    auto& [r, rHat, direction, v, y, t] = work_;
     residual(r);
     double best = largest(r);
     while (best > tolerance && cycles < kMaxCycles) {
         rHat = r;
-        double rho = 1, alpha = 1, omega = 1;
+        double rho = 1, alpha = 1, omega = 1, rhoNext = dot(rHat, r);
         std::fill(direction.begin(), direction.end(), 0.0);
         std::fill(v.begin(), v.end(), 0.0);
         while (cycles < kMaxCycles) {
-            const double rhoNext = dot(rHat, r);
             if (rhoNext == 0 || omega == 0) break;
             const double beta = (rhoNext / rho) * (alpha / omega);
             rho = rhoNext;
             for (int p : activeNodes_) direction[p] = r[p] + beta * (direction[p] - omega * v[p]);
             precondition(direction, y);
-            apply(y, v);
-            const double rHatV = dot(rHat, v);
+            double rHatV = 0;
+            for (int p : activeNodes_) {
+                v[p] = row.Times(y.data(), p);
+                rHatV += rHat[p] * v[p];
+            }
             if (rHatV == 0) break;
             alpha = rho / rHatV;
+            double largestR = 0;
             for (int p : activeNodes_) {
                 x[p] += alpha * y[p];
                 r[p] -= alpha * v[p];
+                largestR = std::max(largestR, std::fabs(r[p]));
             }
-            if (largest(r) <= tolerance) break;
+            if (largestR <= tolerance) break;
             precondition(r, y);
-            apply(y, t);
-            const double tt = dot(t, t);
-            omega = tt != 0 ? dot(t, r) / tt : 0;
+            double tt = 0, tr = 0;
+            for (int p : activeNodes_) {
+                t[p] = row.Times(y.data(), p);
+                tt += t[p] * t[p];
+                tr += t[p] * r[p];
+            }
+            omega = tt != 0 ? tr / tt : 0;
+            largestR = 0;
+            rhoNext = 0;
             for (int p : activeNodes_) {
                 x[p] += omega * y[p];
                 r[p] -= omega * t[p];
+                largestR = std::max(largestR, std::fabs(r[p]));
+                rhoNext += rHat[p] * r[p];
             }
-            if (largest(r) <= tolerance) break;
+            if (largestR <= tolerance) break;
         }
         residual(r);
         const double now = largest(r);

@@ -56,13 +56,17 @@ private:
         std::vector<double> u, b;
     };
 
-    void Smooth(Level& level, bool forward) const;
+    // Every cycle starts from zero on every level, so its first sweep reads only the values
+    // it has set itself, and nothing is cleared first.
+    enum class Sweep { ForwardFromZero, Backward };
+    void Smooth(Level& level, Sweep sweep) const;
     void Cycle(std::size_t depth);
     void SolveCoarsest();
     static GridOperator Coarsen(const Level& fine);
 
     std::vector<Level> levels_;
-    std::vector<int> activeNodes_;    // the finest level's, in order
-    std::vector<double> coarsestLu_;  // the coarsest level's factors, with its row order
+    std::vector<int> activeNodes_;             // the finest level's, in order
+    std::array<std::vector<double>, 6> work_;  // BiCGSTAB's vectors, kept between solves
+    std::vector<double> coarsestLu_;           // the coarsest level's factors, with its row order
     std::vector<int> coarsestOrder_, coarsestNodes_;
 };

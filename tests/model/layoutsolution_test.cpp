@@ -172,31 +172,17 @@ TEST(LayoutSolution, InsulatingDiscBendsAUniformField) {
 
 ElectrodeLayout Mirrored(ElectrodeLayout layout) {
     const double length = layout.length;
-    const auto mirror = [&](LayoutPoint& p) { p.x = length - p.x; };
-    for (Electrode& e : layout.electrodes)
-        std::visit(
-            [&](auto& shape) {
-                using Shape = std::decay_t<decltype(shape)>;
-                if constexpr (std::is_same_v<Shape, BarShape>) {
-                    mirror(shape.from);
-                    mirror(shape.to);
-                } else {
-                    mirror(shape.centre);
-                }
-            },
-            e.shape);
-    for (Insulator& s : layout.insulators)
-        std::visit(
-            [&](auto& shape) {
-                using Shape = std::decay_t<decltype(shape)>;
-                if constexpr (std::is_same_v<Shape, RectangleShape>) {
-                    mirror(shape.from);
-                    mirror(shape.to);
-                } else {
-                    mirror(shape.centre);
-                }
-            },
-            s.shape);
+    const auto mirror = [&](auto& shape) {
+        using Shape = std::decay_t<decltype(shape)>;
+        if constexpr (std::is_same_v<Shape, BarShape> || std::is_same_v<Shape, RectangleShape>) {
+            shape.from.x = length - shape.from.x;
+            shape.to.x = length - shape.to.x;
+        } else {
+            shape.centre.x = length - shape.centre.x;
+        }
+    };
+    for (Electrode& e : layout.electrodes) std::visit(mirror, e.shape);
+    for (Insulator& s : layout.insulators) std::visit(mirror, s.shape);
     std::swap(layout.left, layout.right);
     return layout;
 }
