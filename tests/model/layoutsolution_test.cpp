@@ -37,7 +37,8 @@ void ForPointsBetween(double lo, double hi, int count, F&& f) {
 
 TEST(LayoutSolution, CoaxFollowsTheLogarithm) {
     const LayoutSolution solution = SolveLayout(Coax());
-    // Measured: largest error 0.0022 V at the grid points, 0.0044 V at real points.
+    // Measured: 0.012 V at worst at the grid points, 0.012 V at the real points (the
+    // staircase of nodes alone is 3.1 V off).
     double worst = 0;
     int checked = 0;
     for (int j = 0; j <= 150; ++j)
@@ -54,6 +55,17 @@ TEST(LayoutSolution, CoaxFollowsTheLogarithm) {
         worstBetween = std::max(worstBetween, std::fabs(solution.Potential(x, y) - CoaxLog(r)));
     });
     EXPECT_LE(worstBetween, 0.05);
+    // The field lines' gradient: dV/dr = 100 / (r ln(10/60)) along the radius, none across.
+    double worstGradient = 0;
+    ForPointsBetween(10.01, 59.99, 5000, [&](double x, double y, double r) {
+        const LayoutGradient g = solution.Gradient(x, y);
+        const double radial = 100 / (r * std::log(10.0 / 60));
+        worstGradient = std::max(worstGradient, std::hypot(g.dVdx - radial * (x - kCx) / r,
+                                                           g.dVdy - radial * (y - kCy) / r));
+    });
+    // Measured: 0.0079 V/px at worst, where the field is 5.6 V/px at the disc.
+    EXPECT_LE(worstGradient, 0.05);
+    std::printf("coax: gradient off by %.2g V/px at worst\n", worstGradient);
     std::printf("coax: worst %.2g V at grid points, %.2g V between\n", worst, worstBetween);
     EXPECT_EQ(solution.Potential(kCx + 3, kCy), 100);
     EXPECT_EQ(solution.NodePotential(75, 75), 100);
@@ -69,7 +81,7 @@ TEST(LayoutSolution, FloatingRingCarriesNoNetCurrent) {
     const double floating = 100 * std::log(60 / 34.0) / std::log(3 * 60 / 34.0);
     const int ring = 2;
     ASSERT_FALSE(solution.Problem().conductors[ring].volts);
-    // Measured: 0.0011 V off.
+    // Measured: 0.00045 V off, the grid points 0.012 V at worst.
     EXPECT_NEAR(solution.ConductorVolts()[ring], floating, 0.02);
     EXPECT_NEAR(solution.NetCurrent(ring), 0, 1e-9);
     std::printf("floating ring: %.6f V, closed form %.6f V\n", solution.ConductorVolts()[ring],
@@ -83,6 +95,7 @@ TEST(LayoutSolution, FloatingRingCarriesNoNetCurrent) {
             const double exact = r < 30 ? 100 + slope * std::log(r / 10) : slope * std::log(r / 60);
             worst = std::max(worst, std::fabs(solution.NodePotential(i, j) - exact));
         }
+    std::printf("floating ring: worst %.2g V at grid points\n", worst);
     EXPECT_LE(worst, 0.02);
     EXPECT_EQ(solution.NodePotential(static_cast<int>(kCx) + 32, static_cast<int>(kCy)),
               solution.ConductorVolts()[ring]);
@@ -114,7 +127,7 @@ TEST(LayoutSolution, FourPlatesMatchTheSeriesAwayFromTheCorners) {
     // pixel from a plate.
     const TankSeries series(TTankInput{150, 150, 100, 0, 0, 100, 100}, 400);
     const LayoutSolution solution = SolveLayout(layout);
-    // Measured: 0.0066 V at worst.
+    // Measured: 0.045 V at worst.
     double worst = 0;
     for (int j = 1; j < 150; ++j)
         for (int i = 1; i < 150; ++i) {
@@ -158,7 +171,7 @@ TEST(LayoutSolution, InsulatingDiscBendsAUniformField) {
                     conductorOfNode.at(node + kArmDx[a] + kArmDy[a] * problem.columns);
     }
     const LayoutSolution solution = SolveProblem(layout, std::move(problem));
-    // Measured: 0.0057 V at worst.
+    // Measured: 0.0053 V at worst.
     double worst = 0;
     for (int j = 0; j <= 100; ++j)
         for (int i = 0; i <= 100; ++i)
@@ -209,6 +222,7 @@ TEST(LayoutSolution, MirroredLayoutGivesTheMirroredMap) {
             ASSERT_EQ(std::isnan(a), std::isnan(b)) << i << ", " << j;
             if (!std::isnan(a)) worst = std::max(worst, std::fabs(a - b));
         }
+    std::printf("mirror: worst %.2g V\n", worst);  // measured: 4.8e-11 V
     EXPECT_LE(worst, 1e-8);
     EXPECT_NEAR(solution.Potential(33.3, 20.1), mirrored.Potential(90 - 33.3, 20.1), 1e-8);
 }
@@ -251,6 +265,7 @@ TEST(LayoutSolution, AgreesWithADirectSolveOnSmallGrids) {
         for (std::size_t c = 0; c < floatingVolts.size(); ++c)
             if (!std::isnan(floatingVolts[c]))
                 worst = std::max(worst, std::fabs(floatingVolts[c] - solution.ConductorVolts()[c]));
+        std::printf("direct solve: worst %.2g V\n", worst);  // measured: 4.2e-11 V at most
         EXPECT_LE(worst, 1e-10) << layout.length << " x " << layout.height;
         EXPECT_LE(solution.Report().finalResidual, 1e-13 * 10);
     }
