@@ -1,12 +1,21 @@
 // The electrode solver on dipoles, and Eigen's BiCGSTAB on the same equations.
 //   build/layoutsolver_bench
 // "cycles" counts V-cycles; "peak_rss_MB" is the process's resident peak so far.
+//
+// Measured on one thread of a 2-core machine shared with other builds (load average 10 to
+// 15, so these CPU times are high and vary by a third from run to run):
+//   SolveDipole/300/200   52 to 84 ms, 20 V-cycles, 14 MB resident
+//   SolveDipole/300/300   97 to 148 ms, 18 V-cycles
+//   SolveDipole/999/999   1.5 to 2.7 s, 20 V-cycles, 157 to 165 MB resident
+//   SolveDragStep         48 to 83 ms, 17 V-cycles (300 x 200, one electrode moved 1 px)
+//   Eigen's BiCGSTAB with its diagonal preconditioner, to |r| <= 1e-13 |b|:
+//     300 x 200: 1.0 s, 1547 iterations; 300 x 300: 2.0 s, 1876 iterations.
+//   With Eigen's IncompleteLUT it had not finished 300 x 300 after 15 minutes.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <Eigen/IterativeLinearSolvers>
-#include <unsupported/Eigen/IterativeSolvers>
 
 #include "../tests/model/layoutfixtures.h"
 #include "../tests/model/sparsesystem.h"
@@ -75,9 +84,6 @@ void EigenDipole(benchmark::State& state) {
 }
 
 using EigenBicgstab = Eigen::BiCGSTAB<Eigen::SparseMatrix<double>>;
-using EigenBicgstabIlut =
-    Eigen::BiCGSTAB<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
-using EigenGmres = Eigen::GMRES<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
 
 BENCHMARK(SolveDipole)
     ->Args({300, 200})
@@ -89,7 +95,5 @@ BENCHMARK(EigenDipole<EigenBicgstab>)
     ->Args({300, 200})
     ->Args({300, 300})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(EigenDipole<EigenBicgstabIlut>)->Args({300, 300})->Unit(benchmark::kMillisecond);
-BENCHMARK(EigenDipole<EigenGmres>)->Args({300, 300})->Unit(benchmark::kMillisecond);
 
 }  // namespace

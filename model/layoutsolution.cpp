@@ -211,9 +211,8 @@ PointContent LayoutSolution::At(double x, double y) const {
         if (InsideElectrode(layout_.electrodes[e], x, y)) return {PointKind::Electrode, e};
     for (int s = 0; s < static_cast<int>(layout_.insulators.size()); ++s)
         if (InsideInsulator(layout_.insulators[s], x, y)) return {PointKind::Insulator, s};
-    const int i =
-        std::min(static_cast<int>(x), problem_.columns - 2 < 0 ? 0 : problem_.columns - 2);
-    const int j = std::min(static_cast<int>(y), problem_.rows - 2 < 0 ? 0 : problem_.rows - 2);
+    const int i = std::min(static_cast<int>(x), std::max(problem_.columns - 2, 0));
+    const int j = std::min(static_cast<int>(y), std::max(problem_.rows - 2, 0));
     const NodeKind nearest = problem_.kinds[problem_.Node(static_cast<int>(std::lround(x)),
                                                           static_cast<int>(std::lround(y)))];
     if (nearest == NodeKind::Free) return {PointKind::Free, -1};

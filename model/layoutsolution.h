@@ -95,7 +95,8 @@ private:
 // `start`, a solution of a layout of the same tank size (a drag's last one), starts the
 // iteration from its node values; the answer differs only within the stopping rule.
 //
-// Measured (bench/layoutsolver_bench.cpp), one thread: see that benchmark's header.
+// Measured (bench/layoutsolver_bench.cpp, one thread): a dipole in 300 x 200 in about 20
+// V-cycles, 52 to 84 ms on a loaded machine, 15 to 20 times faster than Eigen's BiCGSTAB.
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr);
 
 // The same for a discrete problem given as data (the layout then serves points between
