@@ -185,7 +185,7 @@ void FitNearInsulator(const ElectrodeLayout& layout, const DiscreteProblem& prob
         const int dx = k % 3 - 1, dy = k / 3 - 1;
         const int ni = i + dx, nj = j + dy;
         if (k == 4 || ni < 0 || nj < 0 || ni >= problem.columns || nj >= problem.rows) continue;
-        const double length = std::hypot(dx, dy), ux = dx / length, uy = dy / length;
+        const double length = PlainLength(dx, dy), ux = dx / length, uy = dy / length;
         double hit = std::numeric_limits<double>::infinity();
         int by = -1;
         nearInsulators.ForEach(node, [&](int s) {

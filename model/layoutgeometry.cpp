@@ -28,7 +28,7 @@ Box AxisBox(double left, double top, double right, double bottom) {
 Shape ShapeOf(const Electrode& electrode) {
     if (const auto* bar = std::get_if<BarShape>(&electrode.shape)) {
         const double dx = bar->to.x - bar->from.x, dy = bar->to.y - bar->from.y;
-        const double length = std::hypot(dx, dy);
+        const double length = PlainLength(dx, dy);
         const double ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
         return Box{bar->from.x, bar->from.y, ux, uy, -uy, ux, length, bar->width / 2};
     }
@@ -89,7 +89,7 @@ double DistanceToBox(const Box& b, double x, double y) {
     const double s = px * b.ux + py * b.uy, q = px * b.nx + py * b.ny;
     const double ds = std::max({0.0, -s, s - b.length});
     const double dq = std::max(0.0, std::fabs(q) - b.half);
-    return std::hypot(ds, dq);
+    return PlainLength(ds, dq);
 }
 
 // The distances from (x, y) to the points of a connected shape form one interval.
@@ -99,12 +99,12 @@ struct Range {
 
 Range DistancesFrom(const Shape& shape, double x, double y) {
     if (const auto* a = std::get_if<Annulus>(&shape)) {
-        const double d = std::hypot(x - a->cx, y - a->cy);
+        const double d = PlainLength(x - a->cx, y - a->cy);
         return {std::max({0.0, d - a->outer, a->inner - d}), d + a->outer};
     }
     const auto& b = std::get<Box>(shape);
     double farthest = 0;
-    for (const auto& c : Corners(b)) farthest = std::max(farthest, std::hypot(c[0] - x, c[1] - y));
+    for (const auto& c : Corners(b)) farthest = std::max(farthest, PlainLength(c[0] - x, c[1] - y));
     return {DistanceToBox(b, x, y), farthest};
 }
 
@@ -266,7 +266,7 @@ ShapeBounds InsulatorBounds(const Insulator& insulator) { return BoundsOf(ShapeO
 EdgeNormal InsulatorNormal(const Insulator& insulator, double x, double y) {
     if (const auto* disc = std::get_if<DiscShape>(&insulator.shape)) {
         const double dx = x - disc->centre.x, dy = y - disc->centre.y;
-        const double r = std::hypot(dx, dy);
+        const double r = PlainLength(dx, dy);
         if (r == 0) return {1, 0};
         return {dx / r, dy / r};
     }

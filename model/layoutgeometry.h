@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "electrodelayout.h"
@@ -41,6 +42,10 @@ struct EdgeNormal {
     double x = 0, y = 0;
 };
 EdgeNormal InsulatorNormal(const Insulator& insulator, double x, double y);
+
+// The length of (dx, dy), by the square root, which IEEE arithmetic rounds alike everywhere
+// (std::hypot's last bit differs between C libraries).
+inline double PlainLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // The smallest axis-aligned box that holds the shape.
 struct ShapeBounds {

@@ -313,7 +313,7 @@ LayoutSolution::Fit LayoutSolution::Bicubic(double x, double y) const {
 }
 
 bool LayoutSolution::Blocked(double x0, double y0, double x1, double y1) const {
-    const double length = std::hypot(x1 - x0, y1 - y0);
+    const double length = PlainLength(x1 - x0, y1 - y0);
     if (length == 0) return false;
     const double dx = (x1 - x0) / length, dy = (y1 - y0) / length;
     const ShapeBounds segment{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
@@ -346,7 +346,7 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
         for (int i = i0; i <= i1; ++i) {
             const int node = problem_.Node(i, j);
             if (problem_.kinds[node] != NodeKind::Free) continue;
-            if (std::hypot(i - x, j - y) >= kFitRadius || Blocked(x, y, i, j)) continue;
+            if (PlainLength(i - x, j - y) >= kFitRadius || Blocked(x, y, i, j)) continue;
             data.push_back({i - x, j - y, nodes_[node]});
             const NodeStencil& stencil = problem_.Stencil(node);
             for (int a = 0; a < 4; ++a) {
@@ -354,7 +354,7 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
                 if (arm.conductor < 0 || !std::isfinite(conductorVolts_[arm.conductor])) continue;
                 const double ex = i + kArmDx[a] * arm.length - x,
                              ey = j + kArmDy[a] * arm.length - y;
-                if (std::hypot(ex, ey) < kFitRadius)
+                if (PlainLength(ex, ey) < kFitRadius)
                     data.push_back({ex, ey, conductorVolts_[arm.conductor]});
             }
         }
