@@ -358,6 +358,16 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
                     data.push_back({ex, ey, conductorVolts_[arm.conductor]});
             }
         }
+    // With no free node in reach (a tank a pixel or two wide), the plates' own nodes.
+    const bool noFreeNode = data.empty();
+    for (int j = j0; noFreeNode && j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const int node = problem_.Node(i, j);
+            if (problem_.kinds[node] != NodeKind::Conductor || !std::isfinite(nodes_[node]) ||
+                PlainLength(i - x, j - y) >= kFitRadius || Blocked(x, y, i, j))
+                continue;
+            data.push_back({i - x, j - y, nodes_[node]});
+        }
     if (data.empty()) return {kNaN, {kNaN, kNaN}};
     // The full harmonic cubic where the data hold it well, else a plane, else the nearest.
     for (int terms : {kHarmonics, 3}) {
