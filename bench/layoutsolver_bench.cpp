@@ -1,0 +1,99 @@
+// The electrode solver on dipoles, and Eigen's BiCGSTAB on the same equations.
+//   build/layoutsolver_bench
+// "cycles" counts V-cycles; "peak_rss_MB" is the process's resident peak so far.
+//
+// Measured on one thread of a 2-core machine shared with other builds (load average 10 to
+// 15, so these CPU times are high and vary by a third from run to run):
+//   SolveDipole/300/200   52 to 84 ms, 20 V-cycles, 14 MB resident
+//   SolveDipole/300/300   97 to 148 ms, 18 V-cycles
+//   SolveDipole/999/999   1.5 to 2.7 s, 20 V-cycles, 157 to 165 MB resident
+//   SolveDragStep         48 to 83 ms, 17 V-cycles (300 x 200, one electrode moved 1 px)
+//   Eigen's BiCGSTAB with its diagonal preconditioner, to |r| <= 1e-13 |b|:
+//     300 x 200: 1.0 s, 1547 iterations; 300 x 300: 2.0 s, 1876 iterations.
+//   With Eigen's IncompleteLUT it had not finished 300 x 300 after 15 minutes.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <Eigen/IterativeLinearSolvers>
+
+#include "../tests/model/layoutfixtures.h"
+#include "../tests/model/sparsesystem.h"
+#include "layoutsolution.h"
+
+namespace {
+
+// Two point electrodes, 10 V and 0 V, a third of the tank apart, walls insulating.
+ElectrodeLayout Dipole(int length, int height) {
+    ElectrodeLayout layout = InsulatedTank(length, height);
+    layout.electrodes = {DiscElectrode(length / 3.0 + 0.3, height / 2.0 + 0.2, 1, 10),
+                         DiscElectrode(2 * length / 3.0 - 0.4, height / 2.0 - 0.1, 1, 0)};
+    return layout;
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void SolveDipole(benchmark::State& state) {
+    const ElectrodeLayout layout =
+        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int cycles = 0;
+    for (auto _ : state) {
+        const LayoutSolution solution = SolveLayout(layout);
+        cycles = solution.Report().cycles;
+        benchmark::DoNotOptimize(solution.NodePotentials().data());
+    }
+    state.counters["cycles"] = cycles;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// A drag: the same dipole with one electrode moved by a pixel, started from the last map.
+void SolveDragStep(benchmark::State& state) {
+    ElectrodeLayout layout = Dipole(300, 200);
+    const LayoutSolution before = SolveLayout(layout);
+    std::get<DiscShape>(layout.electrodes[0].shape).centre.x += 1;
+    int cycles = 0;
+    for (auto _ : state) {
+        const LayoutSolution solution = SolveLayout(layout, &before);
+        cycles = solution.Report().cycles;
+        benchmark::DoNotOptimize(solution.NodePotentials().data());
+    }
+    state.counters["cycles"] = cycles;
+}
+
+// Eigen's iterative solvers on the very equations, to the same relative residual.
+template <class Solver>
+void EigenDipole(benchmark::State& state) {
+    const ElectrodeLayout layout =
+        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const SparseSystem system = AssembleSparse(BuildProblem(layout));
+    int iterations = 0;
+    for (auto _ : state) {
+        Solver solver;
+        solver.setTolerance(1e-13);
+        solver.setMaxIterations(100000);
+        solver.compute(system.matrix);
+        const Eigen::VectorXd x = solver.solve(system.rhs);
+        iterations = static_cast<int>(solver.iterations());
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["iterations"] = iterations;
+}
+
+using EigenBicgstab = Eigen::BiCGSTAB<Eigen::SparseMatrix<double>>;
+
+BENCHMARK(SolveDipole)
+    ->Args({300, 200})
+    ->Args({300, 300})
+    ->Args({999, 999})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SolveDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenDipole<EigenBicgstab>)
+    ->Args({300, 200})
+    ->Args({300, 300})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
