@@ -1,0 +1,357 @@
+#include "discreteproblem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "layoutgeometry.h"
+
+namespace {
+
+// An arm cut closer than this to its node would only add round-off: the edge is taken
+// this far away, which moves it by less than a nanopixel.
+constexpr double kShortestArm = 1e-9;
+
+constexpr WallSide kWalls[4] = {WallSide::Top, WallSide::Right, WallSide::Bottom, WallSide::Left};
+
+const Wall& WallOf(const ElectrodeLayout& layout, WallSide side) {
+    switch (side) {
+        case WallSide::Top:
+            return layout.top;
+        case WallSide::Right:
+            return layout.right;
+        case WallSide::Bottom:
+            return layout.bottom;
+        case WallSide::Left:
+            break;
+    }
+    return layout.left;
+}
+
+class UnionFind {
+public:
+    explicit UnionFind(std::size_t size) : parent_(size) {
+        std::iota(parent_.begin(), parent_.end(), 0);
+    }
+    int Find(int a) {
+        while (parent_[a] != a) a = parent_[a] = parent_[parent_[a]];
+        return a;
+    }
+    // The smaller root stays, so that groups are named by their first member.
+    void Join(int a, int b) {
+        a = Find(a);
+        b = Find(b);
+        if (a < b) parent_[b] = a;
+        if (b < a) parent_[a] = b;
+    }
+
+private:
+    std::vector<int> parent_;
+};
+
+struct Grouping {
+    std::vector<Conductor> conductors;
+    std::vector<int> ofElectrode;
+    int ofWall[4] = {-1, -1, -1, -1};
+};
+
+bool BoundsApart(const ShapeBounds& a, const ShapeBounds& b) {
+    return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+}
+
+Grouping Group(const ElectrodeLayout& layout) {
+    const auto& electrodes = layout.electrodes;
+    const int count = static_cast<int>(electrodes.size());
+    for (int e = 0; e < count; ++e)
+        if (ElectrodeOutsideTank(layout, electrodes[e]))
+            throw LayoutError(LayoutErrorKind::ElectrodeOutsideTank, {e});
+
+    // Members 0..count-1 are the electrodes, count..count+3 the walls.
+    UnionFind groups(count + 4);
+    std::vector<ShapeBounds> bounds;
+    for (const auto& e : electrodes) bounds.push_back(ElectrodeBounds(e));
+    for (int a = 0; a < count; ++a) {
+        for (int b = a + 1; b < count; ++b)
+            if (!BoundsApart(bounds[a], bounds[b]) && ElectrodesTouch(electrodes[a], electrodes[b]))
+                groups.Join(a, b);
+        for (int w = 0; w < 4; ++w)
+            if (WallOf(layout, kWalls[w]) && ElectrodeTouchesWall(layout, electrodes[a], kWalls[w]))
+                groups.Join(a, count + w);
+    }
+
+    Grouping grouping;
+    grouping.ofElectrode.assign(count, -1);
+    std::vector<int> conductorOfRoot(count + 4, -1);
+    std::vector<LayoutPart> firstFixed;
+    bool anyFixed = false;
+    auto add = [&](int member, LayoutPart part, std::optional<double> volts) {
+        const int root = groups.Find(member);
+        if (conductorOfRoot[root] < 0) {
+            conductorOfRoot[root] = static_cast<int>(grouping.conductors.size());
+            grouping.conductors.emplace_back();
+            firstFixed.emplace_back();
+        }
+        const int c = conductorOfRoot[root];
+        Conductor& conductor = grouping.conductors[c];
+        conductor.parts.push_back(part);
+        if (!volts) return c;
+        anyFixed = true;
+        if (!conductor.volts) {
+            conductor.volts = volts;
+            firstFixed[c] = part;
+        } else if (*conductor.volts != *volts) {
+            throw LayoutError(LayoutErrorKind::ShortCircuit, {firstFixed[c], part});
+        }
+        return c;
+    };
+    for (int e = 0; e < count; ++e) grouping.ofElectrode[e] = add(e, e, electrodes[e].volts);
+    for (int w = 0; w < 4; ++w)
+        if (const Wall& wall = WallOf(layout, kWalls[w]))
+            grouping.ofWall[w] = add(count + w, kWalls[w], wall);
+    if (!anyFixed) throw LayoutError(LayoutErrorKind::NothingFixesPotential, {});
+    return grouping;
+}
+
+// Shapes listed per node: those whose bounds, widened by a pixel, hold the node.
+class NearShapes {
+public:
+    explicit NearShapes(std::size_t nodes) : head_(nodes, -1) {}
+    void Add(int node, int shape) {
+        entries_.push_back({shape, head_[node]});
+        head_[node] = static_cast<int>(entries_.size()) - 1;
+    }
+    bool Any(int node) const { return head_[node] >= 0; }
+    template <class F>
+    void ForEach(int node, F&& f) const {
+        for (int k = head_[node]; k >= 0; k = entries_[k].next) f(entries_[k].shape);
+    }
+
+private:
+    struct Entry {
+        int shape, next;
+    };
+    std::vector<int> head_;
+    std::vector<Entry> entries_;
+};
+
+struct NodeRange {
+    int i0, i1, j0, j1;
+};
+
+NodeRange NodesNear(const ShapeBounds& b, int length, int height) {
+    const auto clampTo = [](double v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(hi)));
+    };
+    return {clampTo(std::floor(b.left) - 1, length), clampTo(std::ceil(b.right) + 1, length),
+            clampTo(std::floor(b.top) - 1, height), clampTo(std::ceil(b.bottom) + 1, height)};
+}
+
+}  // namespace
+
+double NodeStencil::Weight(int arm) const {
+    const StencilArm& a = arms[arm];
+    const StencilArm& opposite = arms[arm ^ 1];
+    return a.face * 2 / (a.length * (a.length + opposite.length));
+}
+
+const NodeStencil& DiscreteProblem::Stencil(int node) const {
+    static const NodeStencil kPlain{};
+    return stencilOf[node] < 0 ? kPlain : stencils[stencilOf[node]];
+}
+
+std::vector<Conductor> Conductors(const ElectrodeLayout& layout) {
+    return Group(layout).conductors;
+}
+
+DiscreteProblem BuildProblem(const ElectrodeLayout& layout) {
+    Grouping grouping = Group(layout);
+    const int length = layout.length, height = layout.height;
+    DiscreteProblem problem;
+    problem.columns = length + 1;
+    problem.rows = height + 1;
+    const int nodes = problem.columns * problem.rows;
+    problem.conductors = std::move(grouping.conductors);
+    problem.kinds.assign(nodes, NodeKind::Free);
+    problem.conductorOf.assign(nodes, -1);
+    problem.stencilOf.assign(nodes, -1);
+    auto& kinds = problem.kinds;
+    auto& conductorOf = problem.conductorOf;
+
+    // Plate walls; a corner where two meet goes to the top or bottom one.
+    for (int w : {1, 3, 0, 2}) {
+        const int c = grouping.ofWall[w];
+        if (c < 0) continue;
+        const bool vertical = w == 1 || w == 3;
+        const int fixed = w == 1 ? length : w == 2 ? height : 0;
+        const int span = vertical ? height : length;
+        for (int k = 0; k <= span; ++k) {
+            const int node = vertical ? problem.Node(fixed, k) : problem.Node(k, fixed);
+            kinds[node] = NodeKind::Conductor;
+            conductorOf[node] = c;
+        }
+    }
+
+    NearShapes nearElectrodes(nodes), nearInsulators(nodes);
+    for (int e = 0; e < static_cast<int>(layout.electrodes.size()); ++e) {
+        const Electrode& electrode = layout.electrodes[e];
+        const NodeRange r = NodesNear(ElectrodeBounds(electrode), length, height);
+        for (int j = r.j0; j <= r.j1; ++j)
+            for (int i = r.i0; i <= r.i1; ++i) {
+                const int node = problem.Node(i, j);
+                nearElectrodes.Add(node, e);
+                if (InsideElectrode(electrode, i, j)) {
+                    kinds[node] = NodeKind::Conductor;
+                    conductorOf[node] = grouping.ofElectrode[e];
+                }
+            }
+    }
+    for (int s = 0; s < static_cast<int>(layout.insulators.size()); ++s) {
+        const Insulator& insulator = layout.insulators[s];
+        const NodeRange r = NodesNear(InsulatorBounds(insulator), length, height);
+        for (int j = r.j0; j <= r.j1; ++j)
+            for (int i = r.i0; i <= r.i1; ++i) {
+                const int node = problem.Node(i, j);
+                nearInsulators.Add(node, s);
+                if (kinds[node] == NodeKind::Free && InsideInsulator(insulator, i, j))
+                    kinds[node] = NodeKind::Insulator;
+            }
+    }
+
+    // The open part of the face that arm `a` of node (i, j) crosses: its stretch inside the
+    // tank less the parts inside insulators.
+    auto openFace = [&](int node, int i, int j, int a) {
+        const bool across = kArmDx[a] != 0;  // the face runs along y
+        const double at = across ? i + 0.5 * kArmDx[a] : j + 0.5 * kArmDy[a];
+        const double centre = across ? j : i;
+        const double side = across ? height : length;
+        const double lo = std::max(centre - 0.5, 0.0), hi = std::min(centre + 0.5, side);
+        std::vector<SegmentPart> covered;
+        nearInsulators.ForEach(node, [&](int s) {
+            const Insulator& insulator = layout.insulators[s];
+            const auto part = across ? InsulatorPartAlong(insulator, at, lo, 0, 1, hi - lo)
+                                     : InsulatorPartAlong(insulator, lo, at, 1, 0, hi - lo);
+            if (part) covered.push_back(*part);
+        });
+        std::sort(covered.begin(), covered.end(),
+                  [](const SegmentPart& a, const SegmentPart& b) { return a.from < b.from; });
+        double open = hi - lo, reached = 0;
+        for (const SegmentPart& part : covered) {
+            const double from = std::max(part.from, reached);
+            if (part.to > from) {
+                open -= part.to - from;
+                reached = part.to;
+            }
+        }
+        return std::max(open, 0.0);
+    };
+
+    const NodeStencil plain{};
+    for (int j = 0; j <= height; ++j)
+        for (int i = 0; i <= length; ++i) {
+            const int node = problem.Node(i, j);
+            if (kinds[node] != NodeKind::Free) continue;
+            const bool edge = i <= 1 || j <= 1 || i >= length - 1 || j >= height - 1;
+            if (!edge && !nearElectrodes.Any(node) && !nearInsulators.Any(node)) continue;
+            NodeStencil stencil;
+            for (int a = 0; a < 4; ++a) {
+                const int ni = i + kArmDx[a], nj = j + kArmDy[a];
+                if (ni < 0 || nj < 0 || ni > length || nj > height) {
+                    stencil.arms[a] = {1, 0, -1};
+                    continue;
+                }
+                const int neighbour = problem.Node(ni, nj);
+                double hit = std::numeric_limits<double>::infinity();
+                int conductor = -1;
+                nearElectrodes.ForEach(node, [&](int e) {
+                    const auto t =
+                        ElectrodeHitAlong(layout.electrodes[e], i, j, kArmDx[a], kArmDy[a], 1);
+                    if (t && (*t < hit || (*t == hit && grouping.ofElectrode[e] < conductor))) {
+                        hit = *t;
+                        conductor = grouping.ofElectrode[e];
+                    }
+                });
+                if (kinds[neighbour] == NodeKind::Conductor && hit > 1) {
+                    hit = 1;
+                    conductor = conductorOf[neighbour];
+                }
+                double blocked = kinds[neighbour] == NodeKind::Insulator
+                                     ? 1
+                                     : std::numeric_limits<double>::infinity();
+                nearInsulators.ForEach(node, [&](int s) {
+                    const auto t =
+                        InsulatorHitAlong(layout.insulators[s], i, j, kArmDx[a], kArmDy[a], 1);
+                    if (t) blocked = std::min(blocked, *t);
+                });
+                if (conductor >= 0 && hit <= blocked)
+                    stencil.arms[a] = {std::max(hit, kShortestArm), openFace(node, i, j, a),
+                                       conductor};
+                else if (blocked <= 1)
+                    stencil.arms[a] = {1, 0, -1};
+                else
+                    stencil.arms[a] = {1, openFace(node, i, j, a), -1};
+            }
+            const bool isPlain = std::equal(
+                stencil.arms.begin(), stencil.arms.end(), plain.arms.begin(),
+                [](const StencilArm& x, const StencilArm& y) {
+                    return x.length == y.length && x.face == y.face && x.conductor == y.conductor;
+                });
+            if (isPlain) continue;
+            problem.stencilOf[node] = static_cast<int>(problem.stencils.size());
+            problem.stencils.push_back(stencil);
+        }
+
+    // Regions that no fixed voltage reaches through the stencils' arms (floating
+    // conductors pass current on) have no defined potential.
+    const int conductorCount = static_cast<int>(problem.conductors.size());
+    UnionFind regions(static_cast<std::size_t>(nodes) + conductorCount);
+    for (int node = 0; node < nodes; ++node) {
+        if (kinds[node] != NodeKind::Free) continue;
+        const NodeStencil& stencil = problem.Stencil(node);
+        for (int a = 0; a < 4; ++a) {
+            const StencilArm& arm = stencil.arms[a];
+            if (arm.face <= 0) continue;
+            regions.Join(node, arm.conductor >= 0 ? nodes + arm.conductor
+                                                  : node + kArmDx[a] + kArmDy[a] * problem.columns);
+        }
+    }
+    std::vector<bool> fixedRoot(static_cast<std::size_t>(nodes) + conductorCount, false);
+    for (int c = 0; c < conductorCount; ++c)
+        if (problem.conductors[c].volts) fixedRoot[regions.Find(nodes + c)] = true;
+    for (int node = 0; node < nodes; ++node)
+        if (kinds[node] == NodeKind::Free && !fixedRoot[regions.Find(node)])
+            kinds[node] = NodeKind::Undefined;
+    problem.conductorDefined.resize(conductorCount);
+    for (int c = 0; c < conductorCount; ++c)
+        problem.conductorDefined[c] = fixedRoot[regions.Find(nodes + c)];
+
+    // Each floating conductor's contour: around its own nodes and the free nodes whose arms
+    // it cuts, through the whole edges from those to the free nodes beyond.
+    problem.contours.resize(conductorCount);
+    std::vector<std::vector<int>> inside(conductorCount);
+    for (int node = 0; node < nodes; ++node) {
+        if (kinds[node] != NodeKind::Free) continue;
+        const NodeStencil& stencil = problem.Stencil(node);
+        for (int a = 0; a < 4; ++a) {
+            const int c = stencil.arms[a].conductor;
+            if (c >= 0 && !problem.conductors[c].volts &&
+                (inside[c].empty() || inside[c].back() != node))
+                inside[c].push_back(node);
+        }
+    }
+    std::vector<int> mark(nodes, -1);
+    for (int c = 0; c < conductorCount; ++c) {
+        if (problem.conductors[c].volts || !problem.conductorDefined[c]) continue;
+        for (int node : inside[c]) mark[node] = c;
+        for (int node : inside[c]) {
+            const NodeStencil& stencil = problem.Stencil(node);
+            for (int a = 0; a < 4; ++a) {
+                const StencilArm& arm = stencil.arms[a];
+                if (arm.face <= 0 || arm.conductor >= 0) continue;
+                const int beyond = node + kArmDx[a] + kArmDy[a] * problem.columns;
+                if (mark[beyond] != c) problem.contours[c].push_back({node, beyond, arm.face});
+            }
+        }
+    }
+    return problem;
+}

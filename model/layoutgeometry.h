@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include "electrodelayout.h"
+#include "layouterror.h"
+
+// The geometric questions that a layout asks, answered on the exact shapes (closed sets:
+// a point on an edge is inside). Every face and the solver ask them here.
+
+bool InsideElectrode(const Electrode& electrode, double x, double y);
+bool InsideInsulator(const Insulator& insulator, double x, double y);
+
+// Whether no point of the electrode lies in the closed tank.
+bool ElectrodeOutsideTank(const ElectrodeLayout& layout, const Electrode& electrode);
+
+// Whether the two shapes share a point (they overlap or touch).
+bool ElectrodesTouch(const Electrode& a, const Electrode& b);
+
+// Whether the electrode reaches the wall's segment of the tank's edge.
+bool ElectrodeTouchesWall(const ElectrodeLayout& layout, const Electrode& electrode, WallSide wall);
+
+// Where a segment from (x, y) in the unit direction (dx, dy), of length `reach`, first
+// meets the shape: the distance along it, or nothing. From a point inside, 0.
+std::optional<double> ElectrodeHitAlong(const Electrode& electrode, double x, double y, double dx,
+                                        double dy, double reach);
+std::optional<double> InsulatorHitAlong(const Insulator& insulator, double x, double y, double dx,
+                                        double dy, double reach);
+
+// The part of that segment that lies inside the insulator, as distances [from, to] along
+// it, or nothing.
+struct SegmentPart {
+    double from = 0;
+    double to = 0;
+};
+std::optional<SegmentPart> InsulatorPartAlong(const Insulator& insulator, double x, double y,
+                                              double dx, double dy, double reach);
+
+// The smallest axis-aligned box that holds the shape.
+struct ShapeBounds {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+ShapeBounds ElectrodeBounds(const Electrode& electrode);
+ShapeBounds InsulatorBounds(const Insulator& insulator);
