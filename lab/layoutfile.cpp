@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "layoutgeometry.h"
 #include "numbertext.h"
 
 namespace {
@@ -24,6 +25,19 @@ constexpr std::array<std::pair<ElectrodeKind, std::string_view>, 4> kShapeNames{
     {ElectrodeKind::Disc, "disc"},
     {ElectrodeKind::Ring, "ring"},
     {ElectrodeKind::Point, "point"},
+}};
+
+struct WallName {
+    WallSide side;
+    std::string_view name;
+    Wall ElectrodeLayout::*wall;
+};
+
+constexpr std::array<WallName, 4> kWallNames{{
+    {WallSide::Top, "top", &ElectrodeLayout::top},
+    {WallSide::Right, "right", &ElectrodeLayout::right},
+    {WallSide::Bottom, "bottom", &ElectrodeLayout::bottom},
+    {WallSide::Left, "left", &ElectrodeLayout::left},
 }};
 
 // Where the parser stopped, and why: the library's DOM parser gives no position for a
@@ -73,8 +87,8 @@ std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
     return {line, column};
 }
 
-LayoutError ErrorIn(LayoutFault fault, LayoutPlace place, std::string key = {}) {
-    LayoutError error;
+LayoutFileError ErrorIn(LayoutFileFault fault, LayoutPlace place, std::string key = {}) {
+    LayoutFileError error;
     error.fault = fault;
     error.place = std::move(place);
     error.key = std::move(key);
@@ -83,20 +97,20 @@ LayoutError ErrorIn(LayoutFault fault, LayoutPlace place, std::string key = {}) 
 
 // Thrown within the reader only: ReadLayout returns the error it carries.
 struct LayoutFailure {
-    LayoutError error;
+    LayoutFileError error;
 };
 
-[[noreturn]] void Fail(LayoutError error) { throw LayoutFailure{std::move(error)}; }
+[[noreturn]] void Fail(LayoutFileError error) { throw LayoutFailure{std::move(error)}; }
 
 [[noreturn]] void FailValue(const LayoutPlace& place, std::string key, LayoutValueKind expected) {
-    LayoutError error = ErrorIn(LayoutFault::WrongValue, place, std::move(key));
+    LayoutFileError error = ErrorIn(LayoutFileFault::WrongValue, place, std::move(key));
     error.expected = expected;
     Fail(std::move(error));
 }
 
-[[noreturn]] void FailNumber(LayoutFault fault, const LayoutPlace& place, std::string key,
+[[noreturn]] void FailNumber(LayoutFileFault fault, const LayoutPlace& place, std::string key,
                              double value, double other = 0) {
-    LayoutError error = ErrorIn(fault, place, std::move(key));
+    LayoutFileError error = ErrorIn(fault, place, std::move(key));
     error.value = value;
     error.other = other;
     Fail(std::move(error));
@@ -115,7 +129,7 @@ public:
     void AllowOnly(std::initializer_list<std::string_view> keys) const {
         for (const auto& [key, value] : object_.items()) {
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                Fail(ErrorIn(LayoutFault::UnknownKey, place_, key));
+                Fail(ErrorIn(LayoutFileFault::UnknownKey, place_, key));
         }
     }
 
@@ -126,7 +140,7 @@ public:
 
     const Json& Required(std::string_view key) const {
         const Json* value = Find(key);
-        if (value == nullptr) Fail(ErrorIn(LayoutFault::MissingKey, place_, std::string(key)));
+        if (value == nullptr) Fail(ErrorIn(LayoutFileFault::MissingKey, place_, std::string(key)));
         return *value;
     }
 
@@ -154,7 +168,7 @@ public:
         if (!value.is_number()) FailValue(place_, std::string(key), expected);
         const double volts = value.get<double>();
         if (std::abs(volts) > kLayoutVoltsLimit)
-            FailNumber(LayoutFault::VoltsBeyondLimit, place_, std::string(key), volts);
+            FailNumber(LayoutFileFault::VoltsBeyondLimit, place_, std::string(key), volts);
         return volts;
     }
 
@@ -184,61 +198,18 @@ private:
 
 void RequireSize(const LayoutPlace& place, std::string_view name, double size) {
     if (!(size >= kLayoutSmallestSize))
-        FailNumber(LayoutFault::SizeUnderPixel, place, std::string(name), size);
+        FailNumber(LayoutFileFault::SizeUnderPixel, place, std::string(name), size);
 }
 
 double Distance(double dx, double dy) { return std::hypot(dx, dy); }
 
-// The distances from a point to the nearest and the farthest point of the tank.
-double NearestInTank(LayoutPoint p, int length, int height) {
-    const double dx = std::max({0.0, -p.x, p.x - length});
-    const double dy = std::max({0.0, -p.y, p.y - height});
-    return Distance(dx, dy);
-}
-
-double FarthestInTank(LayoutPoint p, int length, int height) {
-    return Distance(std::max(std::abs(p.x), std::abs(p.x - length)),
-                    std::max(std::abs(p.y), std::abs(p.y - height)));
-}
-
-// Whether the bar's rectangle and the tank are apart: convex shapes are apart when their
-// shadows on one of their sides' normals are (the separating axis theorem).
-bool BarApartFromTank(const BarShape& bar, int length, int height) {
-    const double along = Distance(bar.to.x - bar.from.x, bar.to.y - bar.from.y);
-    const double ux = (bar.to.x - bar.from.x) / along;
-    const double uy = (bar.to.y - bar.from.y) / along;
-    const double mx = (bar.from.x + bar.to.x) / 2;
-    const double my = (bar.from.y + bar.to.y) / 2;
-    const std::array<LayoutPoint, 4> axes{{{1, 0}, {0, 1}, {ux, uy}, {-uy, ux}}};
-    for (const LayoutPoint& axis : axes) {
-        const double reach = along / 2 * std::abs(ux * axis.x + uy * axis.y) +
-                             bar.width / 2 * std::abs(-uy * axis.x + ux * axis.y);
-        const double centre = mx * axis.x + my * axis.y;
-        const std::array<double, 4> corners{0, length * axis.x, height * axis.y,
-                                            length * axis.x + height * axis.y};
-        const auto [low, high] = std::minmax_element(corners.begin(), corners.end());
-        if (centre + reach < *low || centre - reach > *high) return true;
-    }
-    return false;
-}
-
-bool OutsideTank(const Electrode& electrode, int length, int height) {
-    if (const auto* bar = std::get_if<BarShape>(&electrode.shape))
-        return BarApartFromTank(*bar, length, height);
-    if (const auto* disc = std::get_if<DiscShape>(&electrode.shape))
-        return NearestInTank(disc->centre, length, height) > disc->radius;
-    const auto& ring = std::get<RingShape>(electrode.shape);
-    return NearestInTank(ring.centre, length, height) > ring.outer ||
-           FarthestInTank(ring.centre, length, height) < ring.inner;
-}
-
-Electrode ReadElectrode(const Json& value, std::size_t number, int length, int height) {
-    LayoutPlace place{LayoutPart::Electrode, number, {}};
+Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLayout& tank) {
+    LayoutPlace place{LayoutSection::Electrode, number, {}};
     const std::string shape = ObjectReader(value, place).Text("shape");
     const auto named = std::find_if(kShapeNames.begin(), kShapeNames.end(),
                                     [&](const auto& name) { return name.second == shape; });
     place.shape = shape;
-    if (named == kShapeNames.end()) Fail(ErrorIn(LayoutFault::UnknownShape, place));
+    if (named == kShapeNames.end()) Fail(ErrorIn(LayoutFileFault::UnknownShape, place));
     const ObjectReader object(value, place);
 
     Electrode electrode;
@@ -265,7 +236,7 @@ Electrode ReadElectrode(const Json& value, std::size_t number, int length, int h
             RequireSize(place, "inner", ring.inner);
             RequireSize(place, "outer", ring.outer);
             if (!(ring.inner < ring.outer))
-                FailNumber(LayoutFault::RingNotHollow, place, "inner", ring.inner, ring.outer);
+                FailNumber(LayoutFileFault::RingNotHollow, place, "inner", ring.inner, ring.outer);
             electrode.shape = ring;
             break;
         }
@@ -279,12 +250,12 @@ Electrode ReadElectrode(const Json& value, std::size_t number, int length, int h
         }
     }
     electrode.volts = object.NumberOr("volts", "floating", LayoutValueKind::ElectrodeVolts);
-    if (OutsideTank(electrode, length, height)) Fail(ErrorIn(LayoutFault::OutsideTank, place));
+    if (ElectrodeOutsideTank(tank, electrode)) Fail(ErrorIn(LayoutFileFault::OutsideTank, place));
     return electrode;
 }
 
 Insulator ReadInsulator(const Json& value, std::size_t number) {
-    LayoutPlace place{LayoutPart::Insulator, number, {}};
+    LayoutPlace place{LayoutSection::Insulator, number, {}};
     const std::string shape = ObjectReader(value, place).Text("shape");
     place.shape = shape;
     const ObjectReader object(value, place);
@@ -301,13 +272,13 @@ Insulator ReadInsulator(const Json& value, std::size_t number) {
         RequireSize(place, "height", std::abs(rectangle.to.y - rectangle.from.y));
         return {rectangle};
     }
-    Fail(ErrorIn(LayoutFault::UnknownShape, place));
+    Fail(ErrorIn(LayoutFileFault::UnknownShape, place));
 }
 
 int ReadTankSide(const Json& value, const char* name) {
     const double side = value.get<double>();
     if (!(side >= 1 && side <= kLayoutTankSideLimit && side == std::floor(side)))
-        FailNumber(LayoutFault::TankSide, {LayoutPart::Tank, 0, {}}, name, side);
+        FailNumber(LayoutFileFault::TankSide, {LayoutSection::Tank, 0, {}}, name, side);
     return static_cast<int>(side);
 }
 
@@ -322,21 +293,19 @@ ElectrodeLayout ReadLayoutObject(const Json& json) {
     layout.length = ReadTankSide(tank[0], "length");
     layout.height = ReadTankSide(tank[1], "height");
 
-    const ObjectReader walls(top.Required("walls"), {LayoutPart::Walls, 0, {}});
+    const ObjectReader walls(top.Required("walls"), {LayoutSection::Walls, 0, {}});
     walls.AllowOnly({"top", "right", "bottom", "left"});
-    for (auto [name, wall] : {std::pair{"top", &layout.top}, std::pair{"right", &layout.right},
-                              std::pair{"bottom", &layout.bottom}, std::pair{"left", &layout.left}})
-        *wall = walls.NumberOr(name, "insulating", LayoutValueKind::WallValue);
+    for (const WallName& wall : kWallNames)
+        layout.*wall.wall = walls.NumberOr(wall.name, "insulating", LayoutValueKind::WallValue);
 
     const Json& electrodes = top.List("electrodes");
     if (electrodes.size() > kLayoutElectrodeLimit) {
-        LayoutError error = ErrorIn(LayoutFault::TooManyElectrodes, {});
+        LayoutFileError error = ErrorIn(LayoutFileFault::TooManyElectrodes, {});
         error.count = electrodes.size();
         Fail(std::move(error));
     }
     for (const Json& electrode : electrodes)
-        layout.electrodes.push_back(
-            ReadElectrode(electrode, layout.electrodes.size() + 1, layout.length, layout.height));
+        layout.electrodes.push_back(ReadElectrode(electrode, layout.electrodes.size() + 1, layout));
     for (const Json& insulator : top.List("insulators"))
         layout.insulators.push_back(ReadInsulator(insulator, layout.insulators.size() + 1));
     return layout;
@@ -456,21 +425,23 @@ void AppendList(std::string& text, std::string_view key, const std::vector<Eleme
     text += elements.empty() ? "]" : "\n  ]";
 }
 
+constexpr const char* kOutsideTankText = "lies wholly outside the tank";
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string PlaceText(const LayoutPlace& place, bool withShape = true) {
     std::string text;
-    switch (place.part) {
-        case LayoutPart::Layout:
+    switch (place.section) {
+        case LayoutSection::Layout:
             return {};
-        case LayoutPart::Tank:
+        case LayoutSection::Tank:
             return "tank";
-        case LayoutPart::Walls:
+        case LayoutSection::Walls:
             return "walls";
-        case LayoutPart::Electrode:
+        case LayoutSection::Electrode:
             text = "electrode ";
             break;
-        case LayoutPart::Insulator:
+        case LayoutSection::Insulator:
             text = "insulator ";
             break;
     }
@@ -502,44 +473,64 @@ std::string ExpectedText(LayoutValueKind kind) {
 }
 
 // What the error says of its place, without the place itself.
-std::string Reason(const LayoutError& error) {
-    const bool walls = error.place.part == LayoutPart::Walls;
+std::string Reason(const LayoutFileError& error) {
+    const bool walls = error.place.section == LayoutSection::Walls;
     switch (error.fault) {
-        case LayoutFault::Oversized:
+        case LayoutFileFault::Oversized:
             return "the layout is over " + std::to_string(kLayoutFileLimit >> 20) + " MiB";
-        case LayoutFault::Syntax:
+        case LayoutFileFault::Syntax:
             return "JSON syntax error";
-        case LayoutFault::OutOfRange:
+        case LayoutFileFault::OutOfRange:
             return "a number too large for a double";
-        case LayoutFault::WrongValue:
+        case LayoutFileFault::WrongValue:
             if (error.key.empty()) return "is not " + ExpectedText(error.expected);
             return Quoted(error.key) + " is not " + ExpectedText(error.expected);
-        case LayoutFault::MissingKey:
+        case LayoutFileFault::MissingKey:
             if (walls) return "the " + error.key + " wall is missing";
             return Quoted(error.key) + " is missing";
-        case LayoutFault::UnknownKey:
+        case LayoutFileFault::UnknownKey:
             return (walls ? "unknown wall " : "unknown key ") + Quoted(error.key);
-        case LayoutFault::UnknownShape:
+        case LayoutFileFault::UnknownShape:
             return "unknown shape " + Quoted(error.place.shape);
-        case LayoutFault::TankSide:
+        case LayoutFileFault::TankSide:
             return error.key + " " + ShortestText(error.value) +
                    " is not a whole number from 1 to " + std::to_string(kLayoutTankSideLimit);
-        case LayoutFault::SizeUnderPixel:
+        case LayoutFileFault::SizeUnderPixel:
             return error.key + " " + ShortestText(error.value) + " is under " +
                    ShortestText(kLayoutSmallestSize) + " px";
-        case LayoutFault::RingNotHollow:
+        case LayoutFileFault::RingNotHollow:
             return "inner radius " + ShortestText(error.value) + " is not under outer radius " +
                    ShortestText(error.other);
-        case LayoutFault::VoltsBeyondLimit:
+        case LayoutFileFault::VoltsBeyondLimit:
             return (walls ? "the " + error.key + " wall's volts " : std::string("volts ")) +
                    ShortestText(error.value) + " lie beyond ±" + ShortestText(kLayoutVoltsLimit);
-        case LayoutFault::OutsideTank:
+        case LayoutFileFault::OutsideTank:
             return "lies wholly outside the tank";
-        case LayoutFault::TooManyElectrodes:
+        case LayoutFileFault::TooManyElectrodes:
             return std::to_string(error.count) + " electrodes, more than " +
                    std::to_string(kLayoutElectrodeLimit);
     }
     return {};
+}
+
+// "electrode 2 (disc) at 10 V", "the left wall at 0 V".
+std::string PartText(const LayoutPart& part, const ElectrodeLayout& layout, bool withVolts = true) {
+    std::string text;
+    std::optional<double> volts;
+    if (const int* index = std::get_if<int>(&part)) {
+        const Electrode& electrode = layout.electrodes.at(static_cast<std::size_t>(*index));
+        text = PlaceText({LayoutSection::Electrode, static_cast<std::size_t>(*index) + 1,
+                          std::string(ElectrodeShapeName(electrode.kind))});
+        volts = electrode.volts;
+    } else {
+        const WallName& wall = *std::find_if(
+            kWallNames.begin(), kWallNames.end(),
+            [&](const WallName& named) { return named.side == std::get<WallSide>(part); });
+        text = "the " + std::string(wall.name) + " wall";
+        volts = layout.*wall.wall;
+    }
+    if (withVolts && volts) text += " at " + ShortestText(*volts) + " V";
+    return text;
 }
 
 }  // namespace
@@ -551,13 +542,13 @@ std::string_view ElectrodeShapeName(ElectrodeKind kind) {
 }
 
 LayoutReading ReadLayout(std::string_view json) {
-    if (json.size() > kLayoutFileLimit) return ErrorIn(LayoutFault::Oversized, {});
+    if (json.size() > kLayoutFileLimit) return ErrorIn(LayoutFileFault::Oversized, {});
     const Json parsed = Json::parse(json, nullptr, false);
     if (parsed.is_discarded()) {
         ErrorLocator locator;
         Json::sax_parse(json, &locator);
-        LayoutError error =
-            ErrorIn(locator.numberOverflow ? LayoutFault::OutOfRange : LayoutFault::Syntax, {});
+        LayoutFileError error = ErrorIn(
+            locator.numberOverflow ? LayoutFileFault::OutOfRange : LayoutFileFault::Syntax, {});
         std::tie(error.line, error.column) = LineAndColumn(json, locator.offset);
         return error;
     }
@@ -573,14 +564,14 @@ std::string WriteLayout(const ElectrodeLayout& layout) {
     AppendNumber(text, layout.length);
     text += ", ";
     AppendNumber(text, layout.height);
-    text += "],\n  \"walls\": {\"top\": ";
-    AppendVolts(text, layout.top, "insulating");
-    AppendKey(text, "right");
-    AppendVolts(text, layout.right, "insulating");
-    AppendKey(text, "bottom");
-    AppendVolts(text, layout.bottom, "insulating");
-    AppendKey(text, "left");
-    AppendVolts(text, layout.left, "insulating");
+    text += "],\n  \"walls\": {";
+    for (const WallName& wall : kWallNames) {
+        if (wall.side != WallSide::Top) text += ", ";
+        text += '"';
+        text += wall.name;
+        text += "\": ";
+        AppendVolts(text, layout.*wall.wall, "insulating");
+    }
     text += '}';
     AppendList(text, "electrodes", layout.electrodes, AppendElectrode);
     AppendList(text, "insulators", layout.insulators, AppendInsulator);
@@ -588,16 +579,32 @@ std::string WriteLayout(const ElectrodeLayout& layout) {
     return text;
 }
 
-std::string LayoutErrorMessage(const LayoutError& error, std::string_view fileName) {
+std::string LayoutErrorMessage(const LayoutFileError& error, std::string_view fileName) {
     std::string text(fileName);
     if (error.line > 0)
         text += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
     text += ": ";
-    const bool whole = error.fault == LayoutFault::OutsideTank ||
-                       (error.fault == LayoutFault::WrongValue && error.key.empty());
-    const std::string place = PlaceText(error.place, error.fault != LayoutFault::UnknownShape);
+    const bool whole = error.fault == LayoutFileFault::OutsideTank ||
+                       (error.fault == LayoutFileFault::WrongValue && error.key.empty());
+    const std::string place = PlaceText(error.place, error.fault != LayoutFileFault::UnknownShape);
     if (!place.empty()) text += place + (whole ? " " : ": ");
-    if (place.empty() && error.fault == LayoutFault::WrongValue && error.key.empty())
+    if (place.empty() && error.fault == LayoutFileFault::WrongValue && error.key.empty())
         text += "the layout ";
     return text + Reason(error);
+}
+
+std::string LayoutErrorMessage(const LayoutError& error, const ElectrodeLayout& layout,
+                               std::string_view fileName) {
+    std::string text = std::string(fileName) + ": ";
+    const std::vector<LayoutPart>& parts = error.Parts();
+    switch (error.Kind()) {
+        case LayoutErrorKind::ElectrodeOutsideTank:
+            return text + PartText(parts.at(0), layout, false) + " " + kOutsideTankText;
+        case LayoutErrorKind::ShortCircuit:
+            return text + "a short circuit: " + PartText(parts.at(0), layout) + " and " +
+                   PartText(parts.at(1), layout) + " are one conductor";
+        case LayoutErrorKind::NothingFixesPotential:
+            break;
+    }
+    return text + "no wall or electrode fixes the potential";
 }

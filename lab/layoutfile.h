@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "electrodelayout.h"
+#include "layouterror.h"
 
 // A layout as a person writes and diffs it, in JSON:
 //
@@ -42,10 +43,10 @@ inline constexpr double kLayoutSmallestSize = 1;
 std::string_view ElectrodeShapeName(ElectrodeKind kind);
 
 // The part of a layout that an error is about.
-enum class LayoutPart { Layout, Tank, Walls, Electrode, Insulator };
+enum class LayoutSection { Layout, Tank, Walls, Electrode, Insulator };
 
 struct LayoutPlace {
-    LayoutPart part = LayoutPart::Layout;
+    LayoutSection section = LayoutSection::Layout;
     std::size_t number = 0;  // an electrode's or insulator's place in its list, from 1
     std::string shape;       // its "shape", once known
 };
@@ -62,7 +63,7 @@ enum class LayoutValueKind {
     ElectrodeVolts,  // a number or "floating"
 };
 
-enum class LayoutFault {
+enum class LayoutFileFault {
     Oversized,          // the text is over kLayoutFileLimit bytes
     Syntax,             // not JSON: line, column
     WrongValue,         // place, key, expected
@@ -79,8 +80,8 @@ enum class LayoutFault {
 };
 
 // A layout's error, as a kind with its values; LayoutErrorMessage words it.
-struct LayoutError {
-    LayoutFault fault = LayoutFault::Syntax;
+struct LayoutFileError {
+    LayoutFileFault fault = LayoutFileFault::Syntax;
     LayoutPlace place;
     std::string key;
     LayoutValueKind expected = LayoutValueKind::Object;
@@ -91,7 +92,7 @@ struct LayoutError {
     std::size_t count = 0;
 };
 
-using LayoutReading = std::variant<ElectrodeLayout, LayoutError>;
+using LayoutReading = std::variant<ElectrodeLayout, LayoutFileError>;
 
 // Reads a layout from its JSON text; the first error found, in the order of the text's
 // checks above (the size, the syntax, then the top level's keys, the tank, the walls,
@@ -106,4 +107,10 @@ std::string WriteLayout(const ElectrodeLayout& layout);
 
 // "layout.json:3:14: JSON syntax error", "layout.json: electrode 2 (disc): radius 0.5 is
 // under 1 px": the error in English, after the file's name.
-std::string LayoutErrorMessage(const LayoutError& error, std::string_view fileName);
+std::string LayoutErrorMessage(const LayoutFileError& error, std::string_view fileName);
+
+// "layout.json: a short circuit: electrode 1 (bar) at 10 V and the left wall at 0 V are one
+// conductor": why a layout read well has no solution, in English, naming its parts by
+// their places in the layout (an electrode from 1) and their shapes.
+std::string LayoutErrorMessage(const LayoutError& error, const ElectrodeLayout& layout,
+                               std::string_view fileName);

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "discreteproblem.h"
 #include "layoutchecks.h"
 
 namespace {
@@ -29,7 +30,7 @@ const std::string kSample = R"({
 
 ElectrodeLayout Read(const std::string& text) {
     const LayoutReading reading = ReadLayout(text);
-    if (const auto* error = std::get_if<LayoutError>(&reading)) {
+    if (const auto* error = std::get_if<LayoutFileError>(&reading)) {
         ADD_FAILURE() << LayoutErrorMessage(*error, "l.json");
         return {};
     }
@@ -93,7 +94,7 @@ TEST(WriteLayout, ReadsBackTheSameNumbersToTheLastBit) {
 struct BadLayout {
     const char* name;
     std::string text;
-    LayoutFault fault;
+    LayoutFileFault fault;
     std::string message;
 };
 
@@ -103,7 +104,7 @@ class BadLayouts : public testing::TestWithParam<BadLayout> {};
 
 TEST_P(BadLayouts, NameTheirPlaceAndWhatIsWrong) {
     const LayoutReading reading = ReadLayout(GetParam().text);
-    const auto* error = std::get_if<LayoutError>(&reading);
+    const auto* error = std::get_if<LayoutFileError>(&reading);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->fault, GetParam().fault);
     EXPECT_EQ(LayoutErrorMessage(*error, "l.json"), GetParam().message);
@@ -126,123 +127,127 @@ std::string Padded(const std::string& text, std::size_t size) {
 INSTANTIATE_TEST_SUITE_P(
     LayoutErrors, BadLayouts,
     testing::Values(
-        BadLayout{"Empty", "", LayoutFault::Syntax, "l.json:1:1: JSON syntax error"},
+        BadLayout{"Empty", "", LayoutFileFault::Syntax, "l.json:1:1: JSON syntax error"},
         BadLayout{"BadLiteral", "{\n  \"tank\": [300, 200],\n  \"walls\": x\n}",
-                  LayoutFault::Syntax, "l.json:3:12: JSON syntax error"},
-        BadLayout{"ColumnsCountCharacters", "{\"é\": tru}", LayoutFault::Syntax,
+                  LayoutFileFault::Syntax, "l.json:3:12: JSON syntax error"},
+        BadLayout{"ColumnsCountCharacters", "{\"é\": tru}", LayoutFileFault::Syntax,
                   "l.json:1:10: JSON syntax error"},
-        BadLayout{"TrailingComma", "{\"tank\": [1, 1],}", LayoutFault::Syntax,
+        BadLayout{"TrailingComma", "{\"tank\": [1, 1],}", LayoutFileFault::Syntax,
                   "l.json:1:17: JSON syntax error"},
-        BadLayout{"Comment", "{\"tank\": [1, 1] // size\n}", LayoutFault::Syntax,
+        BadLayout{"Comment", "{\"tank\": [1, 1] // size\n}", LayoutFileFault::Syntax,
                   "l.json:1:17: JSON syntax error"},
-        BadLayout{"NumberBeyondADouble", "{\n \"tank\": [1e999, 2]}", LayoutFault::OutOfRange,
+        BadLayout{"NumberBeyondADouble", "{\n \"tank\": [1e999, 2]}", LayoutFileFault::OutOfRange,
                   "l.json:2:11: a number too large for a double"},
-        BadLayout{"OverOneMiB", Padded(Tray("[]"), kLayoutFileLimit + 1), LayoutFault::Oversized,
-                  "l.json: the layout is over 1 MiB"},
-        BadLayout{"NotAnObject", "[]", LayoutFault::WrongValue,
+        BadLayout{"OverOneMiB", Padded(Tray("[]"), kLayoutFileLimit + 1),
+                  LayoutFileFault::Oversized, "l.json: the layout is over 1 MiB"},
+        BadLayout{"NotAnObject", "[]", LayoutFileFault::WrongValue,
                   "l.json: the layout is not an object"},
         BadLayout{"UnknownTopKey", R"({"tank": [1, 1], "name": "x", )" + kWalls + "}",
-                  LayoutFault::UnknownKey, R"(l.json: unknown key "name")"},
-        BadLayout{"NoTank", "{" + kWalls + "}", LayoutFault::MissingKey,
+                  LayoutFileFault::UnknownKey, R"(l.json: unknown key "name")"},
+        BadLayout{"NoTank", "{" + kWalls + "}", LayoutFileFault::MissingKey,
                   R"(l.json: "tank" is missing)"},
-        BadLayout{"TankOfOneSide", R"({"tank": [300], )" + kWalls + "}", LayoutFault::WrongValue,
-                  R"(l.json: "tank" is not [length, height])"},
-        BadLayout{"TankSideZero", R"({"tank": [0, 1], )" + kWalls + "}", LayoutFault::TankSide,
+        BadLayout{"TankOfOneSide", R"({"tank": [300], )" + kWalls + "}",
+                  LayoutFileFault::WrongValue, R"(l.json: "tank" is not [length, height])"},
+        BadLayout{"TankSideZero", R"({"tank": [0, 1], )" + kWalls + "}", LayoutFileFault::TankSide,
                   "l.json: tank: length 0 is not a whole number from 1 to 999"},
         BadLayout{"TankSideOver999", R"({"tank": [1, 1000], )" + kWalls + "}",
-                  LayoutFault::TankSide,
+                  LayoutFileFault::TankSide,
                   "l.json: tank: height 1000 is not a whole number from 1 to 999"},
         BadLayout{"TankSideFraction", R"({"tank": [12.5, 1], )" + kWalls + "}",
-                  LayoutFault::TankSide,
+                  LayoutFileFault::TankSide,
                   "l.json: tank: length 12.5 is not a whole number from 1 to 999"},
-        BadLayout{"NoWalls", R"({"tank": [1, 1]})", LayoutFault::MissingKey,
+        BadLayout{"NoWalls", R"({"tank": [1, 1]})", LayoutFileFault::MissingKey,
                   R"(l.json: "walls" is missing)"},
         BadLayout{"WallMissing",
                   R"({"tank": [1, 1], "walls": {"top": 0, "right": 0, "bottom": 0}})",
-                  LayoutFault::MissingKey, "l.json: walls: the left wall is missing"},
+                  LayoutFileFault::MissingKey, "l.json: walls: the left wall is missing"},
         BadLayout{"UnknownWall", R"({"tank": [1, 1], "walls": {"top": 0, "up": 0}})",
-                  LayoutFault::UnknownKey, R"(l.json: walls: unknown wall "up")"},
+                  LayoutFileFault::UnknownKey, R"(l.json: walls: unknown wall "up")"},
         BadLayout{
             "FloatingWall",
             R"({"tank": [1, 1], "walls": {"top": "floating", "right": 0, "bottom": 0, "left": 0}})",
-            LayoutFault::WrongValue, R"(l.json: walls: "top" is not a number or "insulating")"},
+            LayoutFileFault::WrongValue, R"(l.json: walls: "top" is not a number or "insulating")"},
         BadLayout{
             "WallBeyondVoltsLimit",
             R"({"tank": [1, 1], "walls": {"top": 0, "right": -1000000.5, "bottom": 0, "left": 0}})",
-            LayoutFault::VoltsBeyondLimit,
+            LayoutFileFault::VoltsBeyondLimit,
             "l.json: walls: the right wall's volts -1000000.5 lie beyond ±1e+06"},
-        BadLayout{"ElectrodesNotAList", Tray("{}"), LayoutFault::WrongValue,
+        BadLayout{"ElectrodesNotAList", Tray("{}"), LayoutFileFault::WrongValue,
                   R"(l.json: "electrodes" is not a list)"},
-        BadLayout{"OverAThousandElectrodes", Tray(ManyPoints(1001)), LayoutFault::TooManyElectrodes,
-                  "l.json: 1001 electrodes, more than 1000"},
-        BadLayout{"ElectrodeNotAnObject", Tray("[5]"), LayoutFault::WrongValue,
+        BadLayout{"OverAThousandElectrodes", Tray(ManyPoints(1001)),
+                  LayoutFileFault::TooManyElectrodes, "l.json: 1001 electrodes, more than 1000"},
+        BadLayout{"ElectrodeNotAnObject", Tray("[5]"), LayoutFileFault::WrongValue,
                   "l.json: electrode 1 is not an object"},
-        BadLayout{"NoShape", Tray(R"([{"centre": [1, 1]}])"), LayoutFault::MissingKey,
+        BadLayout{"NoShape", Tray(R"([{"centre": [1, 1]}])"), LayoutFileFault::MissingKey,
                   R"(l.json: electrode 1: "shape" is missing)"},
-        BadLayout{"UnknownShape",
-                  Tray(R"([{"shape": "disc", "centre": [1, 1], "radius": 1, "volts": 0},
+        BadLayout{
+            "UnknownShape", Tray(R"([{"shape": "disc", "centre": [1, 1], "radius": 1, "volts": 0},
                            {"shape": "triangle"}])"),
-                  LayoutFault::UnknownShape, R"(l.json: electrode 2: unknown shape "triangle")"},
+            LayoutFileFault::UnknownShape, R"(l.json: electrode 2: unknown shape "triangle")"},
         BadLayout{"UnknownElectrodeKey",
                   Tray(R"([{"shape": "disc", "centre": [1, 1], "radus": 1, "volts": 0}])"),
-                  LayoutFault::UnknownKey, R"(l.json: electrode 1 (disc): unknown key "radus")"},
+                  LayoutFileFault::UnknownKey,
+                  R"(l.json: electrode 1 (disc): unknown key "radus")"},
         BadLayout{"NoRadius", Tray(R"([{"shape": "disc", "centre": [1, 1], "volts": 0}])"),
-                  LayoutFault::MissingKey, R"(l.json: electrode 1 (disc): "radius" is missing)"},
+                  LayoutFileFault::MissingKey,
+                  R"(l.json: electrode 1 (disc): "radius" is missing)"},
         BadLayout{"NoVolts", Tray(R"([{"shape": "point", "centre": [1, 1]}])"),
-                  LayoutFault::MissingKey, R"(l.json: electrode 1 (point): "volts" is missing)"},
+                  LayoutFileFault::MissingKey,
+                  R"(l.json: electrode 1 (point): "volts" is missing)"},
         BadLayout{"PointOfOneNumber", Tray(R"([{"shape": "point", "centre": [1], "volts": 0}])"),
-                  LayoutFault::WrongValue,
+                  LayoutFileFault::WrongValue,
                   R"(l.json: electrode 1 (point): "centre" is not a point [x, y])"},
         BadLayout{"RadiusAsText",
                   Tray(R"([{"shape": "disc", "centre": [1, 1], "radius": "8", "volts": 0}])"),
-                  LayoutFault::WrongValue,
+                  LayoutFileFault::WrongValue,
                   R"(l.json: electrode 1 (disc): "radius" is not a number)"},
         BadLayout{"DiscUnderAPixel", Tray(R"([{"shape": "point", "centre": [1, 1], "volts": 0},
                            {"shape": "disc", "centre": [1, 1], "radius": 0.5, "volts": 0}])"),
-                  LayoutFault::SizeUnderPixel,
+                  LayoutFileFault::SizeUnderPixel,
                   "l.json: electrode 2 (disc): radius 0.5 is under 1 px"},
         BadLayout{"PointUnderAPixel",
                   Tray(R"([{"shape": "point", "centre": [1, 1], "radius": 0.999, "volts": 0}])"),
-                  LayoutFault::SizeUnderPixel,
+                  LayoutFileFault::SizeUnderPixel,
                   "l.json: electrode 1 (point): radius 0.999 is under 1 px"},
         BadLayout{
             "BarUnderAPixelWide",
             Tray(R"([{"shape": "bar", "from": [1, 1], "to": [9, 1], "width": -2, "volts": 0}])"),
-            LayoutFault::SizeUnderPixel, "l.json: electrode 1 (bar): width -2 is under 1 px"},
+            LayoutFileFault::SizeUnderPixel, "l.json: electrode 1 (bar): width -2 is under 1 px"},
         BadLayout{
             "BarWithoutLength",
             Tray(R"([{"shape": "bar", "from": [5, 5], "to": [5, 5], "width": 4, "volts": 0}])"),
-            LayoutFault::SizeUnderPixel, "l.json: electrode 1 (bar): length 0 is under 1 px"},
+            LayoutFileFault::SizeUnderPixel, "l.json: electrode 1 (bar): length 0 is under 1 px"},
         BadLayout{
             "RingInnerOverOuter",
             Tray(R"([{"shape": "ring", "centre": [1, 1], "inner": 64, "outer": 60, "volts": 0}])"),
-            LayoutFault::RingNotHollow,
+            LayoutFileFault::RingNotHollow,
             "l.json: electrode 1 (ring): inner radius 64 is not under outer radius 60"},
         BadLayout{
             "RingInnerIsOuter",
             Tray(R"([{"shape": "ring", "centre": [1, 1], "inner": 60, "outer": 60, "volts": 0}])"),
-            LayoutFault::RingNotHollow,
+            LayoutFileFault::RingNotHollow,
             "l.json: electrode 1 (ring): inner radius 60 is not under outer radius 60"},
         BadLayout{"VoltsBeyondLimit",
                   Tray(R"([{"shape": "point", "centre": [1, 1], "volts": 1000001}])"),
-                  LayoutFault::VoltsBeyondLimit,
+                  LayoutFileFault::VoltsBeyondLimit,
                   "l.json: electrode 1 (point): volts 1000001 lie beyond ±1e+06"},
         BadLayout{"VoltsMisspelt",
                   Tray(R"([{"shape": "point", "centre": [1, 1], "volts": "flaoting"}])"),
-                  LayoutFault::WrongValue,
+                  LayoutFileFault::WrongValue,
                   R"(l.json: electrode 1 (point): "volts" is not a number or "floating")"},
         BadLayout{"ElectrodeOutside", Tray(R"([{"shape": "point", "centre": [1, 1], "volts": 0},
                            {"shape": "disc", "centre": [-20, 50], "radius": 10, "volts": 0}])"),
-                  LayoutFault::OutsideTank,
+                  LayoutFileFault::OutsideTank,
                   "l.json: electrode 2 (disc) lies wholly outside the tank"},
         BadLayout{"UnknownInsulator", Tray("[]", R"([{"shape": "ring"}])"),
-                  LayoutFault::UnknownShape, R"(l.json: insulator 1: unknown shape "ring")"},
+                  LayoutFileFault::UnknownShape, R"(l.json: insulator 1: unknown shape "ring")"},
         BadLayout{"InsulatorWithVolts",
                   Tray("[]", R"([{"shape": "disc", "centre": [1, 1], "radius": 3, "volts": 0}])"),
-                  LayoutFault::UnknownKey, R"(l.json: insulator 1 (disc): unknown key "volts")"},
+                  LayoutFileFault::UnknownKey,
+                  R"(l.json: insulator 1 (disc): unknown key "volts")"},
         BadLayout{"FlatInsulator",
                   Tray("[]", R"([{"shape": "rectangle", "from": [1, 1], "to": [9, 1.5]}])"),
-                  LayoutFault::SizeUnderPixel,
+                  LayoutFileFault::SizeUnderPixel,
                   "l.json: insulator 1 (rectangle): height 0.5 is under 1 px"}));
 
 TEST(ReadLayout, TakesEveryLimitItself) {
@@ -282,10 +287,10 @@ class Placements : public testing::TestWithParam<Placement> {};
 
 TEST_P(Placements, AreOutsideOnlyWhenNoPartLiesInTheTank) {
     const LayoutReading reading = ReadLayout(Tray("[" + GetParam().electrode + "]"));
-    const auto* error = std::get_if<LayoutError>(&reading);
+    const auto* error = std::get_if<LayoutFileError>(&reading);
     if (GetParam().outside) {
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->fault, LayoutFault::OutsideTank);
+        EXPECT_EQ(error->fault, LayoutFileFault::OutsideTank);
     } else {
         EXPECT_EQ(error, nullptr) << LayoutErrorMessage(*error, "l.json");
     }
@@ -327,5 +332,53 @@ INSTANTIATE_TEST_SUITE_P(
             "BarEndShortOfTheTank",
             R"({"shape": "bar", "from": [-50, 50], "to": [-0.5, 50], "width": 9, "volts": 0})",
             true}));
+
+struct UnsolvableLayout {
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const UnsolvableLayout& layout, std::ostream* os) { *os << layout.name; }
+
+class UnsolvableLayouts : public testing::TestWithParam<UnsolvableLayout> {};
+
+TEST_P(UnsolvableLayouts, NameTheConductorsParts) {
+    const ElectrodeLayout layout = Read(GetParam().text);
+    try {
+        Conductors(layout);
+        ADD_FAILURE() << "no error";
+    } catch (const LayoutError& error) {
+        EXPECT_EQ(LayoutErrorMessage(error, layout, "l.json"), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConductorErrors, UnsolvableLayouts,
+    testing::Values(
+        UnsolvableLayout{
+            "TouchingElectrodes", Tray(R"([{"shape": "point", "centre": [50, 50], "volts": 0},
+                     {"shape": "bar", "from": [10, 10], "to": [10, 90], "width": 4, "volts": 2.5},
+                     {"shape": "disc", "centre": [20, 50], "radius": 8.5, "volts": -1}])"),
+            "l.json: a short circuit: electrode 2 (bar) at 2.5 V and electrode 3 (disc) at -1 V "
+            "are one conductor"},
+        UnsolvableLayout{
+            "ThroughAFloatingOne",
+            Tray(R"([{"shape": "ring", "centre": [50, 50], "inner": 10, "outer": 12, "volts": 3},
+                     {"shape": "disc", "centre": [50, 30], "radius": 9, "volts": "floating"},
+                     {"shape": "point", "centre": [50, 20], "volts": 4}])"),
+            "l.json: a short circuit: electrode 1 (ring) at 3 V and electrode 3 (point) at 4 V "
+            "are one conductor"},
+        UnsolvableLayout{
+            "TouchingAPlate",
+            Tray(R"([{"shape": "bar", "from": [0, 50], "to": [40, 50], "width": 2, "volts": 0}])"),
+            "l.json: a short circuit: electrode 1 (bar) at 0 V and the left wall at 1 V are one "
+            "conductor"},
+        UnsolvableLayout{
+            "OnlyFloating",
+            R"({"tank": [100, 100], "walls": {"top": "insulating", "right": "insulating",
+                "bottom": "insulating", "left": "insulating"},
+                "electrodes": [{"shape": "disc", "centre": [50, 50], "radius": 5, "volts": "floating"}]})",
+            "l.json: no wall or electrode fixes the potential"}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "discreteproblem.h"
 #include "layoutchecks.h"
 #include "layoutfile.h"
 
@@ -33,10 +34,11 @@ TEST(PresetLayout, EveryPresetIsAValidLayoutOfASuppliesZeroToTenVolts) {
         const std::optional<ElectrodeLayout> preset = PresetLayout(name);
         ASSERT_TRUE(preset);
         const LayoutReading reading = ReadLayout(WriteLayout(*preset));
-        if (const auto* error = std::get_if<LayoutError>(&reading))
+        if (const auto* error = std::get_if<LayoutFileError>(&reading))
             FAIL() << LayoutErrorMessage(*error, name);
         ExpectSameLayout(std::get<ElectrodeLayout>(reading), *preset);
 
+        EXPECT_NO_THROW(Conductors(*preset));
         const std::vector<double> volts = FixedVoltages(*preset);
         ASSERT_FALSE(volts.empty());
         EXPECT_EQ(*std::min_element(volts.begin(), volts.end()), 0);
