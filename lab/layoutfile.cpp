@@ -124,8 +124,6 @@ public:
         if (!object_.is_object()) FailValue(place_, {}, LayoutValueKind::Object);
     }
 
-    const LayoutPlace& Place() const { return place_; }
-
     void AllowOnly(std::initializer_list<std::string_view> keys) const {
         for (const auto& [key, value] : object_.items()) {
             if (std::find(keys.begin(), keys.end(), key) == keys.end())

@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                   LayoutFileFault::Oversized, "l.json: the layout is over 1 MiB"},
         BadLayout{"NotAnObject", "[]", LayoutFileFault::WrongValue,
                   "l.json: the layout is not an object"},
+        BadLayout{"DeeplyNested", std::string(400000, '[') + std::string(400000, ']'),
+                  LayoutFileFault::WrongValue, "l.json: the layout is not an object"},
         BadLayout{"UnknownTopKey", R"({"tank": [1, 1], "name": "x", )" + kWalls + "}",
                   LayoutFileFault::UnknownKey, R"(l.json: unknown key "name")"},
         BadLayout{"NoTank", "{" + kWalls + "}", LayoutFileFault::MissingKey,
