@@ -42,8 +42,18 @@ struct StencilArm {
 // Shortley and Weller's differences where an electrode's edge cuts an arm, and a finite
 // volume's fluxes through the open faces where insulators and insulating walls take part
 // of them (on an insulating wall, the mirror image of the node's neighbours).
+//
+// Next to an insulator's edge (an arm stopped by it, no arm meeting an electrode) a free
+// node's equation is instead u_node = sum over its eight neighbours q of around_q u_q: the
+// value at the node of the harmonic polynomials up to degree 3 (2 where the data are too
+// few) fitted by least squares to the free neighbours it sees and to no normal current where
+// the lines to the others meet the edge. The faces alone would be first order there (0.7 V
+// off on an insulating disc of radius 15 px in 0.8 V/px, against 0.005 V so). The arms still
+// tell which nodes and conductors the node reaches.
 struct NodeStencil {
     std::array<StencilArm, 4> arms;
+    bool fitted = false;
+    std::array<double, 9> around{};  // k = 4 unused; neighbour (k % 3 - 1, k / 3 - 1)
     double Weight(int arm) const;
 };
 

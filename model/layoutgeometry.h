@@ -36,6 +36,12 @@ struct SegmentPart {
 std::optional<SegmentPart> InsulatorPartAlong(const Insulator& insulator, double x, double y,
                                               double dx, double dy, double reach);
 
+// The unit normal of the insulator's edge nearest to (x, y), pointing out of it.
+struct EdgeNormal {
+    double x = 0, y = 0;
+};
+EdgeNormal InsulatorNormal(const Insulator& insulator, double x, double y);
+
 // The smallest axis-aligned box that holds the shape.
 struct ShapeBounds {
     double left = 0, top = 0, right = 0, bottom = 0;

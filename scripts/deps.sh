@@ -10,7 +10,7 @@ build_packages=(cmake g++ make pkg-config libpng-dev qt6-base-dev qt6-base-dev-t
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     imagemagick clang libclang-rt-14-dev valgrind desktop-file-utils appstream locales
     python3 python3-pyatspi at-spi2-core dbus python3-pytest librsvg2-bin poppler-utils lintian
-    file emscripten nodejs chromium chromium-driver python3-selenium)
+    file emscripten nodejs chromium chromium-driver python3-selenium libeigen3-dev)
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;

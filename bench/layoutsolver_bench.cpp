@@ -1,0 +1,95 @@
+// The electrode solver on dipoles, and Eigen's BiCGSTAB on the same equations.
+//   build/layoutsolver_bench
+// "cycles" counts V-cycles; "peak_rss_MB" is the process's resident peak so far.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <Eigen/IterativeLinearSolvers>
+#include <unsupported/Eigen/IterativeSolvers>
+
+#include "../tests/model/layoutfixtures.h"
+#include "../tests/model/sparsesystem.h"
+#include "layoutsolution.h"
+
+namespace {
+
+// Two point electrodes, 10 V and 0 V, a third of the tank apart, walls insulating.
+ElectrodeLayout Dipole(int length, int height) {
+    ElectrodeLayout layout = InsulatedTank(length, height);
+    layout.electrodes = {DiscElectrode(length / 3.0 + 0.3, height / 2.0 + 0.2, 1, 10),
+                         DiscElectrode(2 * length / 3.0 - 0.4, height / 2.0 - 0.1, 1, 0)};
+    return layout;
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void SolveDipole(benchmark::State& state) {
+    const ElectrodeLayout layout =
+        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int cycles = 0;
+    for (auto _ : state) {
+        const LayoutSolution solution = SolveLayout(layout);
+        cycles = solution.Report().cycles;
+        benchmark::DoNotOptimize(solution.NodePotentials().data());
+    }
+    state.counters["cycles"] = cycles;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// A drag: the same dipole with one electrode moved by a pixel, started from the last map.
+void SolveDragStep(benchmark::State& state) {
+    ElectrodeLayout layout = Dipole(300, 200);
+    const LayoutSolution before = SolveLayout(layout);
+    std::get<DiscShape>(layout.electrodes[0].shape).centre.x += 1;
+    int cycles = 0;
+    for (auto _ : state) {
+        const LayoutSolution solution = SolveLayout(layout, &before);
+        cycles = solution.Report().cycles;
+        benchmark::DoNotOptimize(solution.NodePotentials().data());
+    }
+    state.counters["cycles"] = cycles;
+}
+
+// Eigen's iterative solvers on the very equations, to the same relative residual.
+template <class Solver>
+void EigenDipole(benchmark::State& state) {
+    const ElectrodeLayout layout =
+        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const SparseSystem system = AssembleSparse(BuildProblem(layout));
+    int iterations = 0;
+    for (auto _ : state) {
+        Solver solver;
+        solver.setTolerance(1e-13);
+        solver.setMaxIterations(100000);
+        solver.compute(system.matrix);
+        const Eigen::VectorXd x = solver.solve(system.rhs);
+        iterations = static_cast<int>(solver.iterations());
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["iterations"] = iterations;
+}
+
+using EigenBicgstab = Eigen::BiCGSTAB<Eigen::SparseMatrix<double>>;
+using EigenBicgstabIlut =
+    Eigen::BiCGSTAB<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
+using EigenGmres = Eigen::GMRES<Eigen::SparseMatrix<double>, Eigen::IncompleteLUT<double>>;
+
+BENCHMARK(SolveDipole)
+    ->Args({300, 200})
+    ->Args({300, 300})
+    ->Args({999, 999})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SolveDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenDipole<EigenBicgstab>)
+    ->Args({300, 200})
+    ->Args({300, 300})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenDipole<EigenBicgstabIlut>)->Args({300, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK(EigenDipole<EigenGmres>)->Args({300, 300})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "layoutsolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "densesolve.h"
+#include "layoutgeometry.h"
+#include "multigrid.h"
+
+namespace {
+
+constexpr double kRelativeTolerance = 1e-13;
+constexpr int kMaxFloatingPasses = 6;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double Largest(const std::vector<double>& v) {
+    double largest = 0;
+    for (double x : v) largest = std::max(largest, std::fabs(x));
+    return largest;
+}
+
+double ContourCurrent(const std::vector<ContourEdge>& contour, const std::vector<double>& u) {
+    double current = 0;
+    for (const ContourEdge& edge : contour)
+        current += edge.face * (u[edge.outside] - u[edge.inside]);
+    return current;
+}
+
+// The free nodes' equations, each divided by its diagonal, on the multigrid's padded grid;
+// a floating conductor's arms stay apart as its column.
+struct ScaledSystem {
+    GridOperator op;
+    std::vector<int> index;  // per node of the problem, its place in the operator's arrays
+    std::vector<double> fixedPart;
+    std::vector<std::vector<std::pair<int, double>>> floatingColumns;
+
+    std::vector<double> RightSide(const std::vector<double>& floatingVolts,
+                                  const std::vector<int>& floating) const {
+        std::vector<double> b = fixedPart;
+        for (int c : floating)
+            for (const auto& [p, weight] : floatingColumns[c]) b[p] += weight * floatingVolts[c];
+        return b;
+    }
+};
+
+ScaledSystem Scale(const DiscreteProblem& problem) {
+    const int nodes = problem.columns * problem.rows;
+    ScaledSystem system;
+    system.op = GridOperator(problem.columns, problem.rows);
+    GridOperator& op = system.op;
+    for (int k : {1, 3, 5, 7}) op.coefficients[k].assign(op.Size(), 0);
+    system.index.resize(nodes);
+    for (int node = 0; node < nodes; ++node)
+        system.index[node] = op.Index(node % problem.columns, node / problem.columns);
+    system.fixedPart.assign(op.Size(), 0);
+    system.floatingColumns.resize(problem.conductors.size());
+    for (int node = 0; node < nodes; ++node) {
+        if (problem.kinds[node] != NodeKind::Free) continue;
+        const int p = system.index[node];
+        const NodeStencil& stencil = problem.Stencil(node);
+        double weights[4], diagonal = 0;
+        for (int a = 0; a < 4; ++a) {
+            weights[a] = stencil.Weight(a);
+            diagonal += weights[a];
+        }
+        op.active[p] = 1;
+        if (stencil.fitted) {
+            for (int k = 0; k < 9; ++k) {
+                if (k == 4 || stencil.around[k] == 0) continue;
+                if (op.coefficients[0].empty())
+                    for (int corner : {0, 2, 6, 8}) op.coefficients[corner].assign(op.Size(), 0);
+                op.coefficients[k][p] = -stencil.around[k];
+            }
+            continue;
+        }
+        for (int a = 0; a < 4; ++a) {
+            if (weights[a] == 0) continue;
+            const double scaled = weights[a] / diagonal;
+            const int c = stencil.arms[a].conductor;
+            if (c < 0)
+                op.coefficients[(kArmDx[a] + 1) + 3 * (kArmDy[a] + 1)][p] = -scaled;
+            else if (const auto& volts = problem.conductors[c].volts)
+                system.fixedPart[p] += scaled * *volts;
+            else
+                system.floatingColumns[c].push_back({p, scaled});
+        }
+    }
+    return system;
+}
+
+}  // namespace
+
+LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start) {
+    return SolveProblem(layout, BuildProblem(layout), start);
+}
+
+LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem problem,
+                            const LayoutSolution* start) {
+    const int nodes = problem.columns * problem.rows;
+    const int conductorCount = static_cast<int>(problem.conductors.size());
+    ScaledSystem system = Scale(problem);
+    const std::vector<int>& index = system.index;
+    const std::size_t size = system.op.Size();
+    Multigrid multigrid(std::move(system.op));
+
+    std::vector<int> floating;
+    for (int c = 0; c < conductorCount; ++c)
+        if (!problem.conductors[c].volts && problem.conductorDefined[c]) floating.push_back(c);
+    std::vector<std::vector<ContourEdge>> contours(conductorCount);
+    for (int c : floating) {
+        contours[c] = problem.contours[c];
+        for (ContourEdge& edge : contours[c]) {
+            edge.inside = index[edge.inside];
+            edge.outside = index[edge.outside];
+        }
+    }
+
+    std::vector<double> u(size, 0), volts(conductorCount, 0);
+    const bool warm = start && start->Problem().columns == problem.columns &&
+                      start->Problem().rows == problem.rows;
+    if (warm) {
+        for (int node = 0; node < nodes; ++node)
+            if (problem.kinds[node] == NodeKind::Free &&
+                std::isfinite(start->NodePotentials()[node]))
+                u[index[node]] = start->NodePotentials()[node];
+        if (static_cast<int>(start->ConductorVolts().size()) == conductorCount)
+            for (int c : floating)
+                if (std::isfinite(start->ConductorVolts()[c]))
+                    volts[c] = start->ConductorVolts()[c];
+    }
+    SolverReport report;
+    report.initialResidual = multigrid.LargestResidual(u, system.RightSide(volts, floating));
+    const double scale = std::max(Largest(system.fixedPart), report.initialResidual);
+    const double tolerance = kRelativeTolerance * scale;
+
+    if (floating.empty()) {
+        report.cycles += multigrid.Solve(u, system.fixedPart, tolerance);
+    } else {
+        // Each floating conductor's part: its voltage 1, every fixed one 0.
+        const int k = static_cast<int>(floating.size());
+        std::vector<std::vector<double>> parts(k, std::vector<double>(size, 0));
+        std::vector<double> currents(static_cast<std::size_t>(k) * k);
+        for (int g = 0; g < k; ++g) {
+            std::vector<double> rhs(size, 0);
+            for (const auto& [p, weight] : system.floatingColumns[floating[g]]) rhs[p] += weight;
+            report.cycles += multigrid.Solve(parts[g], rhs, kRelativeTolerance * Largest(rhs));
+            for (int f = 0; f < k; ++f)
+                currents[f * k + g] = ContourCurrent(contours[floating[f]], parts[g]);
+        }
+        for (int pass = 0; pass < kMaxFloatingPasses; ++pass) {
+            report.cycles += multigrid.Solve(u, system.RightSide(volts, floating), tolerance);
+            std::vector<double> m = currents, change(k);
+            for (int f = 0; f < k; ++f) change[f] = -ContourCurrent(contours[floating[f]], u);
+            if (!SolveDense(m, change, k)) break;
+            double largestVolts = 0;
+            for (int g = 0; g < k; ++g) {
+                const std::vector<double>& part = parts[g];
+                for (std::size_t p = 0; p < size; ++p) u[p] += change[g] * part[p];
+                volts[floating[g]] += change[g];
+                largestVolts = std::max(largestVolts, std::fabs(volts[floating[g]]));
+            }
+            const bool settled =
+                Largest(change) <= kRelativeTolerance * std::max(largestVolts, scale);
+            if (settled &&
+                multigrid.LargestResidual(u, system.RightSide(volts, floating)) <= tolerance)
+                break;
+        }
+    }
+    report.finalResidual = multigrid.LargestResidual(u, system.RightSide(volts, floating));
+
+    std::vector<double> conductorVolts(conductorCount, kNaN);
+    for (int c = 0; c < conductorCount; ++c)
+        if (problem.conductors[c].volts)
+            conductorVolts[c] = *problem.conductors[c].volts;
+        else if (problem.conductorDefined[c])
+            conductorVolts[c] = volts[c];
+    std::vector<double> values(nodes, kNaN);
+    for (int node = 0; node < nodes; ++node) {
+        if (problem.kinds[node] == NodeKind::Free) values[node] = u[index[node]];
+        if (problem.kinds[node] == NodeKind::Conductor)
+            values[node] = conductorVolts[problem.conductorOf[node]];
+    }
+    return LayoutSolution(layout, std::move(problem), std::move(values), std::move(conductorVolts),
+                          report);
+}
+
+LayoutSolution::LayoutSolution(ElectrodeLayout layout, DiscreteProblem problem,
+                               std::vector<double> nodes, std::vector<double> conductorVolts,
+                               SolverReport report)
+    : layout_(std::move(layout)),
+      problem_(std::move(problem)),
+      nodes_(std::move(nodes)),
+      conductorVolts_(std::move(conductorVolts)),
+      report_(report) {
+    electrodeConductor_.assign(layout_.electrodes.size(), -1);
+    for (int c = 0; c < static_cast<int>(problem_.conductors.size()); ++c)
+        for (const LayoutPart& part : problem_.conductors[c].parts)
+            if (const int* e = std::get_if<int>(&part)) electrodeConductor_[*e] = c;
+    for (const Electrode& e : layout_.electrodes) electrodeBounds_.push_back(ElectrodeBounds(e));
+    for (const Insulator& s : layout_.insulators) insulatorBounds_.push_back(InsulatorBounds(s));
+}
+
+double LayoutSolution::NetCurrent(int conductor) const {
+    return ContourCurrent(problem_.contours[conductor], nodes_);
+}
+
+PointContent LayoutSolution::At(double x, double y) const {
+    if (!(x >= 0 && y >= 0 && x <= layout_.length && y <= layout_.height)) return {};
+    for (int e = 0; e < static_cast<int>(layout_.electrodes.size()); ++e)
+        if (InsideElectrode(layout_.electrodes[e], x, y)) return {PointKind::Electrode, e};
+    for (int s = 0; s < static_cast<int>(layout_.insulators.size()); ++s)
+        if (InsideInsulator(layout_.insulators[s], x, y)) return {PointKind::Insulator, s};
+    const int i =
+        std::min(static_cast<int>(x), problem_.columns - 2 < 0 ? 0 : problem_.columns - 2);
+    const int j = std::min(static_cast<int>(y), problem_.rows - 2 < 0 ? 0 : problem_.rows - 2);
+    const NodeKind nearest = problem_.kinds[problem_.Node(static_cast<int>(std::lround(x)),
+                                                          static_cast<int>(std::lround(y)))];
+    if (nearest == NodeKind::Free) return {PointKind::Free, -1};
+    if (nearest == NodeKind::Undefined) return {PointKind::Undefined, -1};
+    bool undefined = false;
+    for (int dj = 0; dj <= 1; ++dj)
+        for (int di = 0; di <= 1; ++di) {
+            const int ci = std::min(i + di, problem_.columns - 1),
+                      cj = std::min(j + dj, problem_.rows - 1);
+            const NodeKind kind = problem_.kinds[problem_.Node(ci, cj)];
+            if (kind == NodeKind::Free) return {PointKind::Free, -1};
+            undefined = undefined || kind == NodeKind::Undefined;
+        }
+    return {undefined ? PointKind::Undefined : PointKind::Free, -1};
+}
+
+double LayoutSolution::Potential(double x, double y) const {
+    const PointContent content = At(x, y);
+    if (content.kind == PointKind::Electrode)
+        return conductorVolts_[electrodeConductor_[content.index]];
+    if (content.kind != PointKind::Free) return kNaN;
+    return Interpolate(x, y).value;
+}
+
+LayoutGradient LayoutSolution::Gradient(double x, double y) const {
+    const PointContent content = At(x, y);
+    if (content.kind == PointKind::Electrode) return {};
+    if (content.kind != PointKind::Free) return {kNaN, kNaN};
+    return Interpolate(x, y).gradient;
+}
+
+LayoutSolution::Fit LayoutSolution::Interpolate(double x, double y) const {
+    const int i = std::clamp(static_cast<int>(std::floor(x)), 0, std::max(problem_.columns - 2, 0));
+    const int j = std::clamp(static_cast<int>(std::floor(y)), 0, std::max(problem_.rows - 2, 0));
+    return Smooth(i, j) ? Bicubic(x, y) : LeastSquares(x, y);
+}
+
+bool LayoutSolution::Smooth(int i, int j) const {
+    if (i < 1 || j < 1 || i + 2 >= problem_.columns || j + 2 >= problem_.rows) return false;
+    for (int dj = -1; dj <= 2; ++dj)
+        for (int di = -1; di <= 2; ++di)
+            if (problem_.kinds[problem_.Node(i + di, j + dj)] != NodeKind::Free) return false;
+    for (int dj = 0; dj <= 1; ++dj)
+        for (int di = 0; di <= 1; ++di)
+            if (problem_.stencilOf[problem_.Node(i + di, j + dj)] >= 0) return false;
+    return true;
+}
+
+namespace {
+
+// Catmull-Rom's weights of the nodes at -1, 0, 1, 2 for a point at t in [0, 1], and their
+// derivatives.
+void CatmullRom(double t, double w[4], double dw[4]) {
+    const double t2 = t * t, t3 = t2 * t;
+    w[0] = (-t3 + 2 * t2 - t) / 2;
+    w[1] = (3 * t3 - 5 * t2 + 2) / 2;
+    w[2] = (-3 * t3 + 4 * t2 + t) / 2;
+    w[3] = (t3 - t2) / 2;
+    dw[0] = (-3 * t2 + 4 * t - 1) / 2;
+    dw[1] = (9 * t2 - 10 * t) / 2;
+    dw[2] = (-9 * t2 + 8 * t + 1) / 2;
+    dw[3] = (3 * t2 - 2 * t) / 2;
+}
+
+constexpr double kFitRadius = 2.5;
+constexpr int kHarmonics = 7;
+
+void HarmonicBasis(double x, double y, double basis[kHarmonics]) {
+    basis[0] = 1;
+    basis[1] = x;
+    basis[2] = y;
+    basis[3] = x * x - y * y;
+    basis[4] = 2 * x * y;
+    basis[5] = x * x * x - 3 * x * y * y;
+    basis[6] = 3 * x * x * y - y * y * y;
+}
+
+}  // namespace
+
+LayoutSolution::Fit LayoutSolution::Bicubic(double x, double y) const {
+    const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+    double wx[4], dwx[4], wy[4], dwy[4];
+    CatmullRom(x - i, wx, dwx);
+    CatmullRom(y - j, wy, dwy);
+    Fit fit{0, {0, 0}};
+    for (int b = 0; b < 4; ++b) {
+        double row = 0, rowSlope = 0;
+        for (int a = 0; a < 4; ++a) {
+            const double v = nodes_[problem_.Node(i - 1 + a, j - 1 + b)];
+            row += wx[a] * v;
+            rowSlope += dwx[a] * v;
+        }
+        fit.value += wy[b] * row;
+        fit.gradient.dVdx += wy[b] * rowSlope;
+        fit.gradient.dVdy += dwy[b] * row;
+    }
+    return fit;
+}
+
+bool LayoutSolution::Blocked(double x0, double y0, double x1, double y1) const {
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    if (length == 0) return false;
+    const double dx = (x1 - x0) / length, dy = (y1 - y0) / length;
+    const ShapeBounds segment{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                              std::max(y0, y1)};
+    auto apart = [&](const ShapeBounds& b) {
+        return b.right < segment.left || b.left > segment.right || b.bottom < segment.top ||
+               b.top > segment.bottom;
+    };
+    for (std::size_t e = 0; e < electrodeBounds_.size(); ++e)
+        if (!apart(electrodeBounds_[e]) &&
+            ElectrodeHitAlong(layout_.electrodes[e], x0, y0, dx, dy, length))
+            return true;
+    for (std::size_t s = 0; s < insulatorBounds_.size(); ++s)
+        if (!apart(insulatorBounds_[s]) &&
+            InsulatorHitAlong(layout_.insulators[s], x0, y0, dx, dy, length))
+            return true;
+    return false;
+}
+
+LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
+    struct Datum {
+        double x, y, value;
+    };
+    std::vector<Datum> data;
+    const int i0 = std::max(0, static_cast<int>(std::ceil(x - kFitRadius)));
+    const int i1 = std::min(problem_.columns - 1, static_cast<int>(std::floor(x + kFitRadius)));
+    const int j0 = std::max(0, static_cast<int>(std::ceil(y - kFitRadius)));
+    const int j1 = std::min(problem_.rows - 1, static_cast<int>(std::floor(y + kFitRadius)));
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const int node = problem_.Node(i, j);
+            if (problem_.kinds[node] != NodeKind::Free) continue;
+            if (std::hypot(i - x, j - y) >= kFitRadius || Blocked(x, y, i, j)) continue;
+            data.push_back({i - x, j - y, nodes_[node]});
+            const NodeStencil& stencil = problem_.Stencil(node);
+            for (int a = 0; a < 4; ++a) {
+                const StencilArm& arm = stencil.arms[a];
+                if (arm.conductor < 0 || !std::isfinite(conductorVolts_[arm.conductor])) continue;
+                const double ex = i + kArmDx[a] * arm.length - x,
+                             ey = j + kArmDy[a] * arm.length - y;
+                if (std::hypot(ex, ey) < kFitRadius)
+                    data.push_back({ex, ey, conductorVolts_[arm.conductor]});
+            }
+        }
+    if (data.empty()) return {kNaN, {kNaN, kNaN}};
+    // The full harmonic cubic where the data hold it well, else a plane, else the nearest.
+    for (int terms : {kHarmonics, 3}) {
+        if (static_cast<int>(data.size()) < terms + 3) continue;
+        std::vector<double> normal(terms * terms, 0), rhs(terms, 0);
+        for (const Datum& d : data) {
+            const double r2 = d.x * d.x + d.y * d.y;
+            const double taper = 1 - r2 / (kFitRadius * kFitRadius);
+            const double weight = taper * taper / (r2 + 1e-4);
+            double basis[kHarmonics];
+            HarmonicBasis(d.x, d.y, basis);
+            for (int a = 0; a < terms; ++a) {
+                rhs[a] += weight * basis[a] * d.value;
+                for (int b = 0; b < terms; ++b)
+                    normal[a * terms + b] += weight * basis[a] * basis[b];
+            }
+        }
+        if (SolveDense(normal, rhs, terms)) return {rhs[0], {rhs[1], rhs[2]}};
+    }
+    const Datum* nearest = &data.front();
+    for (const Datum& d : data)
+        if (d.x * d.x + d.y * d.y < nearest->x * nearest->x + nearest->y * nearest->y) nearest = &d;
+    return {nearest->value, {0, 0}};
+}

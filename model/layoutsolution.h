@@ -1,0 +1,105 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "discreteproblem.h"
+#include "electrodelayout.h"
+#include "layoutgeometry.h"
+
+// What lies at a point of a layout's plane.
+enum class PointKind { Outside, Electrode, Insulator, Undefined, Free };
+
+struct PointContent {
+    PointKind kind = PointKind::Outside;
+    int index = -1;  // the electrode or insulator, by its index in the layout
+};
+
+// The potential's gradient at a point, in volts per tank pixel.
+struct LayoutGradient {
+    double dVdx = 0;
+    double dVdy = 0;
+};
+
+// How the solve went: V-cycles over all the multigrid solves, and the largest residual of
+// a free node's equation (each scaled to 1 on its node) before and after.
+struct SolverReport {
+    int cycles = 0;
+    double initialResidual = 0;
+    double finalResidual = 0;
+};
+
+// The solved potential of a layout.
+//
+// Grid nodes: a free node's value is the solution of its equation; a node on or inside an
+// electrode, or on a plate wall, holds its conductor's voltage; a node inside an insulator
+// or in a region nothing fixes holds NaN (the kinds in Problem() tell them apart).
+//
+// Between nodes, Potential and Gradient interpolate: Catmull-Rom bicubic where the 4 x 4
+// nodes around the cell are all free and no electrode or insulator cuts an arm of the
+// cell's corners; elsewhere a weighted least-squares fit of the seven harmonic polynomials
+// up to degree 3, centred on the point, to the free nodes within 2.5 px that see it past no
+// electrode or insulator and to the points where their arms meet an electrode's edge at its
+// voltage. Inside an electrode the value is its voltage with no gradient; outside the tank,
+// inside an insulator or in an undefined region, NaN.
+class LayoutSolution {
+public:
+    LayoutSolution(ElectrodeLayout layout, DiscreteProblem problem, std::vector<double> nodes,
+                   std::vector<double> conductorVolts, SolverReport report);
+
+    const ElectrodeLayout& Layout() const { return layout_; }
+    const DiscreteProblem& Problem() const { return problem_; }
+    const std::vector<double>& NodePotentials() const { return nodes_; }
+    double NodePotential(int i, int j) const { return nodes_[problem_.Node(i, j)]; }
+    // Per conductor (Problem().conductors); a floating one nothing fixes is NaN.
+    const std::vector<double>& ConductorVolts() const { return conductorVolts_; }
+    // The net current into a floating conductor through its contour, in volts times the
+    // edges' open faces (the conductivity is 1): zero to round-off once solved.
+    double NetCurrent(int conductor) const;
+    const SolverReport& Report() const { return report_; }
+
+    PointContent At(double x, double y) const;
+    double Potential(double x, double y) const;
+    LayoutGradient Gradient(double x, double y) const;
+
+private:
+    struct Fit {
+        double value;
+        LayoutGradient gradient;
+    };
+    Fit Interpolate(double x, double y) const;
+    bool Smooth(int i, int j) const;
+    Fit Bicubic(double x, double y) const;
+    Fit LeastSquares(double x, double y) const;
+    bool Blocked(double x0, double y0, double x1, double y1) const;
+
+    ElectrodeLayout layout_;
+    DiscreteProblem problem_;
+    std::vector<double> nodes_;
+    std::vector<double> conductorVolts_;
+    SolverReport report_;
+    std::vector<int> electrodeConductor_;
+    std::vector<ShapeBounds> electrodeBounds_, insulatorBounds_;
+};
+
+// Solves the layout's discrete problem (BuildProblem; throws LayoutError as it does).
+//
+// Method: the free nodes' equations, each scaled to 1 on its node, by Multigrid. A floating
+// conductor is one more unknown, with its equation of no net current through its contour:
+// the solution is the fixed voltages' part plus each floating conductor's part at 1 V, with
+// the floating voltages from the small dense system of the contours' currents, then
+// corrected in the same way until the residual is small. The stopping rule: the largest
+// residual of a node's equation at most 1e-13 times the larger of its value at the start and
+// at zero.
+//
+// `start`, a solution of a layout of the same tank size (a drag's last one), starts the
+// iteration from its node values; the answer differs only within the stopping rule.
+//
+// Measured (bench/layoutsolver_bench.cpp), one thread: see that benchmark's header.
+LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr);
+
+// The same for a discrete problem given as data (the layout then serves points between
+// the nodes): a problem may hold conductors that no layout describes, such as one per node
+// of a boundary held at given values.
+LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem problem,
+                            const LayoutSolution* start = nullptr);

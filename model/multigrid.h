@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// A linear system on a grid of columns x rows nodes: each active node's row couples it with
+// its eight neighbours, coefficient k for the neighbour (di, dj) = (k % 3 - 1, k / 3 - 1)
+// and k = 4 for the node itself; inactive nodes are no unknowns. The arrays are padded by
+// one node all round: node (i, j) is at Index(i, j). An empty coefficient array holds zeros,
+// but for k = 4, where it holds ones.
+struct GridOperator {
+    GridOperator() = default;
+    GridOperator(int columns, int rows);
+
+    int columns = 0, rows = 0, stride = 0;
+    std::array<std::vector<double>, 9> coefficients;
+    std::vector<std::uint8_t> active;
+
+    int Index(int i, int j) const { return (j + 1) * stride + i + 1; }
+    std::size_t Size() const { return active.size(); }
+};
+
+// Geometric multigrid for a GridOperator, after Briggs, Henson and McCormick, as the
+// preconditioner of BiCGSTAB (van der Vorst), which the operator's lack of symmetry calls for.
+//
+// Method: each preconditioning step is one V(1,1) cycle from zero. The smoother is
+// Gauss-Seidel, forward before the coarse correction and backward after it; the coarse
+// grids take every other node (a side of three nodes or fewer is kept), bilinear
+// interpolation carries corrections to the finer grid (an inactive node takes none), its
+// transpose carries residuals down, and each coarse operator is the Galerkin product R A P,
+// which follows cut cells, holes and insulating faces without looking at the geometry. The
+// coarsest grid, at most 3 x 3, is solved by Gaussian elimination.
+//
+// Every sum runs in one fixed order in plain double arithmetic, so the results are the same
+// bits wherever IEEE double arithmetic is exact to the operation (no contraction).
+class Multigrid {
+public:
+    explicit Multigrid(GridOperator fine);
+
+    // Improves u (indexed as the operator; inactive nodes are left) until the largest
+    // residual |b - A u| of an active node is at most `tolerance`, or a restart of BiCGSTAB
+    // from the true residual no longer lowers it (round-off), or after 200 V-cycles. Returns
+    // the number of V-cycles. On plain grids the residual falls about tenfold per V-cycle.
+    int Solve(std::vector<double>& u, const std::vector<double>& b, double tolerance);
+
+    // The largest |b - A u| over the active nodes.
+    double LargestResidual(const std::vector<double>& u, const std::vector<double>& b) const;
+
+private:
+    struct Level {
+        explicit Level(GridOperator grid) : op(std::move(grid)) {}
+        GridOperator op;
+        bool halveX = false, halveY = false;
+        std::vector<double> u, b;
+    };
+
+    void Smooth(Level& level, bool forward) const;
+    void Cycle(std::size_t depth);
+    void SolveCoarsest();
+    static GridOperator Coarsen(const Level& fine);
+
+    std::vector<Level> levels_;
+    std::vector<int> activeNodes_;    // the finest level's, in order
+    std::vector<double> coarsestLu_;  // the coarsest level's factors, with its row order
+    std::vector<int> coarsestOrder_, coarsestNodes_;
+};
