@@ -11,6 +11,7 @@
 #include "discreteproblem.h"
 #include "layoutchecks.h"
 #include "layoutfile.h"
+#include "layoutsolution.h"
 
 namespace {
 
@@ -51,6 +52,21 @@ TEST(PresetLayout, EveryPresetIsAValidLayoutOfASuppliesZeroToTenVolts) {
     }
 }
 
+TEST(PresetLayout, EveryPresetsMapVariesOverItsFreeWater) {
+    for (std::string_view name : PresetNames()) {
+        SCOPED_TRACE(name);
+        const LayoutSolution solution = SolveLayout(*PresetLayout(name));
+        const DiscreteProblem& problem = solution.Problem();
+        double lowest = 10, highest = 0;
+        for (std::size_t node = 0; node < problem.kinds.size(); ++node) {
+            if (problem.kinds[node] != NodeKind::Free) continue;
+            lowest = std::min(lowest, solution.NodePotentials()[node]);
+            highest = std::max(highest, solution.NodePotentials()[node]);
+        }
+        EXPECT_GT(highest - lowest, 5);
+    }
+}
+
 TEST(PresetLayout, HasNoOtherName) {
     for (const char* name : {"", "coax", "Coaxial", "four-plates "})
         EXPECT_FALSE(PresetLayout(name)) << name;
@@ -67,6 +83,10 @@ TEST(PresetLayout, CoaxialHasTheProbesPointBetweenItsElectrodes) {
     EXPECT_GT(r, disc.radius);
     EXPECT_LT(r, ring.inner);
     EXPECT_NE(coaxial.electrodes[0].volts, coaxial.electrodes[1].volts);
+    const LayoutSolution solution = SolveLayout(coaxial);
+    EXPECT_EQ(solution.At(75, 40).kind, PointKind::Free);
+    EXPECT_GT(solution.Potential(75, 40), 0);
+    EXPECT_LT(solution.Potential(75, 40), 10);
 }
 
 }  // namespace
