@@ -26,6 +26,8 @@ const portuguese = {
     noMeasurements: "Nenhuma medida comparada",
     engineFailed: (reason) => `O cálculo falhou: ${reason}`,
     engineMissing: (reason) => `Não foi possível carregar o cálculo: ${reason}`,
+    workerFailed: "O cálculo não carregou ou parou; tentando de novo…",
+    storedTableDamaged: "Parte das medidas guardadas neste navegador estava danificada e foi descartada.",
     page: {
         subtitle: "O potencial eletrostático numa cuba retangular de quatro placas",
         plates: "Tensões nas placas",
@@ -73,6 +75,7 @@ const portuguese = {
         band7: "7N a 8N",
         band8: "8N a 9N",
         band9: "9N a 10N",
+        outOfScale: "Fora da escala: 0 ou menos, 10N ou mais",
         language: "Idioma",
         mapArea: "Mapa do potencial",
         mapLabel: "Mapa do potencial: aponte, toque ou use as setas para ler o valor num ponto",
@@ -105,6 +108,8 @@ const english = {
     noMeasurements: "No measurement compared",
     engineFailed: (reason) => `The computation failed: ${reason}`,
     engineMissing: (reason) => `The computation could not be loaded: ${reason}`,
+    workerFailed: "The computation did not load or stopped; trying again…",
+    storedTableDamaged: "Part of the measurements kept in this browser was damaged and was dropped.",
     page: {
         subtitle: "The electrostatic potential in a rectangular tank with four plates",
         plates: "Plate voltages",
@@ -156,6 +161,7 @@ const english = {
         band7: "7N to 8N",
         band8: "8N to 9N",
         band9: "9N to 10N",
+        outOfScale: "Outside the scale: 0 or less, 10N or more",
     },
 };
 
