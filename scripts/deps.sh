@@ -15,7 +15,8 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotoo
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    web) wanted=(cmake make emscripten nodejs libboost-dev libfmt-dev libfast-float-dev libcli11-dev fonts-dejavu-core) ;;
+    web) wanted=(cmake make emscripten nodejs libboost-dev libfmt-dev libfast-float-dev libcli11-dev fonts-dejavu-core
+        imagemagick) ;;
     *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
 esac
 

@@ -12,6 +12,7 @@ import { clearMap, initMap, isTankOnScreen, probeAgain, setMapState, startMap } 
 import {
     compareTable, compareWithTank, comparisonCsvText, initMeasurements, nameRows, setScaleValid,
 } from "./measurements.js";
+import { keepSiteOffline } from "./offline.js";
 import { EngineWorker, Newest, WorkerFailed } from "./protocol.js";
 import { browserLanguage, languages, useLanguage, words } from "./words.js";
 
@@ -177,4 +178,5 @@ async function main() {
     readFields();
 }
 
+keepSiteOffline();
 main();

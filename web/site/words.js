@@ -30,6 +30,7 @@ const portuguese = {
     storedTableDamaged: "Parte das medidas guardadas neste navegador estava danificada e foi descartada.",
     page: {
         subtitle: "O potencial eletrostático numa cuba retangular de quatro placas",
+        newVersion: "Uma nova versão está pronta: recarregue a página para usá-la.",
         plates: "Tensões nas placas",
         sides: "Dimensões da cuba",
         length: "Comprimento",
@@ -112,6 +113,7 @@ const english = {
     storedTableDamaged: "Part of the measurements kept in this browser was damaged and was dropped.",
     page: {
         subtitle: "The electrostatic potential in a rectangular tank with four plates",
+        newVersion: "A new version is ready: reload the page to use it.",
         plates: "Plate voltages",
         sides: "Tank size",
         length: "Length",
