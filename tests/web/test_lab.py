@@ -310,20 +310,52 @@ def test_the_table_shows_the_probes_digits_and_its_csv_every_digit(browser, serv
     assert [row[3:5] for row in rows[:2]] == [shown_digits(row) for row in written]
 
 
-@pytest.mark.parametrize("stored, kept_rows, kept_notation", [
-    ('{"rows": [{"x": "10", "y": "10", "measured": "99"}], "fileNotation": 5}',
+def with_stored_tables(browser, work, value=None):
+    """Runs `work` (JavaScript given `tables`, the page's object store, `value` and `done`)
+    in a read-write transaction on the page's IndexedDB, and returns what it passes to done."""
+    browser.set_script_timeout(30)
+    return browser.execute_async_script(
+        "const [value, finish] = arguments; let answer = null;"
+        "const done = (result) => { answer = result; };"
+        "const open = indexedDB.open('quavelin', 1);"
+        "open.onupgradeneeded = () => open.result.createObjectStore('tables');"
+        "open.onsuccess = () => {"
+        "  const transaction = open.result.transaction('tables', 'readwrite');"
+        "  const tables = transaction.objectStore('tables');"
+        f"  {work};"
+        "  transaction.oncomplete = () => { open.result.close(); finish(answer); };"
+        "};", value)
+
+
+def stored_table(browser):
+    return with_stored_tables(browser, "const read = tables.get('measurements');"
+                                       "read.onsuccess = () => done(read.result ?? null)")
+
+
+@pytest.mark.parametrize("where, stored, kept_rows, kept_notation", [
+    # As an older page kept it, in local storage.
+    ("localStorage", '{"rows": [{"x": "10", "y": "10", "measured": "99"}], "fileNotation": 5}',
      [["10", "10", "99"]], None),
-    ('{"rows": [null, {"x": "10", "y": "10", "measured": "99"}, 7, {"x": 1},'
+    ("localStorage", '{"rows": [null, {"x": "10", "y": "10", "measured": "99"}, 7, {"x": 1},'
      ' {"x": "75", "y": "75,5", "measured": "50", "note": ""}],'
      ' "fileNotation": {"dialect": "semicolon", "decimal": ","}}',
      [["10", "10", "99"], ["75", "75,5", "50"]], {"dialect": "semicolon", "decimal": ","}),
-    ('{"rows": "10;10;99"}', [], None),
-    ("not JSON at all", [], None),
+    ("localStorage", '{"rows": "10;10;99"}', [], None),
+    ("localStorage", "not JSON at all", [], None),
+    # As this page keeps it, in IndexedDB.
+    ("indexedDB", {"rows": [None, ["10", "10", "99", ""], ["1", 2, "3", ""],
+                            ["75", "75,5", "50", "", "5"], "10;10;99"],
+                   "fileNotation": {"dialect": "pipe", "decimal": ","}},
+     [["10", "10", "99"]], None),
+    ("indexedDB", "rows", [], None),
 ])
 def test_a_damaged_stored_table_keeps_its_valid_rows_and_says_what_it_dropped(
-        browser, server, stored, kept_rows, kept_notation):
+        browser, server, where, stored, kept_rows, kept_notation):
     open_page(browser, server)
-    browser.execute_script("localStorage.setItem('quavelin.measurements', arguments[0])", stored)
+    if where == "localStorage":
+        browser.execute_script("localStorage.setItem('quavelin.measurements', arguments[0])", stored)
+    else:
+        with_stored_tables(browser, "tables.put(value, 'measurements')", stored)
     try:
         browser.refresh()
         assert wait_for_map(browser, "ready", "fault") == "ready"
@@ -336,13 +368,39 @@ def test_a_damaged_stored_table_keeps_its_valid_rows_and_says_what_it_dropped(
             summary = wait_for_summary(browser, "medida")
             assert summary.startswith(f"{len(kept_rows)} medida")
             assert element(browser, "message").text == ""
-        # What is kept now is what the table holds.
-        saved = browser.execute_script("return JSON.parse(localStorage.getItem('quavelin.measurements'))")
-        assert (saved or {"rows": [], "fileNotation": None}) == {
-            "rows": [dict(zip(["x", "y", "measured", "note"], [*row, ""])) for row in kept_rows],
-            "fileNotation": kept_notation}
+        # What is kept now is what the table holds, and only there.
+        expected = {"rows": [[*row, ""] for row in kept_rows], "fileNotation": kept_notation}
+        WebDriverWait(browser, 30).until(
+            lambda driver: stored_table(driver) == (expected if kept_rows or kept_notation else None))
+        assert browser.execute_script("return localStorage.getItem('quavelin.measurements')") is None
     finally:
-        browser.execute_script("localStorage.removeItem('quavelin.measurements')")
+        with_stored_tables(browser, "tables.clear()")
+
+
+def test_a_lab_table_of_100000_rows_is_drawn_where_it_is_seen_and_kept(browser, server,
+                                                                        no_measurements):
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    paste_into(browser, first_cell,
+               "".join(f"{row % 151}\t{row // 151 % 151}\t50\n" for row in range(100_000)))
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.2).until(
+        lambda driver: "100000 medidas" in element(driver, "summary").text)
+    drawn = lambda: browser.execute_script(
+        "return [...document.querySelectorAll('#measurements tbody tr')].map((tr) => tr.dataset.row)")
+    assert 0 < len(drawn()) < 200 and drawn()[0] == "0"
+    # Scrolled to its end, the table draws its last rows, with their theory.
+    box = browser.find_element(By.CSS_SELECTOR, ".table-box")
+    browser.execute_script("arguments[0].scrollTop = arguments[0].scrollHeight", box)
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: "100000" in drawn())
+    last = table_rows(browser)[-2]
+    assert last[:3] == [str(99_999 % 151), str(99_999 // 151 % 151), "50"] and last[3] != ""
+    assert browser.execute_script(
+        "return document.querySelector('#measurements').getAttribute('aria-rowcount')") == "100002"
+
+    browser.refresh()
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.2).until(
+        lambda driver: "100000 medidas" in element(driver, "summary").text)
+    element(browser, "clear-measurements").click()
+    WebDriverWait(browser, 30).until(lambda driver: stored_table(driver) is None)
 
 
 def test_a_phone_with_a_hundred_rows_does_not_scroll_sideways(browser, server, no_measurements):

@@ -1,13 +1,22 @@
 // The measurements table: rows typed, pasted or opened from a file, kept in the browser's
-// storage, and held against the theory of the tank in the fields.
+// storage, and held against the theory of the tank in the fields. A lab's table may hold
+// 100,000 rows: only the rows in sight of its box are drawn.
 import { updateDownloads } from "./downloads.js";
 import { field } from "./fields.js";
 import { Newest } from "./protocol.js";
+import { readStoredTable, storeTable } from "./tablestore.js";
 import { words } from "./words.js";
 
-const STORAGE_KEY = "quavelin.measurements";
 const CELLS = ["x", "y", "measured"];
-const tableBody = document.querySelector("#measurements tbody");
+const ROW_KEYS = [...CELLS, "note"];
+// The rows drawn beyond those in sight, above and below, so that a scroll finds them.
+const ROWS_AROUND = 20;
+// A table of this many rows or more is stored once its changes pause for STORE_AFTER ms.
+const LARGE_TABLE = 1000;
+const STORE_AFTER = 400;
+const table = document.getElementById("measurements");
+const tableBox = document.querySelector(".table-box");
+const tableBody = table.querySelector("tbody");
 const measurementsMessage = document.getElementById("measurements-message");
 const summary = document.getElementById("summary");
 
@@ -20,6 +29,10 @@ let fileNotation = null;  // how the file opened writes its numbers, for its CSV
 let comparisonCsv = null;  // the table's comparison, as its CSV
 let readTank = null;   // the last tank the fields held whole, which the table is held against
 let scaleValid = true;
+let compared = new Map();  // the last comparison's rows by the table's row
+let drawn = { first: 0, end: 0 };  // the rows drawn
+let rowHeight = 0;     // a drawn row's height, once one is drawn
+let storeTimer = null;
 
 export const comparisonCsvText = () => comparisonCsv;
 
@@ -40,8 +53,11 @@ function endWithEmptyRow() {
     return false;
 }
 
-function rowElement(row) {
+function rowElement(index) {
+    const row = tableRows[index];
     const tr = document.createElement("tr");
+    tr.dataset.row = index;
+    tr.setAttribute("aria-rowindex", index + 2);
     for (const key of CELLS) {
         const td = document.createElement("td");
         const input = document.createElement("input");
@@ -65,83 +81,87 @@ function rowElement(row) {
     remove.textContent = "×";
     td.append(remove);
     tr.append(td);
+    nameRow(tr);
+    showResult(tr);
     return tr;
 }
 
-// The rows' accessible names follow their places.
-export function nameRows() {
-    [...tableBody.rows].forEach((tr, index) => {
-        tr.querySelectorAll("input").forEach((input) => {
-            input.setAttribute("aria-label", words.cell(input.dataset.key, index + 1));
-        });
-        tr.querySelector(".remove").setAttribute("aria-label", words.removeRow(index + 1));
+// A row's accessible names follow its place.
+function nameRow(tr) {
+    const number = Number(tr.dataset.row) + 1;
+    tr.querySelectorAll("input").forEach((input) => {
+        input.setAttribute("aria-label", words.cell(input.dataset.key, number));
     });
+    tr.querySelector(".remove").setAttribute("aria-label", words.removeRow(number));
+}
+
+export function nameRows() {
+    for (const tr of tableBody.rows) nameRow(tr);
+}
+
+// The rows in sight of the table's box, and those around them.
+function rowsInSight() {
+    const height = rowHeight || 30;
+    const above = tableBox.getBoundingClientRect().top - tableBody.getBoundingClientRect().top;
+    const first = Math.max(0, Math.floor(above / height) - ROWS_AROUND);
+    const inSight = Math.ceil(tableBox.clientHeight / height);
+    const end = Math.min(tableRows.length, first + inSight + 2 * ROWS_AROUND);
+    return { first, end };
+}
+
+// Draws the rows in sight, keeping those drawn already, so that a field typed into keeps its
+// focus; the rows beyond stand as room above and below them. After rows were added or
+// removed, `again` draws every row afresh.
+function drawRows(again = false) {
+    const { first, end } = rowsInSight();
+    if (!again && first === drawn.first && end === drawn.end && tableBody.rows.length === end - first) return;
+    // The rows kept stay in place: a row moved in the document loses its focus.
+    for (const tr of [...tableBody.rows]) {
+        const index = Number(tr.dataset.row);
+        if (again || index < first || index >= end) tr.remove();
+    }
+    const keptFirst = tableBody.rows.length > 0 ? Number(tableBody.rows[0].dataset.row) : first;
+    const keptEnd = keptFirst + tableBody.rows.length;
+    const rowsFrom = (from, to) => {
+        const rows = document.createDocumentFragment();
+        for (let index = from; index < to; index++) rows.append(rowElement(index));
+        return rows;
+    };
+    tableBody.prepend(rowsFrom(first, keptFirst));
+    tableBody.append(rowsFrom(Math.max(first, keptEnd), end));
+    drawn = { first, end };
+    if (!rowHeight && tableBody.rows.length > 0) rowHeight = tableBody.rows[0].getBoundingClientRect().height;
+    const height = rowHeight || 30;
+    tableBody.style.setProperty("--rows-above", `${first * height}px`);
+    tableBody.style.setProperty("--rows-below", `${(tableRows.length - end) * height}px`);
 }
 
 function renderTable() {
     endWithEmptyRow();
-    tableBody.replaceChildren(...tableRows.map(rowElement));
-    nameRows();
+    compared = new Map();  // its rows have moved: the next comparison tells
+    table.setAttribute("aria-rowcount", tableRows.length + 1);
+    drawRows(true);
+}
+
+function storeNow() {
+    clearTimeout(storeTimer);
+    storeTimer = null;
+    storeTable(tableRows.filter((row) => !isEmptyRow(row)), fileNotation, ROW_KEYS);
 }
 
 function saveMeasurements() {
-    const rows = tableRows.filter((row) => !isEmptyRow(row));
-    try {
-        if (rows.length === 0 && !fileNotation) localStorage.removeItem(STORAGE_KEY);
-        else localStorage.setItem(STORAGE_KEY, JSON.stringify({ rows, fileNotation }));
-    } catch {
-        // Storage refused (a private window, or full): the table still works.
-    }
+    clearTimeout(storeTimer);
+    if (tableRows.length < LARGE_TABLE) storeNow();
+    else storeTimer = setTimeout(storeNow, STORE_AFTER);
 }
 
-const ROW_KEYS = [...CELLS, "note"];
-const DIALECTS = ["comma", "semicolon", "tab"];
-
-// A stored row as the table keeps it, or null when it is not one: texts or nothing.
-function storedRow(row) {
-    if (row === null || typeof row !== "object" || Array.isArray(row)) return null;
-    const texts = ROW_KEYS.map((key) => row[key] ?? "");
-    if (!texts.every((text) => typeof text === "string")) return null;
-    return Object.fromEntries(ROW_KEYS.map((key, at) => [key, texts[at]]));
-}
-
-function isNotation(notation) {
-    return notation !== null && typeof notation === "object" && DIALECTS.includes(notation.dialect) &&
-        [",", "."].includes(notation.decimal);
-}
-
-// The stored table, checked as any outside input: what is not a row or a notation is
-// dropped, with a word that it was, and the valid rows stay.
-function readStoredTable(text) {
-    if (text === null) return { rows: [], notation: null, dropped: false };
-    let saved;
-    try {
-        saved = JSON.parse(text);
-    } catch {
-        return { rows: [], notation: null, dropped: true };
-    }
-    if (saved === null || typeof saved !== "object" || !Array.isArray(saved.rows)) {
-        return { rows: [], notation: null, dropped: true };
-    }
-    const rows = saved.rows.map(storedRow).filter((row) => row !== null);
-    const notation = isNotation(saved.fileNotation) ? saved.fileNotation : null;
-    const dropped = rows.length < saved.rows.length || notation === null && saved.fileNotation != null;
-    return { rows, notation: notation && { dialect: notation.dialect, decimal: notation.decimal }, dropped };
-}
-
-function restoreMeasurements() {
-    let text = null;
-    try {
-        text = localStorage.getItem(STORAGE_KEY);
-    } catch {
-        // No storage here: the table starts empty.
-    }
-    const stored = readStoredTable(text);
+async function restoreMeasurements() {
+    const stored = await readStoredTable(ROW_KEYS);
     tableRows = stored.rows;
     fileNotation = stored.notation;
     if (stored.dropped) {
         measurementsMessage.textContent = words.storedTableDamaged;
-        saveMeasurements();
+        storeNow();
     }
     renderTable();
 }
@@ -155,12 +175,12 @@ function onTableInput(event) {
     const input = event.target;
     const tr = input.closest("tr");
     if (!input.dataset.key || !tr) return;
-    const row = tableRows[tr.sectionRowIndex];
+    const row = tableRows[Number(tr.dataset.row)];
     row[input.dataset.key] = input.value;
     row.note = "";
     if (endWithEmptyRow()) {
-        tableBody.append(rowElement(tableRows[tableRows.length - 1]));
-        nameRows();
+        table.setAttribute("aria-rowcount", tableRows.length + 1);
+        drawRows();
     }
     measurementsChanged();
 }
@@ -168,7 +188,7 @@ function onTableInput(event) {
 function onTableClick(event) {
     const remove = event.target.closest(".remove");
     if (!remove) return;
-    tableRows.splice(remove.closest("tr").sectionRowIndex, 1);
+    tableRows.splice(Number(remove.closest("tr").dataset.row), 1);
     renderTable();
     measurementsChanged();
 }
@@ -201,10 +221,11 @@ function onTablePaste(event) {
     if (!/[\t\r\n]/.test(text)) return;
     event.preventDefault();
     const tr = event.target.closest?.("tr");
-    const at = tr && tr.parentElement === tableBody ? tr.sectionRowIndex : tableRows.length - 1;
+    const at = tr && tr.parentElement === tableBody ? Number(tr.dataset.row) : tableRows.length - 1;
     readRows({ text, name: words.pasted }, (rows) => {
-        if (isEmptyRow(tableRows[at] ?? emptyRow())) tableRows.splice(at, 1, ...rows);
-        else tableRows.splice(at + 1, 0, ...rows);
+        // Spread into an array, not into a call's arguments, which a lab's rows overflow.
+        const after = isEmptyRow(tableRows[at] ?? emptyRow()) ? at : at + 1;
+        tableRows = [...tableRows.slice(0, at), ...rows, ...tableRows.slice(after)];
     });
 }
 
@@ -286,20 +307,24 @@ function probeDigits(text, decimal) {
     return (value < 0 ? "-" : "") + shown;
 }
 
+// A drawn row's theory, difference and reason, from the last comparison.
+function showResult(tr) {
+    const index = Number(tr.dataset.row);
+    const result = compared.get(index);
+    const note = tableRows[index]?.note ?? "";
+    const [theory, difference, status] =
+        ["theory", "difference", "status"].map((key) => tr.querySelector(`.${key}`));
+    theory.textContent = result && !result.fault ? probeDigits(result.theory, words.decimal) : "";
+    difference.textContent = result && !result.fault ? probeDigits(result.difference, words.decimal) : "";
+    status.textContent = result?.fault ? words.rowFault(result.fault, result.problem) : note;
+    tr.dataset.fault = result?.fault ?? (note ? "unreadable" : "");
+    if (tr.dataset.fault) tr.setAttribute("aria-invalid", "true");
+    else tr.removeAttribute("aria-invalid");
+}
+
 function showComparison(reply) {
-    const results = new Map(reply.rows.map((row) => [row.line - 2, row]));
-    [...tableBody.rows].forEach((tr, index) => {
-        const result = results.get(index);
-        const note = tableRows[index]?.note ?? "";
-        const [theory, difference, status] =
-            ["theory", "difference", "status"].map((key) => tr.querySelector(`.${key}`));
-        theory.textContent = result && !result.fault ? probeDigits(result.theory, words.decimal) : "";
-        difference.textContent = result && !result.fault ? probeDigits(result.difference, words.decimal) : "";
-        status.textContent = result?.fault ? words.rowFault(result.fault, result.problem) : note;
-        tr.dataset.fault = result?.fault ?? (note ? "unreadable" : "");
-        if (tr.dataset.fault) tr.setAttribute("aria-invalid", "true");
-        else tr.removeAttribute("aria-invalid");
-    });
+    compared = new Map(reply.rows.map((row) => [row.line - 2, row]));
+    for (const tr of tableBody.rows) showResult(tr);
     summary.textContent = reply.summary ? words.summary(reply.summary) : words.noMeasurements;
     comparisonCsv = reply.csv;
     updateDownloads();
@@ -314,7 +339,9 @@ export function initMeasurements(worker, measuredPoints) {
     helper = worker;
     comparisons = new Newest(worker);
     onMeasuredPoints = measuredPoints;
-    restoreMeasurements();
+    restoreMeasurements().then(compareTable);
+    tableBox.addEventListener("scroll", () => requestAnimationFrame(() => drawRows()));
+    new ResizeObserver(() => drawRows()).observe(tableBox);
     tableBody.addEventListener("input", onTableInput);
     tableBody.addEventListener("click", onTableClick);
     document.getElementById("measurements").addEventListener("paste", onTablePaste);
