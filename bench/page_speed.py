@@ -19,7 +19,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def main(site):
+def serve_and_browse(site):
+    """The site served on 127.0.0.1 and a headless Chromium: (server, its address, browser)."""
     httpd = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
@@ -28,6 +29,11 @@ def main(site):
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,900"):
         options.add_argument(argument)
     browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    return httpd, url, browser
+
+
+def main(site):
+    httpd, url, browser = serve_and_browse(site)
 
     def map_seconds(query, runs):
         best = []

@@ -16,7 +16,7 @@ case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
     web) wanted=(cmake make emscripten nodejs libboost-dev libfmt-dev libfast-float-dev
-        nlohmann-json3-dev libcli11-dev fonts-dejavu-core) ;;
+        nlohmann-json3-dev libcli11-dev fonts-dejavu-core imagemagick) ;;
     *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
 esac
 

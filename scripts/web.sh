@@ -23,13 +23,20 @@ build_site() {
     # The folder holds the page and nothing else, so that any static host can serve it.
     rm -rf "$site"
     mkdir -p "$site"
-    cp "$root"/web/site/*.js "$root"/web/site/*.css "$site/"
+    cp "$root"/web/site/*.js "$root"/web/site/*.css "$root"/web/site/*.webmanifest "$site/"
     # The fields start at the core's defaults.
     node --no-experimental-fetch "$build/filldefaults.js" <"$root/web/site/index.html.in" \
         >"$site/index.html"
     cp "$build/engine.js" "$build/engine.wasm" "$site/"
     # The figure's labels are set in DejaVu Sans, whose widths placed them.
     cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$site/"
+    # The installed page's icons: the window's, its pixels kept square.
+    for size in 192 512; do
+        convert "$root/resources/quavelin.xpm" -filter point -resize "${size}x$size" -strip \
+            -define png:exclude-chunks=date,time \
+            "PNG8:$site/icon-$size.png"
+    done
+    bash "$root/scripts/site_files.sh" "$site"
     echo "$site"
 }
 

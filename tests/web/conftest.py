@@ -1,5 +1,7 @@
 """The page's tests' server and browser: the site served on 127.0.0.1, and one headless
-Chromium for the session, which saves downloads into QUAVELIN_SCREENSHOTS/downloads."""
+Chromium for the session, which saves downloads into QUAVELIN_SCREENSHOTS/downloads and
+passes by the site's service worker, so that every test sees the server's files; the
+service worker's own tests start browsers of their own (test_offline.py)."""
 
 import functools
 import http.server
@@ -19,17 +21,30 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class SiteServer:
+    """A folder served on 127.0.0.1, which can be stopped and started again on its port."""
+
+    def __init__(self, folder, port=0):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.port = self.httpd.server_address[1]
+        self.url = f"http://127.0.0.1:{self.port}/"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
 @pytest.fixture(scope="session")
 def server():
-    handler = functools.partial(QuietHandler, directory=SITE)
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    yield f"http://127.0.0.1:{httpd.server_address[1]}/"
-    httpd.shutdown()
+    site = SiteServer(SITE)
+    yield site.url
+    site.stop()
 
 
-@pytest.fixture(scope="session")
-def browser(server):
+def start_browser():
+    """A headless Chromium of its own, with a fresh profile."""
     options = webdriver.ChromeOptions()
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                      "--window-size=1280,900", "--lang=pt-BR"):
@@ -41,6 +56,14 @@ def browser(server):
     os.makedirs(DOWNLOADS, exist_ok=True)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": DOWNLOADS})
+    return driver
+
+
+@pytest.fixture(scope="session")
+def browser(server):
+    driver = start_browser()
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
     yield driver
     driver.quit()
 

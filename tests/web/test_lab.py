@@ -21,7 +21,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from conftest import DOWNLOADS
 from test_page import (PATIENCE, desktop, element, open_page, point_at, save_screenshot,
-                       type_into)
+                       type_into, wait_for_map)
 
 SMALL_TANK = {"length": "40", "height": "30"}
 
@@ -194,6 +194,12 @@ def desktop_comparison(tmp_path, text, *args):
     return out, err.strip()
 
 
+def shown_digits(texts):
+    """The comparison's number texts, written with every digit and ",", as the table shows
+    them: with the probe's 15 significant digits (for numbers from 1e-3 to 1e15)."""
+    return [format(float(text.replace(",", ".")), ".15g").replace(".", ",") for text in texts]
+
+
 def summary_numbers(text):
     """The numbers of a summary line, in order, whatever its words and separators."""
     return [number.replace(",", ".")
@@ -220,15 +226,16 @@ def test_pasted_rows_give_what_compare_gives_for_the_same_rows_in_a_file(
     out, err = desktop_comparison(tmp_path, "2;2;99,1\n15;0,4;98,5\n", "--scale", "5")
     expected = [row.split(";") for row in out.splitlines()[1:]]
     rows = table_rows(browser)
-    assert [row[3:5] for row in rows[:2]] == [row[3:5] for row in expected]
+    assert [row[3:5] for row in rows[:2]] == [shown_digits(row[3:5]) for row in expected]
     assert [row[5:] for row in rows] == [["", ""], ["", ""], ["", ""]]  # and an empty row to type in
     assert summary_numbers(text) == summary_numbers(err)
-    # Rows typed or pasted download in the semicolon dialect with "," decimals.
+    # Rows typed or pasted download in the semicolon dialect with "," decimals, and every
+    # digit of the theory and the difference.
     csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
     assert csv_text.splitlines()[1:] == [";".join([row[0].replace(".", ","),
                                                    row[1].replace(".", ","),
-                                                   row[2].replace(".", ","), *row[3:5]])
-                                         for row in rows[:2]]
+                                                   row[2].replace(".", ","), *desk[3:5]])
+                                         for row, desk in zip(rows[:2], expected)]
     assert csv_text.splitlines()[0] == out.splitlines()[0]
 
 
@@ -245,9 +252,16 @@ def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_
     rows = table_rows(browser)
     assert [row[6] for row in rows] == ["", "unreadable", "outside", "", ""]
     assert rows[1][5] != "" and rows[2][5].startswith("Fora da cuba")
+    # The reasons read in cells as tall as their rows, the column as wide as its words.
+    cells = browser.execute_script(
+        "return [...document.querySelectorAll('#measurements tbody td.status')].map((td) => ["
+        "getComputedStyle(td).display, td.getBoundingClientRect().height,"
+        "td.parentElement.getBoundingClientRect().height, td.scrollWidth <= td.clientWidth]);")
+    assert all(display == "table-cell" and height == row and fits
+               for display, height, row, fits in cells), cells
     out, err = desktop_comparison(tmp_path, "10;10;99\n75;75,5;50\n")
     expected = [row.split(";") for row in out.splitlines()[1:]]
-    assert [rows[0][3:5], rows[3][3:5]] == [row[3:5] for row in expected]
+    assert [rows[0][3:5], rows[3][3:5]] == [shown_digits(row[3:5]) for row in expected]
     assert summary_numbers(text) == summary_numbers(err)
     # The same bad rows stop quavelin-map at the first, with the reader's reason.
     _, err = desktop_comparison(tmp_path, "10;10;99\nabc;5;50\n")
@@ -257,6 +271,152 @@ def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_
     browser.refresh()
     wait_for_summary(browser, "2 medidas")
     assert table_rows(browser) == rows
+
+
+@pytest.mark.parametrize("pasted, kept", [
+    ("abc\t1\t2", [["abc", "1", "2"]]),
+    ("10\t10\t99\nabc\t1\t2\n20\t5,5\t40", [["10", "10", "99"], ["abc", "1", "2"], ["20", "5,5", "40"]]),
+    ("x\ty\tV\n10\t10\t99\n1\t2\n", [["10", "10", "99"], ["1", "2", ""]]),
+])
+def test_a_pasted_row_that_cannot_be_read_keeps_its_cells_and_its_reason(
+        browser, server, no_measurements, pasted, kept):
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    paste_into(browser, first_cell, pasted)
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(
+        lambda driver: len(table_rows(driver)) == len(kept) + 1)
+    wait_for_summary(browser, "medida")
+    rows = table_rows(browser)[:-1]
+    assert [row[:3] for row in rows] == kept
+    for row in rows:
+        unreadable = row[0] == "abc" or row[2] == ""
+        assert (row[6] == "unreadable") == unreadable, row
+        assert (row[5] != "") == unreadable, row
+
+
+def test_the_table_shows_the_probes_digits_and_its_csv_every_digit(browser, server, tmp_path,
+                                                                   no_measurements):
+    type_into(browser, "scale", "1")
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    paste_into(browser, first_cell, "10\t10\t99\n75\t75,5\t50\n")
+    wait_for_summary(browser, "2 medidas")
+    rows = table_rows(browser)
+    browser.execute_script("arguments[0].scrollIntoView()", element(browser, "map"))
+    assert rows[0][3] == point_at(browser, 10, 10) == "99,0276159455423"
+    csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
+    out, _ = desktop_comparison(tmp_path, "10;10;99\n75;75,5;50\n")
+    assert csv_text == out
+    written = [row.split(";")[3:5] for row in out.splitlines()[1:]]
+    assert len(written[0][1].lstrip("-0,")) > 15  # the difference, with every digit
+    assert [row[3:5] for row in rows[:2]] == [shown_digits(row) for row in written]
+
+
+def with_stored_tables(browser, work, value=None):
+    """Runs `work` (JavaScript given `tables`, the page's object store, `value` and `done`)
+    in a read-write transaction on the page's IndexedDB, and returns what it passes to done."""
+    browser.set_script_timeout(30)
+    return browser.execute_async_script(
+        "const [value, finish] = arguments; let answer = null;"
+        "const done = (result) => { answer = result; };"
+        "const open = indexedDB.open('quavelin', 1);"
+        "open.onupgradeneeded = () => open.result.createObjectStore('tables');"
+        "open.onsuccess = () => {"
+        "  const transaction = open.result.transaction('tables', 'readwrite');"
+        "  const tables = transaction.objectStore('tables');"
+        f"  {work};"
+        "  transaction.oncomplete = () => { open.result.close(); finish(answer); };"
+        "};", value)
+
+
+def stored_table(browser):
+    return with_stored_tables(browser, "const read = tables.get('measurements');"
+                                       "read.onsuccess = () => done(read.result ?? null)")
+
+
+@pytest.mark.parametrize("where, stored, kept_rows, kept_notation", [
+    # As an older page kept it, in local storage.
+    ("localStorage", '{"rows": [{"x": "10", "y": "10", "measured": "99"}], "fileNotation": 5}',
+     [["10", "10", "99"]], None),
+    ("localStorage", '{"rows": [null, {"x": "10", "y": "10", "measured": "99"}, 7, {"x": 1},'
+     ' {"x": "75", "y": "75,5", "measured": "50", "note": ""}],'
+     ' "fileNotation": {"dialect": "semicolon", "decimal": ","}}',
+     [["10", "10", "99"], ["75", "75,5", "50"]], {"dialect": "semicolon", "decimal": ","}),
+    ("localStorage", '{"rows": "10;10;99"}', [], None),
+    ("localStorage", "not JSON at all", [], None),
+    # As this page keeps it, in IndexedDB.
+    ("indexedDB", {"rows": [None, ["10", "10", "99", ""], ["1", 2, "3", ""],
+                            ["75", "75,5", "50", "", "5"], "10;10;99"],
+                   "fileNotation": {"dialect": "pipe", "decimal": ","}},
+     [["10", "10", "99"]], None),
+    ("indexedDB", "rows", [], None),
+])
+def test_a_damaged_stored_table_keeps_its_valid_rows_and_says_what_it_dropped(
+        browser, server, where, stored, kept_rows, kept_notation):
+    open_page(browser, server)
+    if where == "localStorage":
+        browser.execute_script("localStorage.setItem('quavelin.measurements', arguments[0])", stored)
+    else:
+        with_stored_tables(browser, "tables.put(value, 'measurements')", stored)
+    try:
+        browser.refresh()
+        assert wait_for_map(browser, "ready", "fault") == "ready"
+        message = element(browser, "measurements-message")
+        WebDriverWait(browser, 30).until(lambda driver: message.text != "")
+        assert message.text == ("Parte das medidas guardadas neste navegador estava danificada "
+                                "e foi descartada.")
+        assert [row[:3] for row in table_rows(browser)] == [*kept_rows, ["", "", ""]]
+        if kept_rows:
+            summary = wait_for_summary(browser, "medida")
+            assert summary.startswith(f"{len(kept_rows)} medida")
+            assert element(browser, "message").text == ""
+        # What is kept now is what the table holds, and only there.
+        expected = {"rows": [[*row, ""] for row in kept_rows], "fileNotation": kept_notation}
+        WebDriverWait(browser, 30).until(
+            lambda driver: stored_table(driver) == (expected if kept_rows or kept_notation else None))
+        assert browser.execute_script("return localStorage.getItem('quavelin.measurements')") is None
+    finally:
+        with_stored_tables(browser, "tables.clear()")
+
+
+def test_a_lab_table_of_100000_rows_is_drawn_where_it_is_seen_and_kept(browser, server,
+                                                                        no_measurements):
+    first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+    paste_into(browser, first_cell,
+               "".join(f"{row % 151}\t{row // 151 % 151}\t50\n" for row in range(100_000)))
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.2).until(
+        lambda driver: "100000 medidas" in element(driver, "summary").text)
+    drawn = lambda: browser.execute_script(
+        "return [...document.querySelectorAll('#measurements tbody tr')].map((tr) => tr.dataset.row)")
+    assert 0 < len(drawn()) < 200 and drawn()[0] == "0"
+    # Scrolled to its end, the table draws its last rows, with their theory.
+    box = browser.find_element(By.CSS_SELECTOR, ".table-box")
+    browser.execute_script("arguments[0].scrollTop = arguments[0].scrollHeight", box)
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: "100000" in drawn())
+    last = table_rows(browser)[-2]
+    assert last[:3] == [str(99_999 % 151), str(99_999 // 151 % 151), "50"] and last[3] != ""
+    assert browser.execute_script(
+        "return document.querySelector('#measurements').getAttribute('aria-rowcount')") == "100002"
+
+    browser.refresh()
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.2).until(
+        lambda driver: "100000 medidas" in element(driver, "summary").text)
+    element(browser, "clear-measurements").click()
+    WebDriverWait(browser, 30).until(lambda driver: stored_table(driver) is None)
+
+
+def test_a_phone_with_a_hundred_rows_does_not_scroll_sideways(browser, server, no_measurements):
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
+        paste_into(browser, first_cell, "".join(f"{row % 150}\t{row}\t50\n" for row in range(100)))
+        wait_for_summary(browser, "100 medidas")
+        assert browser.execute_script(
+            "return [document.documentElement.scrollWidth, window.innerWidth]")[0] <= 360
+        # The table scrolls in its own box instead.
+        assert browser.execute_script(
+            "const box = document.querySelector('.table-box'); return box.scrollWidth > box.clientWidth")
+    finally:
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 @pytest.mark.parametrize("name, text, notation", [
@@ -379,6 +539,8 @@ def test_english_is_one_more_table_of_words(browser, server, tmp_path, no_measur
         language.select_by_value("en")
         assert element(browser, "start").text == "Start"
         assert element(browser, "download-figure-svg").text == "Download figure (SVG)"
+        assert browser.execute_script("return document.querySelector('#legend li:last-child').textContent") \
+            == "Outside the scale: 0 or less, 10N or more"
         assert point_at(browser, 10, 10) == "99.0276159455423"
         first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
         paste_into(browser, first_cell, "2\t2\t99,1\n15\t0,4\t98,5")

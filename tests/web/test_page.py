@@ -100,8 +100,9 @@ def point_at(browser, x, y):
         canvas)
     left, top, width, height, columns, rows = box
     actions = ActionBuilder(browser)
-    actions.pointer_action.move_to_location(int(left + (x + 0.5) * width / columns),
-                                            int(top + (y + 0.5) * height / rows))
+    # The whole pixel nearest the cell's middle: the map may start part way into a pixel.
+    actions.pointer_action.move_to_location(round(left + (x + 0.5) * width / columns),
+                                            round(top + (y + 0.5) * height / rows))
     actions.perform()
     prefix = f"x = {x}, y = {y}: "
     probe = element(browser, "probe")
@@ -179,6 +180,8 @@ def test_typed_values_with_commas_and_minus_signs_give_the_desktops_map(browser,
     ("v1", "abc", "Não é um número: escreva, por exemplo, -12,5 ou 100"),
     ("v2", "1,2.5", "Não é um número: escreva, por exemplo, -12,5 ou 100"),
     ("vmax", "1e999", "Número fora do alcance"),
+    ("vmax", "0", "Escreva um número maior que 0"),
+    ("vmax", "-100", "Escreva um número maior que 0"),
     ("v4", "", "Valores imcompletos"),
 ])
 def test_a_wrong_value_is_named_beside_its_field_and_the_map_stays(browser, server, field, text,
@@ -290,11 +293,54 @@ def test_keyboard_alone_reaches_every_control_and_the_probe(browser, server):
     assert probe.get_attribute("aria-live") == "polite"
 
 
+def probe_mark_cell(browser):
+    """The grid point whose cell holds the centre of the probe's ring, or None when hidden."""
+    return browser.execute_script(
+        "const mark = document.getElementById('probe-mark'), map = arguments[0];"
+        "if (mark.hidden) return null;"
+        "const m = mark.getBoundingClientRect(), c = map.getBoundingClientRect();"
+        "const cell = (at, start, size, cells) => Math.floor((at - start - 1) / (size - 2) * cells);"
+        "return [cell(m.left + m.width / 2, c.left, c.width, map.width),"
+        "        cell(m.top + m.height / 2, c.top, c.height, map.height)];",
+        element(browser, "map"))
+
+
+def test_the_point_probed_is_marked_on_the_map_as_the_pointer_and_the_keys_move_it(browser,
+                                                                                  server):
+    open_page(browser, server, "?length=40&height=30")
+    point_at(browser, 12, 7)
+    assert probe_mark_cell(browser) == [12, 7]
+    element(browser, "map").send_keys(Keys.RIGHT)
+    probe = element(browser, "probe")
+    WebDriverWait(browser, 30).until(lambda driver: probe.text.startswith("x = 13, y = 7: "))
+    assert probe_mark_cell(browser) == [13, 7]
+    element(browser, "map").send_keys(Keys.SHIFT, Keys.DOWN)
+    WebDriverWait(browser, 30).until(lambda driver: probe.text.startswith("x = 13, y = 17: "))
+    assert probe_mark_cell(browser) == [13, 17]
+    element(browser, "clear").click()
+    assert probe_mark_cell(browser) is None
+
+
+def test_the_legend_names_the_white_of_values_outside_the_scale(browser, server):
+    open_page(browser, server)
+    _, _, colours = canvas_pixels(browser)
+    assert colours[0] == "#FFFFFF"  # (0, 0) lies on V1 and V4 at 100 V, 10N
+    entries = browser.execute_script(
+        "return [...document.querySelectorAll('#legend li')].map((li) => ["
+        "getComputedStyle(li.querySelector('.swatch')).backgroundColor, li.textContent]);")
+    assert len(entries) == 11
+    assert entries[-1] == ["rgb(255, 255, 255)", "Fora da escala: 0 ou menos, 10N ou mais"]
+    assert "rgb(255, 255, 255)" not in [colour for colour, _ in entries[:-1]]
+
+
 def test_a_phone_shows_the_page_without_sideways_scrolling(browser, server):
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                             {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
     try:
         open_page(browser, server)
+        # The map on the first screen, whole, before any scrolling.
+        assert browser.execute_script(
+            "return arguments[0].getBoundingClientRect().bottom", element(browser, "map")) <= 780
         inner = browser.execute_script("return window.innerWidth")
         scroll = browser.execute_script("return document.documentElement.scrollWidth")
         assert scroll <= inner

@@ -26,8 +26,11 @@ const portuguese = {
     noMeasurements: "Nenhuma medida comparada",
     engineFailed: (reason) => `O cálculo falhou: ${reason}`,
     engineMissing: (reason) => `Não foi possível carregar o cálculo: ${reason}`,
+    workerFailed: "O cálculo não carregou ou parou; tentando de novo…",
+    storedTableDamaged: "Parte das medidas guardadas neste navegador estava danificada e foi descartada.",
     page: {
         subtitle: "O potencial eletrostático numa cuba retangular de quatro placas",
+        newVersion: "Uma nova versão está pronta: recarregue a página para usá-la.",
         plates: "Tensões nas placas",
         sides: "Dimensões da cuba",
         length: "Comprimento",
@@ -73,6 +76,7 @@ const portuguese = {
         band7: "7N a 8N",
         band8: "8N a 9N",
         band9: "9N a 10N",
+        outOfScale: "Fora da escala: 0 ou menos, 10N ou mais",
         language: "Idioma",
         mapArea: "Mapa do potencial",
         mapLabel: "Mapa do potencial: aponte, toque ou use as setas para ler o valor num ponto",
@@ -105,8 +109,11 @@ const english = {
     noMeasurements: "No measurement compared",
     engineFailed: (reason) => `The computation failed: ${reason}`,
     engineMissing: (reason) => `The computation could not be loaded: ${reason}`,
+    workerFailed: "The computation did not load or stopped; trying again…",
+    storedTableDamaged: "Part of the measurements kept in this browser was damaged and was dropped.",
     page: {
         subtitle: "The electrostatic potential in a rectangular tank with four plates",
+        newVersion: "A new version is ready: reload the page to use it.",
         plates: "Plate voltages",
         sides: "Tank size",
         length: "Length",
@@ -156,6 +163,7 @@ const english = {
         band7: "7N to 8N",
         band8: "8N to 9N",
         band9: "9N to 10N",
+        outOfScale: "Outside the scale: 0 or less, 10N or more",
     },
 };
 

@@ -1,33 +1,7 @@
 // The engine in a Web Worker. The page starts three: one reads the fields and answers the
 // probe; one sweeps maps; one traces the lines on a swept map. The last two are ended when
 // a newer input cancels their work. All get the engine's module compiled once by the page.
-//
-// Messages in, each with the page's id:
-//   {type: "load", module}                 the compiled engine.wasm
-//   {type: "read", id, texts}              -> {type: "read", id, problems, tank}
-//   {type: "readLab", id, texts}           -> {type: "readLab", id, problems, lab}
-//   {type: "probe", id, tank, x, y, decimal} -> {type: "probe", id, x, y, text, faulted}
-//   {type: "sweep", id, tank}              -> {type: "columns", id, first, end, width,
-//                                              height, rgba} ... then {type: "swept", id, fault,
-//                                              potentials}: the values column by column
-//   {type: "lines", id, tank, potentials, levels, equipotentials, fieldLines, measurements,
-//    scale, viewScale}                     -> {type: "lines", id, csv, figure, view, fault}:
-//                                             the lines' CSV and the figure's description,
-//                                             as the files hold it and laid out for the
-//                                             map's view, viewScale units to a tank pixel
-//   {type: "figure", id, measurements, scale, viewScale, withFile}
-//                                          -> {type: "figure", id, figure, view}: the last
-//                                             lines' figure with other measured points or
-//                                             for another view; the files' figure only
-//                                             withFile
-//   {type: "readRows", id, text or file, name}
-//                                          -> {type: "readRows", id, rows, notation, problem}:
-//                                             a file larger than the core reads is refused
-//   {type: "compare", id, tank, text, scale, decimal, notation}
-//                                          -> {type: "compare", id, rows, summary, csv, scale}
-
-//   {type: "colors"}                        -> {type: "colors", colors}: the bands' CSS colours
-// Anything that fails otherwise answers {type: "failed", id, message}.
+// The requests and their answers are listed in protocol.js, which alone speaks to this.
 importScripts("engine.js");
 
 // How often a sweep hands its new columns to the page, in milliseconds.
@@ -42,6 +16,38 @@ function figures(request, withFile) {
         JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel));
     const figure = withFile || request.viewScale === 1 ? described(1) : undefined;
     return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
+}
+
+const SEPARATORS = { comma: ",", semicolon: ";", tab: "\t" };
+
+// The lines that the reader reads a row from, as it splits them: blank lines and "#" notes
+// are skipped.
+function rowLines(text) {
+    return text.split(/\r\n|\r|\n/).filter((line) => !/^[ \t]*(#|$)/.test(line));
+}
+
+// A row that the reader refused keeps the cells as written, beside its reason. Each line
+// read gives a row but the header, which is the first.
+function keepRefusedCells(text, reading) {
+    const lines = rowLines(text);
+    const first = lines.length - reading.rows.length;
+    const separator = SEPARATORS[reading.notation.dialect];
+    reading.rows.forEach((row, index) => {
+        if (row.problem === undefined || first < 0) return;
+        const [x = "", y = "", ...measured] = (lines[first + index] ?? "").split(separator);
+        Object.assign(row, { x, y, measured: measured.join(separator) });
+    });
+    return reading;
+}
+
+// Rows pasted into the table, whose own header is above them: a single line pasted is a
+// row, even one with no number, and is read as the line after a header like it.
+function readPastedRows(engine, text, name) {
+    const reading = engine.readMeasurementRows(text, name);
+    const lines = rowLines(text);
+    if (reading.rows.length > 0 || lines.length !== 1) return keepRefusedCells(text, reading);
+    const alone = engine.readMeasurementRows(`${lines[0]}\n${lines[0]}`, name);
+    return keepRefusedCells(lines[0], { ...alone, problem: alone.rows.length > 0 ? "" : reading.problem });
 }
 
 function loadEngine(module) {
@@ -61,7 +67,7 @@ function sweep(engine, id, tank) {
         let lastPost = performance.now();
         const postColumns = (end) => {
             const rgba = map.columns(posted, end).slice();
-            postMessage({ type: "columns", id, first: posted, end, width, height, rgba }, [rgba.buffer]);
+            postMessage({ id, progress: { first: posted, end, width, height, rgba } }, [rgba.buffer]);
             posted = end;
             lastPost = performance.now();
         };
@@ -69,7 +75,7 @@ function sweep(engine, id, tank) {
             if (done === width || performance.now() - lastPost >= COLUMNS_EVERY) postColumns(done);
         });
         const potentials = fault ? null : map.potentials().slice();
-        postMessage({ type: "swept", id, fault, potentials }, potentials ? [potentials.buffer] : []);
+        postMessage({ id, answer: { fault, potentials } }, potentials ? [potentials.buffer] : []);
     } finally {
         map.delete();
     }
@@ -82,69 +88,47 @@ onmessage = async (event) => {
         return;
     }
     try {
-        await answer(await engineReady, request);
+        const engine = await engineReady;
+        if (request.type === "sweep") {
+            sweep(engine, request.id, request.tank);
+            return;
+        }
+        postMessage({ id: request.id, answer: await answer(engine, request) });
     } catch (error) {
-        postMessage({ type: "failed", id: request.id, message: String(error) });
+        postMessage({ id: request.id, failed: String(error) });
     }
 };
 
 async function answer(engine, request) {
     switch (request.type) {
-        case "read": {
-            const { problems, tank } = engine.readTank(request.texts);
-            postMessage({ type: "read", id: request.id, problems, tank });
-            break;
-        }
-        case "readLab": {
-            const { problems, lab } = engine.readLab(request.texts);
-            postMessage({ type: "readLab", id: request.id, problems, lab });
-            break;
-        }
-        case "lines": {
+        case "read":
+            return engine.readTank(request.texts);
+        case "readLab":
+            return engine.readLab(request.texts);
+        case "lines":
             lines?.delete();
             lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
-            postMessage({ type: "lines", id: request.id, csv: lines.csv(), ...figures(request, true),
-                          fault: lines.fault });
-            break;
-        }
+            return { csv: lines.csv(), ...figures(request, true), fault: lines.fault };
         case "figure":
-            if (!lines) return;
-            postMessage({ type: "figure", id: request.id, ...figures(request, request.withFile) });
-            break;
+            return lines ? figures(request, request.withFile) : null;
         case "readRows": {
-            let text = request.text;
-            if (request.file) {
-                const limit = engine.measurementFileLimit(request.name);
-                if (request.file.size > limit.bytes) {
-                    postMessage({ type: "readRows", id: request.id, rows: [], notation: null,
-                                  problem: limit.message });
-                    return;
-                }
-                text = await request.file.text();
-            }
-            const { rows, notation, problem } = engine.readMeasurementRows(text, request.name);
-            postMessage({ type: "readRows", id: request.id, rows, notation, problem });
-            break;
+            if (!request.file) return readPastedRows(engine, request.text, request.name);
+            const limit = engine.measurementFileLimit(request.name);
+            if (request.file.size > limit.bytes) return { rows: [], notation: null, problem: limit.message };
+            const text = await request.file.text();
+            return keepRefusedCells(text, engine.readMeasurementRows(text, request.name));
         }
-        case "compare": {
-            const { rows, summary, csv, scale } = engine.compareTable(
-                request.tank, request.text, request.scale, request.decimal, request.notation);
-            postMessage({ type: "compare", id: request.id, rows, summary, csv, scale });
-            break;
-        }
-
+        case "compare":
+            return engine.compareTable(request.tank, request.text, request.scale, request.decimal,
+                                       request.notation);
         case "probe": {
             const { x, y } = request;
-            const { text, faulted } = engine.probeText(request.tank, x, y, request.decimal);
-            postMessage({ type: "probe", id: request.id, x, y, text, faulted });
-            break;
+            return { x, y, ...engine.probeText(request.tank, x, y, request.decimal) };
         }
-        case "sweep":
-            sweep(engine, request.id, request.tank);
-            break;
         case "colors":
-            postMessage({ type: "colors", colors: engine.bandColors() });
-            break;
+            return { colors: engine.bandColors() };
+        default:
+            throw new Error(`unknown request ${request.type}`);
     }
 }

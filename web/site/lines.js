@@ -1,0 +1,183 @@
+// The lines over the map on screen: the equipotentials and the field lines that the
+// switches and the lines' fields ask for, traced in their worker, and the figure that holds
+// them with the table's measured points, laid out for the map's view.
+import { updateDownloads } from "./downloads.js";
+import { figureItems } from "./figure.js";
+import { field } from "./fields.js";
+import { Newest, WorkerFailed } from "./protocol.js";
+import { words } from "./words.js";
+
+// The figure's parts that lie over the map.
+const LAYER_PARTS = ["equipotential", "field-line", "arrow", "label", "measurement"];
+// One unit of the lines' figure on the map, in CSS pixels: the core lays the figure out for
+// the map's scale (in steps of a quarter octave), so that its labels, set in 9 units, read
+// alike over a small tank and a large one.
+const FIGURE_UNIT_PIXELS = 1.8;
+
+const linesLayer = document.getElementById("lines-layer");
+const linesStatus = document.getElementById("lines-status");
+const message = document.getElementById("message");
+
+let linesWorker;       // traces the lines on the map on screen
+let traces;            // its newest lines
+let tracing = false;   // while the lines asked for are traced
+let figures;           // its newest figure of those lines
+let shownMap = null;   // the map on screen, once it is whole: {tank, potentials}
+let labSettings = null;  // the lines' fields read: {levels, fieldLines}, null while one is wrong
+let linesKey = null;   // what the lines drawn or being traced were asked with
+let linesCsv = null;   // the lines drawn, as their CSV
+let shownFigure = null;  // the figure's description, of the lines drawn, as the files hold it
+let viewFigure = null;   // the same laid out for the map's view
+let viewScale = 1;       // the view's figure units to a tank pixel
+let measuredPoints = { measurements: [], scale: 1 };  // the table's points, for the figure
+let measuredKey = JSON.stringify(measuredPoints);  // the points, to compare
+let figureMeasuredKey = null;  // the points of the figure shown or asked for
+let figureViewScale = null;    // and its view's scale
+
+export const linesCsvText = () => linesCsv;
+export const filesFigure = () => shownFigure;
+
+function setLinesState(state) {
+    linesLayer.dataset.state = state;
+    updateDownloads();
+}
+
+// The lines asked for by the switches and the lines' fields, on the map on screen; null
+// while there is no map. With both switches off the figure has no lines, at no cost.
+function wantedLines() {
+    if (!shownMap) return null;
+    return {
+        tank: shownMap.tank,
+        levels: labSettings.levels,
+        equipotentials: field("equipotentials").checked,
+        fieldLines: field("fieldlines").checked ? labSettings.fieldLines : 0,
+    };
+}
+
+// Traces the lines that the page asks for, unless they are drawn or being traced already.
+// While a lines' field is wrong, the lines drawn stay.
+export async function updateLines() {
+    if (!labSettings) return;
+    const wanted = wantedLines();
+    const key = wanted && JSON.stringify(wanted);
+    if (key === linesKey) return;
+    cancelLines();
+    linesKey = key;
+    if (!wanted) return;
+    setLinesState("computing");
+    linesStatus.hidden = !(wanted.equipotentials || wanted.fieldLines > 0);
+    figureMeasuredKey = measuredKey;
+    figureViewScale = viewScale;
+    let reply;
+    tracing = true;
+    try {
+        reply = await traces.ask({
+            type: "lines", ...wanted, potentials: shownMap.potentials, ...measuredPoints, viewScale,
+        });
+    } catch (error) {
+        tracing = false;
+        linesKey = null;  // traced again at the next change
+        linesStatus.hidden = true;
+        if (!(error instanceof WorkerFailed)) message.textContent = words.engineFailed(error.message);
+        setLinesState("fault");
+        return;
+    }
+    if (!reply) return;
+    tracing = false;
+    linesStatus.hidden = true;
+    shownFigure = reply.figure;
+    viewFigure = reply.view;
+    linesCsv = reply.csv;
+    drawFigureLayer();
+    if (reply.fault) message.textContent = reply.fault;
+    setLinesState(reply.fault ? "fault" : "ready");
+    updateFigure();
+}
+
+// The lines' fields as the engine read them.
+export function setLabSettings(lab) {
+    if (lab) labSettings = lab;
+    updateLines();
+}
+
+function cancelLines() {
+    linesStatus.hidden = true;
+    traces.forget();
+    if (tracing) linesWorker.restart();
+    tracing = false;
+}
+
+// The lines traced on the map now on screen.
+export function linesOnMap(map) {
+    shownMap = map;
+    updateLines();
+}
+
+// The lines and the figure belong to the map they were traced on.
+export function forgetLines() {
+    cancelLines();
+    figures.forget();  // a figure asked for the lines forgotten is not drawn over the next map
+    shownMap = null;
+    linesKey = null;
+    shownFigure = null;
+    viewFigure = null;
+    linesCsv = null;
+    drawFigureLayer();
+    setLinesState("empty");
+}
+
+// The figure follows the table's measured points and the map's size, without tracing the
+// lines again; the files' figure changes with the points only.
+async function updateFigure() {
+    if (tracing || !shownFigure) return;
+    const withFile = measuredKey !== figureMeasuredKey;
+    if (!withFile && viewScale === figureViewScale) return;
+    figureMeasuredKey = measuredKey;
+    figureViewScale = viewScale;
+    let reply;
+    try {
+        reply = await figures.ask({ type: "figure", ...measuredPoints, viewScale, withFile });
+    } catch (error) {
+        message.textContent = words.engineFailed(error.message);
+        return;
+    }
+    if (!reply) return;
+    if (reply.figure) shownFigure = reply.figure;
+    viewFigure = reply.view;
+    drawFigureLayer();
+    updateDownloads();
+}
+
+// The table's measured points, {measurements: [{x, y, difference}], scale}.
+export function setMeasuredPoints(points) {
+    measuredPoints = points;
+    measuredKey = JSON.stringify(measuredPoints);
+    updateFigure();
+}
+
+// The map's new size on screen, `scale` CSS pixels to a tank pixel.
+export function fitLines(scale, width, height) {
+    linesLayer.style.width = width;
+    linesLayer.style.height = height;
+    if (!(Number.isFinite(scale) && scale > 0)) return;
+    viewScale = 2 ** (Math.round(Math.log2(scale / FIGURE_UNIT_PIXELS) * 4) / 4);
+    updateFigure();
+}
+
+// The figure's lines, labels, arrowheads and measured points over the map: the figure's
+// band image lies exactly on the map's pixels.
+function drawFigureLayer() {
+    if (!viewFigure) {
+        linesLayer.replaceChildren();
+        return;
+    }
+    const { x, y, width, height } = viewFigure.bands;
+    linesLayer.setAttribute("viewBox", `${x} ${y} ${width} ${height}`);
+    linesLayer.replaceChildren(...figureItems(viewFigure, LAYER_PARTS));
+}
+
+export function initLines(worker) {
+    linesWorker = worker;
+    traces = new Newest(worker);
+    figures = new Newest(worker);
+}

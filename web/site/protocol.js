@@ -1,0 +1,146 @@
+// The one way the page asks the engine's workers (worker.js) for work. A request is
+// {type, ...values}; the worker answers {id, answer}, may report {id, progress} first, and
+// answers {id, failed: reason} when the engine threw.
+//
+// Requests and their answers:
+//   {type: "read", texts: {v1, ..., terms}}    -> {problems: {id: {kind, least, most}},
+//                                                  tank: {length, height, v1..v4, vmax,
+//                                                  terms} or null while a field is wrong}
+//   {type: "readLab", texts: {levels, fieldlinecount, scale}}
+//                                              -> {problems, lab: {levels, fieldLines} or null}
+//   {type: "probe", tank, x, y, decimal}       -> {x, y, text, faulted}
+//   {type: "sweep", tank}                      -> progress {first, end, width, height, rgba}
+//                                                 columns as they are done, then
+//                                                 {fault, potentials}: the values column by
+//                                                 column
+//   {type: "lines", tank, potentials, levels, equipotentials, fieldLines, measurements,
+//    scale, viewScale}                         -> {csv, figure, view, fault}: the lines' CSV and
+//                                                 the figure's description, as the files hold
+//                                                 it and laid out for the map's view
+//   {type: "figure", measurements, scale, viewScale, withFile}
+//                                              -> {figure, view}: the last lines' figure with
+//                                                 other measured points or for another view;
+//                                                 the files' figure only withFile
+//   {type: "readRows", text or file, name}     -> {rows, notation, problem}
+//   {type: "compare", tank, text, scale, decimal, notation}
+//                                              -> {rows, summary, csv, scale}
+//   {type: "colors"}                           -> {colors}: the bands' CSS colours
+
+// The engine threw while answering: its reason is the engine's.
+export class EngineFailed extends Error {}
+
+// The worker could not load its script or the engine, or died.
+export class WorkerFailed extends Error {}
+
+// The request was dropped with the worker that held it, for newer work.
+class Dropped extends Error {}
+
+// One engine worker. It starts loading its script at once and gets the engine's compiled
+// module once the page has it; a worker that failed is started again at the next request.
+export class EngineWorker {
+    #worker = null;
+    #module = null;
+    #nextId = 0;
+    #pending = new Map();  // id -> {resolve, reject, onProgress}
+    #onFailure;
+
+    // onFailure(error) hears of a worker that failed to load or died.
+    constructor(onFailure) {
+        this.#onFailure = onFailure;
+        this.#start();
+    }
+
+    // Whether an answer is awaited.
+    get busy() {
+        return this.#pending.size > 0;
+    }
+
+    load(module) {
+        this.#module = module;
+        this.#worker?.postMessage({ type: "load", module });
+    }
+
+    // The answer to the request; onProgress(progress) hears the reports before it.
+    ask(request, onProgress = null) {
+        if (!this.#worker) this.#start();
+        const id = ++this.#nextId;
+        return new Promise((resolve, reject) => {
+            this.#pending.set(id, { resolve, reject, onProgress });
+            this.#worker.postMessage({ ...request, id }, request.transfer ?? []);
+        });
+    }
+
+    // Ends the work in hand at once, and starts afresh.
+    restart() {
+        this.#stop(new Dropped());
+        this.#start();
+    }
+
+    #start() {
+        const worker = new Worker("worker.js");
+        worker.onmessage = (event) => this.#onMessage(event.data);
+        // A script that cannot be fetched or throws as it loads, and a worker that dies.
+        worker.onerror = (event) => {
+            event.preventDefault();
+            this.#fail(new WorkerFailed(event.message || "worker.js"));
+        };
+        worker.onmessageerror = () => this.#fail(new WorkerFailed("messageerror"));
+        this.#worker = worker;
+        if (this.#module) worker.postMessage({ type: "load", module: this.#module });
+    }
+
+    #stop(reason) {
+        this.#worker?.terminate();
+        this.#worker = null;
+        const pending = [...this.#pending.values()];
+        this.#pending.clear();
+        for (const { reject } of pending) reject(reason);
+    }
+
+    #fail(error) {
+        this.#stop(error);
+        this.#onFailure(error);
+    }
+
+    #onMessage(reply) {
+        const request = this.#pending.get(reply.id);
+        if (!request) return;
+        if ("progress" in reply) {
+            request.onProgress?.(reply.progress);
+            return;
+        }
+        this.#pending.delete(reply.id);
+        if ("failed" in reply) request.reject(new EngineFailed(reply.failed));
+        else request.resolve(reply.answer);
+    }
+}
+
+// Asks a worker and keeps only the newest answer: the answer to a request that a newer one
+// followed, or that forget() dropped, is null, and so is one whose worker was restarted.
+// Failures of the newest request are thrown.
+export class Newest {
+    #worker;
+    #latest = 0;
+
+    constructor(worker) {
+        this.#worker = worker;
+    }
+
+    async ask(request, onProgress = null) {
+        const ticket = ++this.#latest;
+        const current = () => ticket === this.#latest;
+        try {
+            const answer = await this.#worker.ask(
+                request, onProgress && ((progress) => current() && onProgress(progress)));
+            return current() ? answer : null;
+        } catch (error) {
+            if (!current() || error instanceof Dropped) return null;
+            throw error;
+        }
+    }
+
+    // Drops the answer awaited, if any.
+    forget() {
+        ++this.#latest;
+    }
+}
