@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "defaulttexts.h"
 #include "docstrings.h"
 #include "figure.h"
 #include "figurelines.h"
@@ -88,7 +89,8 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
     return py::bytes(bytes);
 }
 
-const std::string kFigureDoc = std::string(R"doc(The tank's lab figure, as quavelin-map draws it.
+const std::string kFigureDoc =
+    FillDefaults(std::string(R"doc(The tank's lab figure, as quavelin-map draws it.
 
 The band map framed by the plates and their voltages, the equipotentials labelled in
 volts, the field lines of E = -grad V with arrows, the band legend and a caption that
@@ -117,9 +119,9 @@ levels : sequence of float, optional
     The equipotentials' levels in volts; by default the band edges N, 2N, ..., 9N
     (N = vmax / 10) that lie strictly between the lowest and the highest plate voltage.
 field_lines : int, optional
-    How many field lines, 0 to 1000 (12 by default).
+    How many field lines, 0 to 1000 (@DEFAULT_FIELD_LINES@ by default).
 terms : int, optional
-    Number of harmonics summed, 1 to 1000 (50 by default).
+    Number of harmonics summed, 1 to 1000 (@DEFAULT_TERMS@ by default).
 vmax : float, optional
     Top of the colour scale: ten bands of width N = vmax / 10; None (the default) takes
     quavelin-map's 100.
@@ -129,7 +131,7 @@ measurements : str, os.PathLike, file object or None, optional
     "," decimals or tab-separated with either, an optional header, "#" starting a comment
     line. A file object's read() may give bytes or str.
 scale : float, optional
-    The measurements' coordinates are in a unit of scale tank pixels (1 by default), as
+    The measurements' coordinates are in a unit of scale tank pixels (@DEFAULT_SCALE@ by default), as
     ``quavelin-map --scale``.
 
 Returns
@@ -140,7 +142,8 @@ bytes
 
 Raises
 ------
-)doc") + kSweepFaultsDoc + R"doc(ValueError
+)doc") + kSweepFaultsDoc +
+                 R"doc(ValueError
     An argument out of range; a voltage, level, vmax or scale that is not finite; a
     scale not above 0; an unknown format; a tank without points; or measurements that
     do not read, or that hold a point outside the tank ("name:line: reason").
@@ -156,7 +159,7 @@ Examples
 >>> svg = quavelin.figure(150, 150, 100, 0, 0, 100)
 >>> svg[:5]
 b'<?xml'
-)doc";
+)doc");
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "bandcolor.h"
 #include "colorchannels.h"
 #include "coordinate.h"
+#include "defaulttexts.h"
 #include "docstrings.h"
 #include "figurefunction.h"
 #include "figurelines.h"
@@ -143,7 +144,7 @@ x, y : float
     shortest text ("72.5"), in extended precision, so that the value equals the theory
     of ``quavelin-map --compare`` at that point.
 terms : int, optional
-    Number of harmonics summed, 1 to 1000 (50, the window's, by default).
+    Number of harmonics summed, 1 to 1000 (@DEFAULT_TERMS@, the window's, by default).
 )doc";
 
 constexpr char kPointRaisesDoc[] = R"doc(
@@ -156,22 +157,23 @@ ValueError
     An argument out of range, or a voltage or coordinate that is not finite.
 )doc";
 
-const std::string kPotentialDoc = std::string("Potential at one point, rounded to a float.\n") +
-                                  kPointParametersDoc + R"doc(
+const std::string kPotentialDoc = FillDefaults(
+    std::string("Potential at one point, rounded to a float.\n") + kPointParametersDoc + R"doc(
 Returns
 -------
 float
     The series' extended-precision value rounded to double, as a map stores it.
-)doc" + kPointRaisesDoc + R"doc(
+)doc" +
+    kPointRaisesDoc + R"doc(
 Examples
 --------
 >>> quavelin.potential(150, 150, 100, 0, 0, 100, 10, 10)
 99.0276159455423
 >>> quavelin.potential(150, 150, 100, 0, 0, 100, 72.5, 3.25)
 97.5165503296884
-)doc";
+)doc");
 
-const std::string kProbeTextDoc =
+const std::string kProbeTextDoc = FillDefaults(
     std::string("Potential at one point as the window's probe shows it.\n") + kPointParametersDoc +
     R"doc(
 Returns
@@ -185,9 +187,10 @@ Examples
 --------
 >>> quavelin.probe_text(150, 150, 100, 0, 0, 100, 10, 10)
 '99.0276159455423'
-)doc";
+)doc");
 
-const std::string kPotentialMapDoc = std::string(R"doc(Potential at every grid point of the tank.
+const std::string kPotentialMapDoc =
+    FillDefaults(std::string(R"doc(Potential at every grid point of the tank.
 
 Parameters
 ----------
@@ -196,11 +199,12 @@ length, height : int
 v1, v2, v3, v4 : float
     Voltages of the top, right, bottom and left plates.
 terms : int, optional
-    Number of harmonics summed, 1 to 1000 (50 by default).
+    Number of harmonics summed, 1 to 1000 (@DEFAULT_TERMS@ by default).
 engine : {"fast", "literal"}, optional
     "fast" (the default) shares the factors of the series between points;
     "literal" evaluates the series afresh at every point. Both give the same bits.
-)doc") + kThreadsParameterDoc + R"doc(
+)doc") + kThreadsParameterDoc +
+                 R"doc(
 Returns
 -------
 numpy.ndarray
@@ -209,7 +213,8 @@ numpy.ndarray
 
 Raises
 ------
-)doc" + kSweepFaultsDoc + R"doc(ValueError
+)doc" + kSweepFaultsDoc +
+                 R"doc(ValueError
     An argument out of range, a voltage that is not finite, or an unknown engine.
 KeyboardInterrupt
     Ctrl+C during the sweep, which runs without the GIL.
@@ -219,7 +224,7 @@ Examples
 >>> v = quavelin.potential_map(150, 150, 100, 0, 0, 100)
 >>> v.shape, v[10, 10]
 ((151, 151), 99.0276159455423)
-)doc";
+)doc");
 
 constexpr char kBandColorsDoc[] = R"doc(Colours of the ten bands for potentials.
 
@@ -268,7 +273,8 @@ points : numpy.ndarray
     the line.
 )doc";
 
-const std::string kLinesDoc = std::string(R"doc(Equipotentials and field lines of the tank.
+const std::string kLinesDoc =
+    FillDefaults(std::string(R"doc(Equipotentials and field lines of the tank.
 
 The lines that ``quavelin-map --lines`` writes, with the same doubles: first the
 equipotentials, level by level, then the field lines of E = -grad V. The true potential
@@ -289,17 +295,17 @@ levels : sequence of float, optional
     (N = vmax / 10) that lie strictly between the lowest and the highest plate
     voltage.
 vmax : float, optional
-    Top of the colour scale, which sets the default levels (100 by default).
+    Top of the colour scale, which sets the default levels (@DEFAULT_VMAX@ by default).
 field_lines : int, optional
-    How many field lines, 0 to 1000 (12 by default); they start 1 px inside the
+    How many field lines, 0 to 1000 (@DEFAULT_FIELD_LINES@ by default); they start 1 px inside the
     plates where the field enters, at equal steps along it, leaving out a tenth of the
     shorter side at each corner and stretches taking in less than a tenth of the mean.
 terms : int, optional
-    Number of harmonics summed, 1 to 1000 (50 by default).
+    Number of harmonics summed, 1 to 1000 (@DEFAULT_TERMS@ by default).
 engine : {"fast", "literal"}, optional
     How the map under the equipotentials is swept; both give the same bits.
 )doc") + kThreadsParameterDoc +
-                              R"doc(
+                 R"doc(
 Returns
 -------
 list of Line
@@ -307,7 +313,8 @@ list of Line
 
 Raises
 ------
-)doc" + kSweepFaultsDoc + R"doc(ValueError
+)doc" + kSweepFaultsDoc +
+                 R"doc(ValueError
     An argument out of range, or a voltage or level that is not finite.
 KeyboardInterrupt
     Ctrl+C during the map's sweep.
@@ -317,7 +324,7 @@ Examples
 >>> found = quavelin.lines(150, 150, 100, 0, 0, 100, levels=[50], field_lines=2)
 >>> [(line.kind, line.number) for line in found]
 [('equipotential', 1), ('field', 2), ('field', 3)]
-)doc";
+)doc");
 
 constexpr char kComparisonDoc[] =
     R"doc(Measured points against the series, as quavelin-map --compare gives them.
@@ -339,7 +346,8 @@ largest_at : tuple of float
     That point's x and y.
 )doc";
 
-const std::string kCompareDoc = R"doc(Compares points measured in a lab tank with the series.
+const std::string kCompareDoc = FillDefaults(
+    R"doc(Compares points measured in a lab tank with the series.
 
 The measurements are read and compared by the functions behind ``quavelin-map
 --compare``, with the same numbers: one row x,y,measured volts per line, comma-separated
@@ -352,16 +360,16 @@ measurements : str, bytes, os.PathLike or file object, optional
     A path to the file, or a file opened in text or binary mode (read from where it
     stands). Not with ``text``.
 length, height : int
-    Size of the tank in pixels (150 by 150 by default).
+    Size of the tank in pixels (@DEFAULT_LENGTH@ by @DEFAULT_HEIGHT@ by default).
 v1, v2, v3, v4 : float
-    Voltages of the top, right, bottom and left plates (100, 0, 0, 100 by default).
+    Voltages of the top, right, bottom and left plates (@DEFAULT_V1@, @DEFAULT_V2@, @DEFAULT_V3@, @DEFAULT_V4@ by default).
 text : str, optional
     The measurements themselves, in place of a file.
 scale : float, optional
-    Tank pixels per unit of the file's coordinates, above 0 (1 by default): 5 for a
+    Tank pixels per unit of the file's coordinates, above 0 (@DEFAULT_SCALE@ by default): 5 for a
     tank measured in centimetres and mapped at 5 px per cm.
 terms : int, optional
-    Number of harmonics summed, 1 to 1000 (50 by default).
+    Number of harmonics summed, 1 to 1000 (@DEFAULT_TERMS@ by default).
 
 Returns
 -------
@@ -375,8 +383,8 @@ ValueError
     A row that does not parse, a point outside the tank or a floating-point fault at a
     point, the message naming the file (or "<text>") and the line as quavelin-map's
     does; a file larger than the limit, )doc" +
-                                MeasurementFileLimitText() +
-                                R"doc(; a scale or voltage that is not finite, or
+    MeasurementFileLimitText() +
+    R"doc(; a scale or voltage that is not finite, or
     an argument out of range.
 TypeError
     Both or neither of measurements and text.
@@ -390,7 +398,7 @@ Examples
 (array([98.27109632]), array([0.72890368]))
 >>> result.count, result.largest_at
 (1, (2.0, 2.0))
-)doc";
+)doc");
 
 }  // namespace
 

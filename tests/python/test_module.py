@@ -55,6 +55,24 @@ def test_the_stubs_numbers_are_the_modules_defaults():
     assert {"length", "height", "v1", "v4", "scale", "terms", "field_lines"} <= set(checked)
 
 
+def test_the_docstrings_state_the_modules_defaults():
+    # Each "(N by default)" is the default the signature gives that parameter.
+    stated = 0
+    for name in public_names():
+        member = getattr(quavelin, name)
+        if not inspect.isroutine(member):
+            continue
+        doc = member.__doc__
+        assert "@DEFAULT_" not in doc, name
+        signature = dict(re.findall(r"(\w+): [^=,]+ = ([-\w.]+)", doc.splitlines()[0]))
+        for parameter, number in re.findall(r"\n(\w+) : [^\n]*\n[^\n]*\((-?[\d.]+)[^)]*by default\)",
+                                            doc):
+            if parameter in signature:
+                assert float(signature[parameter]) == float(number), (name, parameter)
+                stated += 1
+    assert stated >= 5
+
+
 def test_every_function_has_a_docstring_whose_examples_hold():
     for name in public_names():
         member = getattr(quavelin, name)
