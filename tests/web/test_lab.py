@@ -453,8 +453,8 @@ def test_a_file_too_large_is_refused_with_the_desktops_reason_and_the_table_kept
     message = element(browser, "measurements-message")
     WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: message.text)
     _, err = desktop("--compare", str(large), "--quiet")
-    assert "larger than 64 MiB" in message.text
-    assert message.text in err
+    assert "larger than 64 MiB" in err
+    assert message.text == "O arquivo passa de 64 MiB, o máximo para um arquivo de medidas"
     assert table_rows(browser) == rows
 
 
@@ -548,7 +548,7 @@ def test_english_is_one_more_table_of_words(browser, server, tmp_path, no_measur
         # Typed or pasted rows read as a comma-separated file does, in English.
         out, err = desktop_comparison(tmp_path, "2,2,99.1\n15,0.4,98.5\n")
         assert summary == err
-        assert downloaded(browser, "download-comparison-csv", "comparacao.csv").decode() == out
+        assert downloaded(browser, "download-comparison-csv", "comparison.csv").decode() == out
         # The choice outlasts a reload.
         browser.refresh()
         wait_for_summary(browser, "2 points")
