@@ -66,7 +66,7 @@ def test_the_page_its_row_problems_and_its_figure_hold_no_english(browser, serve
     open_page(browser, server, "?" + urllib.parse.urlencode(query))
     element(browser, "clear-measurements").click()
     first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
-    paste_into(browser, first_cell, "5\t5\t80\nabc\t1\t2\n10\t7,5\t20\n200\t5\t1\n1\t2\t3\t4\n")
+    paste_into(browser, first_cell, "5\t5\t80\nabc\t1\t2\n10\t7,5\t20,5\n200\t5\t1\n1\t2\t3\t4\n")
     wait_for_summary(browser, "2 medidas")
     assert wait_for_lines(browser) == "ready"
 
@@ -83,7 +83,7 @@ def test_the_page_its_row_problems_and_its_figure_hold_no_english(browser, serve
     texts = [item.text or "" for item in figure.iter("{http://www.w3.org/2000/svg}text")]
     assert english_in(texts) == []
     # Numbers with decimals are written with ",": the measured points' largest difference.
-    assert any(re.fullmatch(r"\D*-?\d+,\d+ V", text) for text in texts), texts
+    assert any(re.fullmatch(r"\D*-?\d+,\d+ V", text) for text in texts), "|".join(texts)
     assert not any(re.search(r"\d\.\d", text) for text in texts), texts
 
 
