@@ -23,13 +23,11 @@ long double InPixels(long double coordinate, long double scale) {
 
 std::string OutsideTank(const MeasurementRow& row, const Field& field, long double scale,
                         char decimal) {
-    std::string reason = "the point (" + row.x + ", " + row.y + ") lies outside the tank (0 to ";
-    if (scale == 1)
-        return reason + std::to_string(field.Length()) + " by 0 to " +
-               std::to_string(field.Height()) + " pixels)";
-    return reason + FloatText(field.Length() / scale, decimal) + " by 0 to " +
-           FloatText(field.Height() / scale, decimal) + " in the file's unit at a scale of " +
-           FloatText(scale, decimal) + " pixels to the unit)";
+    const TankExtentTexts extent = TankExtent(field, scale, decimal);
+    std::string reason = "the point (" + row.x + ", " + row.y + ") lies outside the tank (0 to " +
+                         extent.length + " by 0 to " + extent.height;
+    if (scale == 1) return reason + " pixels)";
+    return reason + " in the file's unit at a scale of " + extent.scale + " pixels to the unit)";
 }
 
 // Sums the differences in the order they come, as the summary takes them.
@@ -83,6 +81,12 @@ std::string TableOf(const std::vector<const ComparedPoint*>& points, Measurement
 
 }  // namespace
 
+TankExtentTexts TankExtent(const Field& field, long double scale, char decimal) {
+    if (scale == 1) return {std::to_string(field.Length()), std::to_string(field.Height()), "1"};
+    return {FloatText(field.Length() / scale, decimal), FloatText(field.Height() / scale, decimal),
+            FloatText(scale, decimal)};
+}
+
 RowComparer::RowComparer(std::string_view text, const std::string& fileName, const Field& field,
                          long double scale)
     : reader_(text, fileName), fileName_(fileName), scale_(scale), field_(field) {}
@@ -91,10 +95,15 @@ std::optional<ComparedRow> RowComparer::Next() {
     std::optional<MeasurementRowReading> reading = reader_.Next();
     if (!reading) return std::nullopt;
     if (auto* error = std::get_if<MeasurementError>(&*reading))
-        return RowError{RowFault::Unreadable, std::move(*error)};
+        return RowError{RowFault::Unreadable, std::move(*error), {}, {}, {}};
     MeasurementRow& row = std::get<MeasurementRow>(*reading);
-    const auto fail = [&](RowFault fault, std::string reason) {
-        return RowError{fault, {fileName_, row.line, std::move(reason)}};
+    const auto fail = [&](RowFault fault, std::string reason,
+                          PointFault pointFault = PointFault::InvalidOperation) {
+        MeasurementError error;
+        error.fileName = fileName_;
+        error.line = row.line;
+        error.reason = std::move(reason);
+        return RowError{fault, std::move(error), row.x, row.y, pointFault};
     };
     const long double x = InPixels(row.xValue, scale_), y = InPixels(row.yValue, scale_);
     if (!field_.Holds(x, y))
@@ -104,9 +113,11 @@ std::optional<ComparedRow> RowComparer::Next() {
         theory = CheckedToDouble(field_.Potential(Extended(x), Extended(y)));
         difference = CheckedDifference(row.measuredValue, theory);
     } catch (const EMathError& fault) {
-        return fail(RowFault::FloatingPoint, MessageAtPoint(fault.Message(), row.x, row.y));
+        return fail(RowFault::FloatingPoint, MessageAtPoint(fault.Message(), row.x, row.y),
+                    PointFaultOf(fault));
     } catch (const ENoPotential& fault) {
-        return fail(RowFault::NoPotential, MessageAtPoint(fault.Message(), row.x, row.y));
+        return fail(RowFault::NoPotential, MessageAtPoint(fault.Message(), row.x, row.y),
+                    PointFaultOf(fault));
     }
     return ComparedPoint{std::move(row), x, y, theory, difference};
 }

@@ -9,6 +9,7 @@
 
 #include "field.h"
 #include "measurements.h"
+#include "probeanswer.h"
 
 // A measured point beside the field's value there.
 struct ComparedPoint {
@@ -29,7 +30,16 @@ enum class RowFault {
 struct RowError {
     RowFault fault = RowFault::Unreadable;
     MeasurementError error;  // its Message() is what --compare reports
+    std::string x, y;        // the point as the file wrote it, but for an unreadable row
+    PointFault pointFault = PointFault::InvalidOperation;  // of FloatingPoint and NoPotential
 };
+
+// The tank's sides in the file's unit at `scale` tank pixels to it, and the scale, as a row
+// outside the tank names them: whole pixels at a scale of 1.
+struct TankExtentTexts {
+    std::string length, height, scale;
+};
+TankExtentTexts TankExtent(const Field& field, long double scale, char decimal);
 
 using ComparedRow = std::variant<ComparedPoint, RowError>;
 

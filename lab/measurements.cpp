@@ -71,7 +71,7 @@ struct RowFields {
 
 // Splits a row into its fields, or says why it cannot. Only the first three fields are
 // kept: a row with more is an error that needs only their count.
-std::variant<RowFields, std::string> SplitRow(std::string_view line, char separator) {
+std::variant<RowFields, MeasurementProblem> SplitRow(std::string_view line, char separator) {
     RowFields fields;
     std::size_t at = 0;
     while (true) {
@@ -81,8 +81,7 @@ std::variant<RowFields, std::string> SplitRow(std::string_view line, char separa
             ++at;
             while (true) {
                 const std::size_t quote = line.find('"', at);
-                if (quote == std::string_view::npos)
-                    return std::string("a quoted field is not closed");
+                if (quote == std::string_view::npos) return MeasurementProblem::UnclosedQuote;
                 field.append(line.substr(at, quote - at));
                 at = quote + 1;
                 if (at < line.size() && line[at] == '"') {  // "" stands for one quote
@@ -94,13 +93,12 @@ std::variant<RowFields, std::string> SplitRow(std::string_view line, char separa
             }
             while (at < line.size() && IsBlank(line[at], separator)) ++at;
             if (at < line.size() && line[at] != separator)
-                return std::string("text follows a closing quote");
+                return MeasurementProblem::TextAfterQuote;
             field = std::string(TrimBlanks(field, separator));
         } else {
             const std::size_t end = std::min(line.find(separator, at), line.size());
             const std::string_view text = line.substr(at, end - at);
-            if (text.find('"') != std::string_view::npos)
-                return std::string("a quote inside a field that does not start with one");
+            if (text.find('"') != std::string_view::npos) return MeasurementProblem::QuoteInField;
             field = std::string(TrimBlanks(text, separator));
             at = end;
         }
@@ -109,6 +107,28 @@ std::variant<RowFields, std::string> SplitRow(std::string_view line, char separa
         if (at == line.size()) return fields;
         ++at;  // the separator
     }
+}
+
+std::string QuoteReason(MeasurementProblem problem) {
+    switch (problem) {
+        case MeasurementProblem::UnclosedQuote:
+            return "a quoted field is not closed";
+        case MeasurementProblem::TextAfterQuote:
+            return "text follows a closing quote";
+        default:
+            break;
+    }
+    return "a quote inside a field that does not start with one";
+}
+
+MeasurementError ProblemError(std::string fileName, int line, MeasurementProblem problem,
+                              std::string reason) {
+    MeasurementError error;
+    error.fileName = std::move(fileName);
+    error.line = line;
+    error.problem = problem;
+    error.reason = std::move(reason);
+    return error;
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -131,15 +151,27 @@ std::optional<Value> NumberValue(std::string_view number) {
     return DecimalValue<Value>(number, DecimalIn(number).value_or('.'));
 }
 
-std::string NotANumber(const std::string& field, MeasurementNotation notation) {
-    std::string reason = Quoted(field) + " is not a number";
-    if (notation.dialect == MeasurementDialect::Tab) return reason;
+MeasurementError NotANumber(MeasurementError error, const std::string& field,
+                            MeasurementNotation notation) {
+    error.problem = MeasurementProblem::NotANumber;
+    error.field = field;
+    error.reason = Quoted(field) + " is not a number";
+    if (notation.dialect == MeasurementDialect::Tab) return error;
     const char other = notation.decimal == '.' ? ',' : '.';
-    if (IsDecimalNumber(field, other))
-        reason += std::string(" (this file separates its fields with \"") +
-                  FieldSeparator(notation.dialect) + "\", so its decimals take \"" +
-                  notation.decimal + "\")";
-    return reason;
+    if (IsDecimalNumber(field, other)) {
+        error.separator = FieldSeparator(notation.dialect);
+        error.decimal = notation.decimal;
+        error.reason += std::string(" (this file separates its fields with \"") + error.separator +
+                        "\", so its decimals take \"" + error.decimal + "\")";
+    }
+    return error;
+}
+
+MeasurementError OutOfRange(MeasurementError error, const std::string& field) {
+    error.problem = MeasurementProblem::OutOfRange;
+    error.field = field;
+    error.reason = Quoted(field) + " is out of range";
+    return error;
 }
 
 }  // namespace
@@ -169,9 +201,9 @@ std::string MeasurementError::Message() const {
 std::string MeasurementFileLimitText() { return std::to_string(kMeasurementFileLimitMiB) + " MiB"; }
 
 MeasurementError OversizedMeasurementsError(std::string fileName) {
-    return {
-        std::move(fileName), 0,
-        "larger than " + MeasurementFileLimitText() + ", the most a measurements file may hold"};
+    return ProblemError(
+        std::move(fileName), 0, MeasurementProblem::TooLarge,
+        "larger than " + MeasurementFileLimitText() + ", the most a measurements file may hold");
 }
 
 MeasurementReader::MeasurementReader(std::string_view text, std::string fileName)
@@ -184,9 +216,7 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
         const int lineNumber = ++lineNumber_;
         const std::string_view line = NextLine(text_);
         if (IsSkipped(line)) continue;
-        const auto fail = [&](const std::string& reason) {
-            return MeasurementError{fileName_, lineNumber, reason};
-        };
+        const MeasurementError atLine = ProblemError(fileName_, lineNumber, {}, {});
         if (!dialectKnown_) {
             dialectKnown_ = true;
             notation_.dialect = DialectOf(line);
@@ -194,10 +224,20 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
         }
 
         auto split = SplitRow(line, FieldSeparator(notation_.dialect));
-        if (const std::string* reason = std::get_if<std::string>(&split)) return fail(*reason);
-        if (const std::size_t count = std::get<RowFields>(split).count; count != kFieldsPerRow)
-            return fail(std::to_string(count) + (count == 1 ? " field" : " fields") +
-                        " where x, y and measured make 3");
+        if (const auto* problem = std::get_if<MeasurementProblem>(&split)) {
+            MeasurementError error = atLine;
+            error.problem = *problem;
+            error.reason = QuoteReason(*problem);
+            return error;
+        }
+        if (const std::size_t count = std::get<RowFields>(split).count; count != kFieldsPerRow) {
+            MeasurementError error = atLine;
+            error.problem = MeasurementProblem::FieldCount;
+            error.count = count;
+            error.reason = std::to_string(count) + (count == 1 ? " field" : " fields") +
+                           " where x, y and measured make 3";
+            return error;
+        }
         std::array<std::string, kFieldsPerRow>& fields = std::get<RowFields>(split).texts;
         if (!firstRowRead_) {
             firstRowRead_ = true;
@@ -206,14 +246,14 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
             if (header_) continue;
         }
         for (const std::string& field : fields)
-            if (!IsNumber(field, notation_)) return fail(NotANumber(field, notation_));
+            if (!IsNumber(field, notation_)) return NotANumber(atLine, field, notation_);
 
         const auto x = NumberValue<long double>(fields[0]);
         const auto y = NumberValue<long double>(fields[1]);
         const auto measured = NumberValue<double>(fields[2]);
-        if (!x) return fail(Quoted(fields[0]) + " is out of range");
-        if (!y) return fail(Quoted(fields[1]) + " is out of range");
-        if (!measured) return fail(Quoted(fields[2]) + " is out of range");
+        if (!x) return OutOfRange(atLine, fields[0]);
+        if (!y) return OutOfRange(atLine, fields[1]);
+        if (!measured) return OutOfRange(atLine, fields[2]);
         if (notation_.dialect == MeasurementDialect::Tab && !decimalKnown_) {
             const auto written = std::find_if(fields.begin(), fields.end(), [](const auto& field) {
                 return DecimalIn(field).has_value();
@@ -231,8 +271,10 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
 }
 
 MeasurementError MeasurementReader::NoPointError() const {
-    return {fileName_, 0,
-            header_ ? "holds a header but no measured point" : "holds no measured point"};
+    if (header_)
+        return ProblemError(fileName_, 0, MeasurementProblem::HeaderOnly,
+                            "holds a header but no measured point");
+    return ProblemError(fileName_, 0, MeasurementProblem::NoPoint, "holds no measured point");
 }
 
 MeasurementReading ReadMeasurements(std::string_view text, const std::string& fileName) {

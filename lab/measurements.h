@@ -43,10 +43,28 @@ struct MeasurementTable {
     std::vector<MeasurementRow> rows;  // at least one
 };
 
+// Why a line or a file gives no measured point, for every face to word.
+enum class MeasurementProblem {
+    UnclosedQuote,   // a quoted field is not closed
+    TextAfterQuote,  // text follows a closing quote
+    QuoteInField,    // a quote inside a field that does not start with one
+    FieldCount,      // `count` fields where a row takes 3
+    NotANumber,      // `field`; `separator` and `decimal` set when the other decimal reads it
+    OutOfRange,      // `field`
+    NoPoint,         // the file holds no row of numbers
+    HeaderOnly,      // the file holds a header and no row of numbers
+    TooLarge,        // the file is larger than kMeasurementFileLimit
+};
+
 struct MeasurementError {
     std::string fileName;
-    int line = 0;  // 0: the file as a whole
-    std::string reason;
+    int line = 0;        // 0: the file as a whole
+    std::string reason;  // in English, as the command line and Python word it
+    MeasurementProblem problem = MeasurementProblem::NoPoint;
+    std::string field;
+    std::size_t count = 0;
+    char separator = 0;
+    char decimal = 0;
 
     // "name:line: reason", or "name: reason" for the file as a whole.
     std::string Message() const;

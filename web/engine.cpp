@@ -170,16 +170,41 @@ TTankInput TankOf(const val& tank) {
     return input;
 }
 
+// A fault at a point, or of the lines as a whole (x and y ""), for the page to word:
+// kind one of "invalidOperation", "divisionByZero", "overflow", "undefined", "insulator".
+struct PageFault {
+    std::string kind;
+    std::string x;
+    std::string y;
+};
+
+std::string PointFaultName(PointFault fault) {
+    switch (fault) {
+        case PointFault::InvalidOperation:
+            return "invalidOperation";
+        case PointFault::DivisionByZero:
+            return "divisionByZero";
+        case PointFault::Overflow:
+            return "overflow";
+        case PointFault::Undefined:
+            return "undefined";
+        case PointFault::InsideInsulator:
+            break;
+    }
+    return "insulator";
+}
+
 // The window's probe text of the grid point (x, y), with the given decimal separator, or
-// the fault that ended it, naming the point: {text, faulted}.
+// the fault that ended it: {text} or {fault}.
 val ProbeText(const val& tank, std::int32_t x, std::int32_t y, const std::string& decimal) {
     val result = val::object();
     const SeriesField field(TankOf(tank), tank["terms"].as<int>());
     const ProbeAnswer answer =
         AnswerProbe(field, GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
-    const auto* fault = std::get_if<ProbeFault>(&answer);
-    result.set("text", fault ? EnglishProbeFault(*fault) : std::get<std::string>(answer));
-    result.set("faulted", fault != nullptr);
+    if (const auto* fault = std::get_if<ProbeFault>(&answer))
+        result.set("fault", PageFault{PointFaultName(fault->kind), fault->x, fault->y});
+    else
+        result.set("text", std::get<std::string>(answer));
     return result;
 }
 
@@ -189,6 +214,27 @@ val BandColorsCss() {
     for (const ColorValue color : kBandColors) colors.call<void>("push", ColorText(color));
     colors.call<void>("push", ColorText(kOutOfRangeColor));
     return colors;
+}
+
+// The figure's words as the page's language writes them: {decimal, volts, bandsTitle, ...},
+// every field of FigureWords.
+FigureWords FigureWordsOf(const val& words) {
+    const auto text = [&words](const char* name) { return words[name].as<std::string>(); };
+    const std::string decimal = text("decimal");
+    return {decimal.empty() ? '.' : decimal.front(),
+            text("volts"),
+            text("bandsTitle"),
+            text("bandRange"),
+            text("outside"),
+            text("plate"),
+            text("seriesCaption"),
+            text("linesCaption"),
+            text("measuredTitle"),
+            text("aboveTheory"),
+            text("belowTheory"),
+            text("largest"),
+            text("scaleBarOne"),
+            text("scaleBarMany")};
 }
 
 // The lines of a swept map and its figure, for the page's layer over the map, its lines CSV
@@ -216,12 +262,12 @@ public:
         try {
             lines_ = TraceFigureLines(field_, grid_, levels, request["fieldLines"].as<int>());
         } catch (const EMathError& fault) {
-            fault_ = fault.Message();
+            fault_ = val(PageFault{PointFaultName(PointFaultOf(fault)), "", ""});
         }
     }
 
-    // The fault that ended the lines, or "".
-    std::string Fault() const { return fault_; }
+    // The fault that ended the lines, or null.
+    val Fault() const { return fault_; }
 
     // The lines as quavelin-map --lines writes them.
     std::string Csv() const {
@@ -232,9 +278,11 @@ public:
 
     // The figure's description as JSON, with the measured points [{x, y, difference}] in
     // tank pixels, `scale` pixels to their unit, the tank drawn `unitsPerTankPixel` units
-    // to a pixel: at 1 as quavelin-map --svg lays it out.
-    std::string Figure(const val& measurements, double scale, double unitsPerTankPixel) const {
-        FigureContent content{field_, grid_, lines_, vmax_, EnglishFigureWords(), {}, scale};
+    // to a pixel: at 1 as quavelin-map --svg lays it out, in `words` (FigureWordsOf).
+    std::string Figure(const val& measurements, double scale, double unitsPerTankPixel,
+                       const val& words) const {
+        const FigureWords figureWords = FigureWordsOf(words);
+        FigureContent content{field_, grid_, lines_, vmax_, figureWords, {}, scale};
         const std::size_t count = measurements["length"].as<std::size_t>();
         for (std::size_t i = 0; i < count; ++i) {
             const val point = measurements[i];
@@ -249,7 +297,7 @@ private:
     double vmax_;
     PotentialGrid grid_;
     std::vector<TankLine> lines_;
-    std::string fault_;
+    val fault_ = val::null();
 };
 
 const char* DialectName(MeasurementDialect dialect) {
@@ -279,6 +327,54 @@ MeasurementNotation NotationOf(const val& value) {
     return kCommaNotation;
 }
 
+// Why a row or a file gives no point, for the page to word: kind, with the values that
+// its words name ("" where it names none).
+struct PageRowProblem {
+    std::string kind;
+    std::string field;
+    int count = 0;
+    std::string separator, decimal;
+    std::string x, y;
+    std::string length, height, scale;
+};
+
+const char* MeasurementProblemName(MeasurementProblem problem) {
+    switch (problem) {
+        case MeasurementProblem::UnclosedQuote:
+            return "unclosedQuote";
+        case MeasurementProblem::TextAfterQuote:
+            return "textAfterQuote";
+        case MeasurementProblem::QuoteInField:
+            return "quoteInField";
+        case MeasurementProblem::FieldCount:
+            return "fieldCount";
+        case MeasurementProblem::NotANumber:
+            return "notANumber";
+        case MeasurementProblem::OutOfRange:
+            return "outOfRange";
+        case MeasurementProblem::NoPoint:
+            return "noPoint";
+        case MeasurementProblem::HeaderOnly:
+            return "headerOnly";
+        case MeasurementProblem::TooLarge:
+            break;
+    }
+    return "tooLarge";
+}
+
+std::string CharText(char c) { return c ? std::string(1, c) : std::string(); }
+
+PageRowProblem RowProblemOf(const MeasurementError& error) {
+    PageRowProblem problem;
+    problem.kind = MeasurementProblemName(error.problem);
+    problem.field = error.field;
+    problem.count = static_cast<int>(error.count);
+    problem.separator = CharText(error.separator);
+    problem.decimal = CharText(error.decimal);
+    if (error.problem == MeasurementProblem::TooLarge) problem.field = MeasurementFileLimitText();
+    return problem;
+}
+
 // A text of measurements, pasted or opened, in its rows as the reader reads them: {rows:
 // [{x, y, measured} as written, or {problem: the reader's reason}], notation: {dialect,
 // decimal}, problem: the reason when no row holds numbers, else ""}.
@@ -294,14 +390,14 @@ val ReadMeasurementRows(const std::string& text, const std::string& name) {
             row.set("measured", point->measured);
             anyPoint = true;
         } else {
-            row.set("problem", std::get<MeasurementError>(*reading).reason);
+            row.set("problem", RowProblemOf(std::get<MeasurementError>(*reading)));
         }
         rows.call<void>("push", row);
     }
     val result = val::object();
     result.set("rows", rows);
     result.set("notation", NotationValue(reader.Notation()));
-    result.set("problem", anyPoint ? std::string() : reader.NoPointError().reason);
+    result.set("problem", anyPoint ? val::null() : val(RowProblemOf(reader.NoPointError())));
     return result;
 }
 
@@ -329,8 +425,8 @@ val CompareTable(const val& tank, const std::string& text, const std::string& sc
     // While the unit is wrong the rows stand in tank pixels, its field naming the problem.
     const FieldReading<long double> unit = ReadScaleField("scale", scaleText, kPageNotation);
     const long double scale = unit.Read() ? unit.value : 1;
-    const TableComparison table =
-        CompareTableRows(text, "", SeriesField(TankOf(tank), tank["terms"].as<int>()), scale);
+    const SeriesField field(TankOf(tank), tank["terms"].as<int>());
+    const TableComparison table = CompareTableRows(text, "", field, scale);
     const char separator = decimal.empty() ? '.' : decimal.front();
     val rows = val::array();
     for (const ComparedRow& compared : table.rows) {
@@ -352,7 +448,21 @@ val CompareTable(const val& tank, const std::string& text, const std::string& sc
             const RowError& error = std::get<RowError>(compared);
             row.set("line", error.error.line);
             row.set("fault", std::string(RowFaultName(error.fault)));
-            row.set("problem", error.error.reason);
+            PageRowProblem problem = RowProblemOf(error.error);
+            if (error.fault != RowFault::Unreadable) {
+                problem.kind = error.fault == RowFault::OutsideTank
+                                   ? "outside"
+                                   : PointFaultName(error.pointFault);
+                problem.x = WithDecimal(error.x, separator);
+                problem.y = WithDecimal(error.y, separator);
+            }
+            if (error.fault == RowFault::OutsideTank) {
+                const TankExtentTexts extent = TankExtent(field, scale, separator);
+                problem.length = extent.length;
+                problem.height = extent.height;
+                problem.scale = extent.scale;
+            }
+            row.set("problem", problem);
         }
         rows.call<void>("push", row);
     }
@@ -377,11 +487,11 @@ val CompareTable(const val& tank, const std::string& text, const std::string& sc
     return result;
 }
 
-// The most a measurements file may hold, and the message of one larger.
+// The most a measurements file may hold, and the problem of one larger.
 val MeasurementFileLimit(const std::string& name) {
     val limit = val::object();
     limit.set("bytes", static_cast<double>(kMeasurementFileLimit));
-    limit.set("message", OversizedMeasurementsError(name).Message());
+    limit.set("problem", RowProblemOf(OversizedMeasurementsError(name)));
     return limit;
 }
 
@@ -402,14 +512,16 @@ public:
     std::int32_t Height() const { return static_cast<std::int32_t>(grid_.rows); }
 
     // Sweeps the whole map, calling columnDone(columns done so far) after every column, and
-    // returns the fault that ended it with its point, or "" when it was whole.
-    std::string Sweep(const val& columnDone) {
+    // returns the fault that ended it with its point, or null when it was whole.
+    val Sweep(const val& columnDone) {
         columnDone_ = columnDone;
-        std::string fault;
+        val fault = val::null();
         CountingSink counted(*this);
         SweepNamingFaults(input_, counted, SweepEngine::Fast, terms_,
                           [&fault](const EMathError& error, GridPoint point) {
-                              fault = MessageAtPoint(error.Message(), point);
+                              fault =
+                                  val(PageFault{PointFaultName(PointFaultOf(error)),
+                                                std::to_string(point.x), std::to_string(point.y)});
                           });
         columnDone_ = val::undefined();
         return fault;
@@ -462,6 +574,21 @@ private:
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(quavelin_engine) {
+    emscripten::value_object<PageFault>("PageFault")
+        .field("kind", &PageFault::kind)
+        .field("x", &PageFault::x)
+        .field("y", &PageFault::y);
+    emscripten::value_object<PageRowProblem>("PageRowProblem")
+        .field("kind", &PageRowProblem::kind)
+        .field("field", &PageRowProblem::field)
+        .field("count", &PageRowProblem::count)
+        .field("separator", &PageRowProblem::separator)
+        .field("decimal", &PageRowProblem::decimal)
+        .field("x", &PageRowProblem::x)
+        .field("y", &PageRowProblem::y)
+        .field("length", &PageRowProblem::length)
+        .field("height", &PageRowProblem::height)
+        .field("scale", &PageRowProblem::scale);
     emscripten::function("readTank", &ReadTank);
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);

@@ -102,7 +102,20 @@ TEST(CompareTableRows, MarksAFaultAtAPointAsCompareReportsIt) {
     EXPECT_EQ(fault->fault, RowFault::FloatingPoint);
     EXPECT_EQ(fault->error.Message(), "m.csv:1: Floating point division by zero at (1, 0)");
     EXPECT_EQ(CompareOutcome("1,0,0\n", flat), fault->error.Message());
-    EXPECT_EQ(std::get<RowError>(table.rows[1]).fault, RowFault::OutsideTank);
+    // The same fault as kind and point, for a face to word.
+    EXPECT_EQ(fault->pointFault, PointFault::DivisionByZero);
+    EXPECT_EQ(fault->x + ";" + fault->y, "1;0");
+    const RowError& outside = std::get<RowError>(table.rows[1]);
+    EXPECT_EQ(outside.fault, RowFault::OutsideTank);
+    EXPECT_EQ(outside.x + ";" + outside.y, "2;1");
+}
+
+TEST(TankExtent, NamesTheSidesInWholePixelsOrInTheFilesUnit) {
+    const SeriesField field(kDefaultTank, 50);
+    const TankExtentTexts pixels = TankExtent(field, 1, ',');
+    EXPECT_EQ(pixels.length + " " + pixels.height + " " + pixels.scale, "150 150 1");
+    const TankExtentTexts units = TankExtent(field, 4, ',');
+    EXPECT_EQ(units.length + " " + units.height + " " + units.scale, "37,5 37,5 4");
 }
 
 TEST(CompareMeasurements, ADifferenceBeyondADoubleIsAnOverflow) {

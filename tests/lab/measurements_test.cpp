@@ -112,6 +112,7 @@ struct BadFile {
     const char* name;
     std::string text;
     const char* message;
+    MeasurementProblem problem;
 };
 
 void PrintTo(const BadFile& file, std::ostream* os) { *os << file.name; }
@@ -123,41 +124,72 @@ TEST_P(BadMeasurements, AreRefusedNamingTheFileAndLine) {
     const auto* error = std::get_if<MeasurementError>(&reading);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->Message(), GetParam().message);
+    EXPECT_EQ(error->problem, GetParam().problem);
+}
+
+// The values that a face words a problem with, beside its kind.
+TEST(MeasurementError, HoldsTheValuesOfItsWords) {
+    const auto error = [](const std::string& text) {
+        return std::get<MeasurementError>(ReadMeasurements(text, "m.csv"));
+    };
+    const MeasurementError count = error("1,2,3,4\n");
+    EXPECT_EQ(count.count, 4u);
+    const MeasurementError decimal = error("x;y;V\n1.5;2;3\n");
+    EXPECT_EQ(decimal.field, "1.5");
+    EXPECT_EQ(decimal.separator, ';');
+    EXPECT_EQ(decimal.decimal, ',');
+    const MeasurementError word = error("x,y,V\n1,2,abc\n");
+    EXPECT_EQ(word.field, "abc");
+    EXPECT_EQ(word.separator, 0);
+    EXPECT_EQ(error("1,2,1e400\n").field, "1e400");
+    EXPECT_EQ(OversizedMeasurementsError("m.csv").problem, MeasurementProblem::TooLarge);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMeasurements,
     testing::Values(
-        BadFile{"Empty", "", "m.csv: holds no measured point"},
+        BadFile{"Empty", "", "m.csv: holds no measured point", MeasurementProblem::NoPoint},
         BadFile{"OnlyCommentsAndBlanks", "\xEF\xBB\xBF# x,y,V\n \t\n",
-                "m.csv: holds no measured point"},
-        BadFile{"OnlyAHeader", "x;y;V\r\n", "m.csv: holds a header but no measured point"},
+                "m.csv: holds no measured point", MeasurementProblem::NoPoint},
+        BadFile{"OnlyAHeader", "x;y;V\r\n", "m.csv: holds a header but no measured point",
+                MeasurementProblem::HeaderOnly},
         BadFile{"TooFewFields", "x,y,V\r\n\r\n1,2\r\n",
-                "m.csv:3: 2 fields where x, y and measured make 3"},
+                "m.csv:3: 2 fields where x, y and measured make 3", MeasurementProblem::FieldCount},
         BadFile{"ATrailingSeparator", "1,2,3,\n",
-                "m.csv:1: 4 fields where x, y and measured make 3"},
-        BadFile{"OneField", "1;2;3\n123\n", "m.csv:2: 1 field where x, y and measured make 3"},
-        BadFile{"AWordAfterTheHeader", "x,y,V\n1,2,abc\n", "m.csv:2: 'abc' is not a number"},
-        BadFile{"AnEmptyFieldAfterTheHeader", "x,y,V\n1,,3\n", "m.csv:2: '' is not a number"},
+                "m.csv:1: 4 fields where x, y and measured make 3", MeasurementProblem::FieldCount},
+        BadFile{"OneField", "1;2;3\n123\n", "m.csv:2: 1 field where x, y and measured make 3",
+                MeasurementProblem::FieldCount},
+        BadFile{"AWordAfterTheHeader", "x,y,V\n1,2,abc\n", "m.csv:2: 'abc' is not a number",
+                MeasurementProblem::NotANumber},
+        BadFile{"AnEmptyFieldAfterTheHeader", "x,y,V\n1,,3\n", "m.csv:2: '' is not a number",
+                MeasurementProblem::NotANumber},
         BadFile{"NotANumberInSpreadsheetSpelling", "x,y,V\n1,2,nan\n",
-                "m.csv:2: 'nan' is not a number"},
+                "m.csv:2: 'nan' is not a number", MeasurementProblem::NotANumber},
         BadFile{"PointDecimalsInTheSemicolonDialect", "x;y;V\n1.5;2;3\n",
                 "m.csv:2: '1.5' is not a number (this file separates its fields with \";\", so "
-                "its decimals take \",\")"},
+                "its decimals take \",\")",
+                MeasurementProblem::NotANumber},
         BadFile{"CommaDecimalsInTheCommaDialect", "1,2,3\n\"1,5\",2,3\n",
                 "m.csv:2: '1,5' is not a number (this file separates its fields with \",\", so "
-                "its decimals take \".\")"},
-        BadFile{"AQuoteNotClosed", "1,\"2,3\n", "m.csv:1: a quoted field is not closed"},
-        BadFile{"TextAfterAClosingQuote", "\"1\"x,2,3\n", "m.csv:1: text follows a closing quote"},
+                "its decimals take \".\")",
+                MeasurementProblem::NotANumber},
+        BadFile{"AQuoteNotClosed", "1,\"2,3\n", "m.csv:1: a quoted field is not closed",
+                MeasurementProblem::UnclosedQuote},
+        BadFile{"TextAfterAClosingQuote", "\"1\"x,2,3\n", "m.csv:1: text follows a closing quote",
+                MeasurementProblem::TextAfterQuote},
         BadFile{"AQuoteInsideAField", "1\"2,3,4\n",
-                "m.csv:1: a quote inside a field that does not start with one"},
-        BadFile{"MeasuredBeyondADouble", "1,2,1e400\n", "m.csv:1: '1e400' is out of range"},
-        BadFile{"XBeyondExtended", "1e5000,2,3\n", "m.csv:1: '1e5000' is out of range"},
-        BadFile{"ATrailingTab", "1\t2\t3\t\n", "m.csv:1: 4 fields where x, y and measured make 3"},
+                "m.csv:1: a quote inside a field that does not start with one",
+                MeasurementProblem::QuoteInField},
+        BadFile{"MeasuredBeyondADouble", "1,2,1e400\n", "m.csv:1: '1e400' is out of range",
+                MeasurementProblem::OutOfRange},
+        BadFile{"XBeyondExtended", "1e5000,2,3\n", "m.csv:1: '1e5000' is out of range",
+                MeasurementProblem::OutOfRange},
+        BadFile{"ATrailingTab", "1\t2\t3\t\n", "m.csv:1: 4 fields where x, y and measured make 3",
+                MeasurementProblem::FieldCount},
         BadFile{"BothDecimalsInOneTabField", "x\ty\tV\n1\t2\t1.234,5\n",
-                "m.csv:2: '1.234,5' is not a number"},
+                "m.csv:2: '1.234,5' is not a number", MeasurementProblem::NotANumber},
         BadFile{"CommasAfterATabbedFirstRow", "1\t2\t3\n1,2,3\n",
-                "m.csv:2: 1 field where x, y and measured make 3"}),
+                "m.csv:2: 1 field where x, y and measured make 3", MeasurementProblem::FieldCount}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,14 +43,14 @@ def server():
     site.stop()
 
 
-def start_browser():
-    """A headless Chromium of its own, with a fresh profile."""
+def start_browser(languages="pt-BR,pt"):
+    """A headless Chromium of its own, with a fresh profile, whose reader prefers
+    `languages`: by default Portuguese, as a student's in Brazil."""
     options = webdriver.ChromeOptions()
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--window-size=1280,900", "--lang=pt-BR"):
+                     "--window-size=1280,900", f"--lang={languages.split(',')[0]}"):
         options.add_argument(argument)
-    # The page speaks the browser's language: Portuguese, as a student's in Brazil.
-    options.add_experimental_option("prefs", {"intl.accept_languages": "pt-BR,pt"})
+    options.add_experimental_option("prefs", {"intl.accept_languages": languages})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     os.makedirs(DOWNLOADS, exist_ok=True)

@@ -263,9 +263,10 @@ def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_
     expected = [row.split(";") for row in out.splitlines()[1:]]
     assert [rows[0][3:5], rows[3][3:5]] == [shown_digits(row[3:5]) for row in expected]
     assert summary_numbers(text) == summary_numbers(err)
-    # The same bad rows stop quavelin-map at the first, with the reader's reason.
+    # The same bad rows stop quavelin-map at the first, with the reader's reason, which the
+    # page words in Portuguese.
     _, err = desktop_comparison(tmp_path, "10;10;99\nabc;5;50\n")
-    assert rows[1][5] in err
+    assert err.endswith(": 'abc' is not a number") and rows[1][5] == "'abc' não é um número"
 
     # A reload keeps the table.
     browser.refresh()
@@ -453,8 +454,8 @@ def test_a_file_too_large_is_refused_with_the_desktops_reason_and_the_table_kept
     message = element(browser, "measurements-message")
     WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: message.text)
     _, err = desktop("--compare", str(large), "--quiet")
-    assert "larger than 64 MiB" in message.text
-    assert message.text in err
+    assert "larger than 64 MiB" in err
+    assert message.text == "O arquivo passa de 64 MiB, o máximo para um arquivo de medidas"
     assert table_rows(browser) == rows
 
 
@@ -467,15 +468,25 @@ def test_the_figure_svg_holds_the_desktops_lines_and_embeds_its_font(browser, se
     query = {**SMALL_TANK, "equipotentials": "1", "fieldlines": "1", "fieldlinecount": "4",
              "scale": "2"}
     open_page(browser, server, "?" + urllib.parse.urlencode(query))
+    # In English, the figure's words are the command line's.
+    from selenium.webdriver.support.ui import Select
+    Select(element(browser, "language")).select_by_value("en")
+    try:
+        check_the_english_figure(browser, tmp_path)
+    finally:
+        Select(element(browser, "language")).select_by_value("pt")
+
+
+def check_the_english_figure(browser, tmp_path):
     paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
                "5\t5\t80\n10\t7,5\t20\n")
-    wait_for_summary(browser, "2 medidas")
+    wait_for_summary(browser, "2 points")
     assert wait_for_lines(browser) == "ready"
     layer = element(browser, "lines-layer")
     WebDriverWait(browser, 30).until(
         lambda driver: len(layer.find_elements(By.CSS_SELECTOR, "[data-part=measurement]")) > 0)
 
-    figure = ElementTree.fromstring(downloaded(browser, "download-figure-svg", "figura.svg"))
+    figure = ElementTree.fromstring(downloaded(browser, "download-figure-svg", "figure.svg"))
     measurements = tmp_path / "lab.csv"
     measurements.write_text("5;5;80\n10;7,5;20\n")
     tank = ["--length", "40", "--height", "30", "--field-lines", "4", "--quiet",
@@ -522,12 +533,12 @@ def test_the_figure_svg_holds_the_desktops_lines_and_embeds_its_font(browser, se
     assert {text.get("font-family") for text in figure.iter("{http://www.w3.org/2000/svg}text")} \
         == {"DejaVu Sans"}
 
-    png = downloaded(browser, "download-figure-png", "figura.png")
+    png = downloaded(browser, "download-figure-png", "figure.png")
     assert png.startswith(b"\x89PNG\r\n\x1a\n")
     width, height = struct.unpack(">II", png[16:24])
     assert (width, height) == (round(svg_number(figure.get("width")) * 4),
                                round(svg_number(figure.get("height")) * 4))
-    map_png = downloaded(browser, "download-map-png", "mapa.png")
+    map_png = downloaded(browser, "download-map-png", "map.png")
     assert struct.unpack(">II", map_png[16:24]) == (41, 31)
 
 
@@ -548,7 +559,7 @@ def test_english_is_one_more_table_of_words(browser, server, tmp_path, no_measur
         # Typed or pasted rows read as a comma-separated file does, in English.
         out, err = desktop_comparison(tmp_path, "2,2,99.1\n15,0.4,98.5\n")
         assert summary == err
-        assert downloaded(browser, "download-comparison-csv", "comparacao.csv").decode() == out
+        assert downloaded(browser, "download-comparison-csv", "comparison.csv").decode() == out
         # The choice outlasts a reload.
         browser.refresh()
         wait_for_summary(browser, "2 points")

@@ -9,6 +9,7 @@ import csv
 import io
 import json
 import os
+import re
 import subprocess
 import urllib.parse
 
@@ -107,7 +108,8 @@ def point_at(browser, x, y):
     prefix = f"x = {x}, y = {y}: "
     probe = element(browser, "probe")
     WebDriverWait(browser, 30, poll_frequency=0.05).until(
-        lambda driver: probe.text.startswith(prefix) or f"at ({x}, {y})" in probe.text)
+        lambda driver: probe.text.startswith(prefix) or
+        any(f"({x}{separator} {y})" in probe.text for separator in ",;"))
     return probe.text.removeprefix(prefix)
 
 
@@ -212,7 +214,9 @@ def test_a_fault_shows_its_message_and_the_page_goes_on(browser, server, sides):
     set_fields(browser, sides)
     assert wait_for_map(browser, "fault") == "fault"
     _, err = desktop(*tank_arguments(sides), "--quiet", "--csv", "-")
-    assert element(browser, "message").text == err.strip().removeprefix("quavelin-map: ")
+    # The command line's point, in the page's words (test_words.py holds them to it).
+    x, y = re.search(r"at \((-?\d+), (-?\d+)\)$", err.strip()).groups()
+    assert element(browser, "message").text.endswith(f" em ({x}; {y})")
 
     set_fields(browser, {"length": "150", "height": "150"})
     assert wait_for_map(browser, "ready", "fault") == "ready"

@@ -1,5 +1,6 @@
 // The page's downloads: each button offers its file once what it holds is on screen.
 import { figurePngBlob, figureSvgText } from "./figure.js";
+import { words } from "./words.js";
 
 // The figure's PNG, in pixels a unit of the figure (a tank pixel).
 const FIGURE_PNG_SCALE = 4;
@@ -34,20 +35,20 @@ export function updateDownloads() {
 export function initDownloads(from) {
     sources = from;
     button("download-map-png").addEventListener("click", () => {
-        mapCanvas.toBlob((blob) => download("mapa.png", blob), "image/png");
+        mapCanvas.toBlob((blob) => download(`${words.files.map}.png`, blob), "image/png");
     });
     button("download-lines-csv").addEventListener("click", () => {
-        download("linhas.csv", new Blob([sources.linesCsv()], { type: "text/csv" }));
+        download(`${words.files.lines}.csv`, new Blob([sources.linesCsv()], { type: "text/csv" }));
     });
     button("download-figure-svg").addEventListener("click", async () => {
         const text = await figureSvgText(sources.figure());
-        download("figura.svg", new Blob([text], { type: "image/svg+xml" }));
+        download(`${words.files.figure}.svg`, new Blob([text], { type: "image/svg+xml" }));
     });
     button("download-figure-png").addEventListener("click", async () => {
-        download("figura.png", await figurePngBlob(sources.figure(), FIGURE_PNG_SCALE));
+        download(`${words.files.figure}.png`, await figurePngBlob(sources.figure(), FIGURE_PNG_SCALE));
     });
     button("download-comparison-csv").addEventListener("click", () => {
-        download("comparacao.csv", new Blob([sources.comparisonCsv()], { type: "text/csv" }));
+        download(`${words.files.comparison}.csv`, new Blob([sources.comparisonCsv()], { type: "text/csv" }));
     });
     updateDownloads();
 }

@@ -5,7 +5,7 @@ import { updateDownloads } from "./downloads.js";
 import { figureItems } from "./figure.js";
 import { field } from "./fields.js";
 import { Newest, WorkerFailed } from "./protocol.js";
-import { words } from "./words.js";
+import { figureWords, pointFault, words } from "./words.js";
 
 // The figure's parts that lie over the map.
 const LAYER_PARTS = ["equipotential", "field-line", "arrow", "label", "measurement"];
@@ -33,6 +33,7 @@ let measuredPoints = { measurements: [], scale: 1 };  // the table's points, for
 let measuredKey = JSON.stringify(measuredPoints);  // the points, to compare
 let figureMeasuredKey = null;  // the points of the figure shown or asked for
 let figureViewScale = null;    // and its view's scale
+let figureLanguage = null;     // and the language of its words
 
 export const linesCsvText = () => linesCsv;
 export const filesFigure = () => shownFigure;
@@ -68,11 +69,13 @@ export async function updateLines() {
     linesStatus.hidden = !(wanted.equipotentials || wanted.fieldLines > 0);
     figureMeasuredKey = measuredKey;
     figureViewScale = viewScale;
+    figureLanguage = document.documentElement.lang;
     let reply;
     tracing = true;
     try {
         reply = await traces.ask({
             type: "lines", ...wanted, potentials: shownMap.potentials, ...measuredPoints, viewScale,
+            figureWords: figureWords(),
         });
     } catch (error) {
         tracing = false;
@@ -89,7 +92,7 @@ export async function updateLines() {
     viewFigure = reply.view;
     linesCsv = reply.csv;
     drawFigureLayer();
-    if (reply.fault) message.textContent = reply.fault;
+    if (reply.fault) message.textContent = pointFault(reply.fault);
     setLinesState(reply.fault ? "fault" : "ready");
     updateFigure();
 }
@@ -130,13 +133,17 @@ export function forgetLines() {
 // lines again; the files' figure changes with the points only.
 async function updateFigure() {
     if (tracing || !shownFigure) return;
-    const withFile = measuredKey !== figureMeasuredKey;
+    const language = document.documentElement.lang;
+    const withFile = measuredKey !== figureMeasuredKey || language !== figureLanguage;
     if (!withFile && viewScale === figureViewScale) return;
     figureMeasuredKey = measuredKey;
     figureViewScale = viewScale;
+    figureLanguage = language;
     let reply;
     try {
-        reply = await figures.ask({ type: "figure", ...measuredPoints, viewScale, withFile });
+        reply = await figures.ask({
+            type: "figure", ...measuredPoints, viewScale, withFile, figureWords: figureWords(),
+        });
     } catch (error) {
         message.textContent = words.engineFailed(error.message);
         return;
@@ -146,6 +153,11 @@ async function updateFigure() {
     viewFigure = reply.view;
     drawFigureLayer();
     updateDownloads();
+}
+
+// The figure again, in the words of the language chosen.
+export function wordFigureAgain() {
+    updateFigure();
 }
 
 // The table's measured points, {measurements: [{x, y, difference}], scale}.

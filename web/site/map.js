@@ -2,7 +2,7 @@
 // pixel per grid point; and the probe's text of the grid point pointed at.
 import { updateDownloads } from "./downloads.js";
 import { Newest, WorkerFailed } from "./protocol.js";
-import { words } from "./words.js";
+import { pointFault, words } from "./words.js";
 
 // A map that takes longer than this, in milliseconds, shows its progress as it goes.
 const PROGRESS_AFTER = 300;
@@ -20,6 +20,7 @@ let sweeps;            // its newest sweep
 let probes;            // the helper's newest probe
 let hooks;             // {onMapShown({tank, potentials}), onMapForgotten(), onFitted(scale)}
 let shownTank = null;  // the tank of the map on screen, once it is whole
+let shownFault = null; // the fault {kind, x, y} that ended the last map, for its words
 let pending = null;    // the map being swept: {tank, canvas, context, timer, showing}
 let sweepCount = 0;    // for the maps' performance marks
 let probeInFlight = false;
@@ -67,7 +68,8 @@ export async function startMap(tank) {
             if (pending === started) failMap(started);
             return;
         }
-        swept = { fault: words.engineFailed(error.message) };
+        message.textContent = words.engineFailed(error.message);
+        swept = { fault: null, failed: true };
     }
     if (swept && pending === started) finishMap(swept);
 }
@@ -135,15 +137,16 @@ function drawColumns(sweep, reply) {
     if (sweep.showing) showMap(canvas);
 }
 
-function finishMap({ fault, potentials }) {
+function finishMap({ fault, potentials, failed }) {
     const done = pending;
     clearTimeout(done.timer);
     pending = null;
     progress.hidden = true;
     performance.measure("map", `map-start-${done.id}`);
-    if (fault) {
+    shownFault = fault;
+    if (fault || failed) {
         clearMap();
-        message.textContent = fault;
+        if (fault) message.textContent = pointFault(fault);
         setMapState("fault");
         return;
     }
@@ -175,7 +178,7 @@ export async function probe(x, y) {
     }
     probeInFlight = false;
     if (reply && tank === shownTank) {
-        probeOutput.textContent = reply.faulted ? reply.text : words.probe(reply.x, reply.y, reply.text);
+        probeOutput.textContent = reply.fault ? pointFault(reply.fault) : words.probe(reply.x, reply.y, reply.text);
     }
     if (probeQueued) {
         const queued = probeQueued;
@@ -196,8 +199,9 @@ function markProbe() {
     probeMark.style.top = `${top}px`;
 }
 
-// The probe again, in the words of the language chosen.
+// The probe again, and the map's fault, in the words of the language chosen.
 export function probeAgain() {
+    if (shownFault && pending === null) message.textContent = pointFault(shownFault);
     if (probePoint) probe(probePoint.x, probePoint.y);
     else probeOutput.textContent = words.probeHint;
 }

@@ -5,7 +5,7 @@ import { updateDownloads } from "./downloads.js";
 import { field } from "./fields.js";
 import { Newest } from "./protocol.js";
 import { readStoredTable, storeTable } from "./tablestore.js";
-import { words } from "./words.js";
+import { rowProblem, words } from "./words.js";
 
 const CELLS = ["x", "y", "measured"];
 const ROW_KEYS = [...CELLS, "note"];
@@ -24,7 +24,7 @@ let helper;            // reads the rows and compares them
 let comparisons;       // its newest comparison
 let onMeasuredPoints;  // hears the points compared, for the figure
 let tableRows = [];    // the table's rows as typed: {x, y, measured, note}, note the reader's
-                       // reason for a line pasted or opened that held no numbers
+                       // problem {kind, ...} with a line pasted or opened that held no numbers
 let fileNotation = null;  // how the file opened writes its numbers, for its CSV
 let comparisonCsv = null;  // the table's comparison, as its CSV
 let readTank = null;   // the last tank the fields held whole, which the table is held against
@@ -202,7 +202,7 @@ async function readRows(request, place) {
         measurementsMessage.textContent = words.engineFailed(error.message);
         return;
     }
-    measurementsMessage.textContent = reply.problem;
+    measurementsMessage.textContent = rowProblem(reply.problem);
     if (reply.rows.length === 0) return;
     place(reply.rows.map((read) => ({
         x: read.x ?? "",
@@ -316,7 +316,7 @@ function showResult(tr) {
         ["theory", "difference", "status"].map((key) => tr.querySelector(`.${key}`));
     theory.textContent = result && !result.fault ? probeDigits(result.theory, words.decimal) : "";
     difference.textContent = result && !result.fault ? probeDigits(result.difference, words.decimal) : "";
-    status.textContent = result?.fault ? words.rowFault(result.fault, result.problem) : note;
+    status.textContent = rowProblem(result?.fault ? result.problem : note);
     tr.dataset.fault = result?.fault ?? (note ? "unreadable" : "");
     if (tr.dataset.fault) tr.setAttribute("aria-invalid", "true");
     else tr.removeAttribute("aria-invalid");

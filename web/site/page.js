@@ -6,7 +6,7 @@ import {
 } from "./fields.js";
 import {
     filesFigure, fitLines, forgetLines, initLines, linesCsvText, linesOnMap, setLabSettings,
-    setMeasuredPoints,
+    setMeasuredPoints, wordFigureAgain,
 } from "./lines.js";
 import { clearMap, initMap, isTankOnScreen, probeAgain, setMapState, startMap } from "./map.js";
 import {
@@ -112,6 +112,7 @@ function onLanguageChosen() {
         // Not kept: the page still switches.
     }
     useLanguage(language);
+    wordFigureAgain();
     nameRows();
     readFields();
     compareTable();

@@ -8,7 +8,9 @@
 //                                                  terms} or null while a field is wrong}
 //   {type: "readLab", texts: {levels, fieldlinecount, scale}}
 //                                              -> {problems, lab: {levels, fieldLines} or null}
-//   {type: "probe", tank, x, y, decimal}       -> {x, y, text, faulted}
+//   {type: "probe", tank, x, y, decimal}       -> {x, y, text} or {x, y, fault}: a fault is
+//                                                 {kind, x, y}, x and y "" for the lines'
+//                                                 fault, which has no point
 //   {type: "sweep", tank}                      -> progress {first, end, width, height, rgba}
 //                                                 columns as they are done, then
 //                                                 {fault, potentials}: the values column by
@@ -21,7 +23,10 @@
 //                                              -> {figure, view}: the last lines' figure with
 //                                                 other measured points or for another view;
 //                                                 the files' figure only withFile
-//   {type: "readRows", text or file, name}     -> {rows, notation, problem}
+//   {type: "readRows", text or file, name}     -> {rows, notation, problem}: a problem is
+//                                                 {kind, field, count, separator, decimal,
+//                                                 x, y, length, height, scale}, null when
+//                                                 the rows hold points
 //   {type: "compare", tank, text, scale, decimal, notation}
 //                                              -> {rows, summary, csv, scale}
 //   {type: "colors"}                           -> {colors}: the bands' CSS colours

@@ -30,14 +30,21 @@ async function transact(mode, work) {
     });
 }
 
+// A row's note: the reader's problem {kind, ...} with its line, or text as older pages kept it.
+function isNote(note) {
+    return typeof note === "string" ||
+        (note !== null && typeof note === "object" && !Array.isArray(note) && typeof note.kind === "string");
+}
+
 // A stored row, [x, y, measured, note] or the older {x, y, measured, note}, as the table
 // keeps it; null when it is not one.
 function storedRow(row, keys) {
     if (row === null || typeof row !== "object") return null;
     const list = Array.isArray(row);
-    const texts = keys.map((key, at) => (list ? row[at] : row[key]) ?? "");
-    if ((list && row.length > keys.length) || !texts.every((text) => typeof text === "string")) return null;
-    return Object.fromEntries(keys.map((key, at) => [key, texts[at]]));
+    const values = keys.map((key, at) => (list ? row[at] : row[key]) ?? "");
+    const valid = values.every((value, at) => (keys[at] === "note" ? isNote(value) : typeof value === "string"));
+    if ((list && row.length > keys.length) || !valid) return null;
+    return Object.fromEntries(keys.map((key, at) => [key, values[at]]));
 }
 
 function isNotation(notation) {

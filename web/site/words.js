@@ -1,6 +1,11 @@
-// The page's texts, one table a language: Portuguese, as the window's, and English. `page`
-// holds the texts of the page's elements by their data-word names; the rest are the texts
-// that the script writes.
+// The page's texts, one table a language: Portuguese, as the window's, English and Spanish.
+// `page` holds the texts of the page's elements by their data-word names; the rest are the
+// texts that the script writes. `decimal` is the language's own separator, which the
+// reader's region may change (readerDecimal).
+
+// A point as the page writes it: with "," decimals its coordinates are parted by ";".
+const point = (x, y) => (words.decimal === "," ? `(${x}; ${y})` : `(${x}, ${y})`);
+
 const portuguese = {
     decimal: ",",
     probe: (x, y, value) => `x = ${x}, y = ${y}: ${value}`,
@@ -15,14 +20,53 @@ const portuguese = {
         notLevels: () => "Escreva os níveis em volts separados por ponto e vírgula: 25; 50; 75",
     },
     pasted: "colagem",
-    // Rows typed or pasted download with "," decimals, separated by ";".
-    tableNotation: { dialect: "semicolon", decimal: "," },
+    // The downloads' names, in plain ASCII for any disk.
+    files: { map: "mapa", lines: "linhas", figure: "figura", comparison: "comparacao" },
+    // The figure's words (the engine's FigureWords), each a pattern with its fields in braces.
+    figure: {
+        volts: "{volts} V",
+        bandsTitle: "Faixas, N = {width} V",
+        bandRange: "{from} a {to} V",
+        outside: "fora",
+        plate: "V{number} = {volts} V",
+        seriesCaption: "Cuba {length} \u00d7 {height} px, série de {harmonics} harmônicos",
+        linesCaption: "{equipotentials} linhas equipotenciais, {fieldLines} linhas de campo de E = \u2212\u2207V",
+        measuredTitle: "Medido \u2212 teoria",
+        aboveTheory: "acima da série",
+        belowTheory: "abaixo dela",
+        largest: "maior: {volts} V",
+        scaleBarOne: "{units} unidade = {pixels} px",
+        scaleBarMany: "{units} unidades = {pixels} px",
+    },
     cell: (key, row) => `${{ x: "x", y: "y", measured: "Medido" }[key]}, linha ${row}`,
     removeRow: (row) => `Remover a linha ${row}`,
-    rowFault: (fault, reason) => (fault === "outside" ? `Fora da cuba: ${reason}` : reason),
+    at: "em",
+    faults: {
+        invalidOperation: "Operação de ponto flutuante inválida",
+        divisionByZero: "Divisão por zero em ponto flutuante",
+        overflow: "Estouro de ponto flutuante",
+        undefined: "Nenhum potencial está definido",
+        insulator: "Não há potencial dentro de um isolante",
+    },
+    rowProblems: {
+        unclosedQuote: () => "Um campo entre aspas não foi fechado",
+        textAfterQuote: () => "Há texto depois das aspas que fecham um campo",
+        quoteInField: () => "Aspas dentro de um campo que não começa com elas",
+        fieldCount: ({ count }) => `${count} ${count === 1 ? "campo" : "campos"} onde x, y e medido são 3`,
+        notANumber: ({ field, separator, decimal }) => `'${field}' não é um número` + (separator
+            ? ` (este arquivo separa os campos com "${separator}", então os decimais levam "${decimal}")`
+            : ""),
+        outOfRange: ({ field }) => `'${field}' está fora do alcance`,
+        noPoint: () => "Nenhum ponto medido",
+        headerOnly: () => "Um cabeçalho, mas nenhum ponto medido",
+        tooLarge: ({ field }) => `O arquivo passa de ${field}, o máximo para um arquivo de medidas`,
+        outside: ({ x, y, length, height, scale }) =>
+            `Fora da cuba: o ponto ${point(x, y)} não está entre 0 e ${length} por 0 e ${height} ` +
+            (scale === "1" ? "pixels" : `na unidade do arquivo, a ${scale} pixels por unidade`),
+    },
     summary: ({ count, mean, rms, largest, largestX, largestY }) =>
         `${count} ${count === "1" ? "medida" : "medidas"}; diferença média ${mean} V; ` +
-        `RMS ${rms} V; maior |diferença| ${largest} V em (${largestX}; ${largestY})`,
+        `RMS ${rms} V; maior |diferença| ${largest} V em ${point(largestX, largestY)}`,
     noMeasurements: "Nenhuma medida comparada",
     engineFailed: (reason) => `O cálculo falhou: ${reason}`,
     engineMissing: (reason) => `Não foi possível carregar o cálculo: ${reason}`,
@@ -98,14 +142,51 @@ const english = {
         notLevels: () => "Write the levels in volts separated by semicolons: 25; 50; 75",
     },
     pasted: "paste",
-    // Rows typed or pasted download with "." decimals, separated by ",".
-    tableNotation: { dialect: "comma", decimal: "." },
+    files: { map: "map", lines: "lines", figure: "figure", comparison: "comparison" },
+    figure: {
+        volts: "{volts} V",
+        bandsTitle: "Bands, N = {width} V",
+        bandRange: "{from} to {to} V",
+        outside: "outside",
+        plate: "V{number} = {volts} V",
+        seriesCaption: "Tank {length} \u00d7 {height} px, series of {harmonics} harmonics",
+        linesCaption: "{equipotentials} equipotential lines, {fieldLines} field lines of E = \u2212\u2207V",
+        measuredTitle: "Measured \u2212 theory",
+        aboveTheory: "above the series",
+        belowTheory: "below it",
+        largest: "largest: {volts} V",
+        scaleBarOne: "{units} unit = {pixels} px",
+        scaleBarMany: "{units} units = {pixels} px",
+    },
     cell: (key, row) => `${{ x: "x", y: "y", measured: "Measured" }[key]}, row ${row}`,
     removeRow: (row) => `Remove row ${row}`,
-    rowFault: (fault, reason) => (fault === "outside" ? `Outside the tank: ${reason}` : reason),
+    at: "at",
+    faults: {
+        invalidOperation: "Invalid floating point operation",
+        divisionByZero: "Floating point division by zero",
+        overflow: "Floating point overflow",
+        undefined: "No potential is defined",
+        insulator: "No potential inside an insulator",
+    },
+    rowProblems: {
+        unclosedQuote: () => "A quoted field is not closed",
+        textAfterQuote: () => "Text follows a closing quote",
+        quoteInField: () => "A quote inside a field that does not start with one",
+        fieldCount: ({ count }) => `${count} ${count === 1 ? "field" : "fields"} where x, y and measured make 3`,
+        notANumber: ({ field, separator, decimal }) => `'${field}' is not a number` + (separator
+            ? ` (this file separates its fields with "${separator}", so its decimals take "${decimal}")`
+            : ""),
+        outOfRange: ({ field }) => `'${field}' is out of range`,
+        noPoint: () => "No measured point",
+        headerOnly: () => "A header but no measured point",
+        tooLarge: ({ field }) => `The file is larger than ${field}, the most a measurements file may hold`,
+        outside: ({ x, y, length, height, scale }) =>
+            `Outside the tank: the point ${point(x, y)} is not within 0 to ${length} by 0 to ${height} ` +
+            (scale === "1" ? "pixels" : `in the file's unit, at ${scale} pixels to the unit`),
+    },
     summary: ({ count, mean, rms, largest, largestX, largestY }) =>
         `${count} ${count === "1" ? "point" : "points"}, mean difference ${mean} V, ` +
-        `RMS difference ${rms} V, largest |difference| ${largest} V at (${largestX}, ${largestY})`,
+        `RMS difference ${rms} V, largest |difference| ${largest} V at ${point(largestX, largestY)}`,
     noMeasurements: "No measurement compared",
     engineFailed: (reason) => `The computation failed: ${reason}`,
     engineMissing: (reason) => `The computation could not be loaded: ${reason}`,
@@ -167,23 +248,186 @@ const english = {
     },
 };
 
-export const languages = { pt: portuguese, en: english };
+
+const spanish = {
+    decimal: ",",
+    probe: (x, y, value) => `x = ${x}, y = ${y}: ${value}`,
+    probeHint: "Apunte al mapa",
+    problems: {
+        empty: () => "Valores incompletos",
+        notNumber: () => "No es un número: escriba, por ejemplo, -12,5 o 100",
+        notInteger: ({ least, most }) => `Escriba un número entero de ${least} a ${most}`,
+        outOfRange: ({ least, most }) =>
+            least < most ? `Escriba un número entero de ${least} a ${most}` : "Número fuera de rango",
+        notPositive: () => "Escriba un número mayor que 0",
+        notLevels: () => "Escriba los niveles en voltios separados por punto y coma: 25; 50; 75",
+    },
+    pasted: "pegado",
+    files: { map: "mapa", lines: "lineas", figure: "figura", comparison: "comparacion" },
+    figure: {
+        volts: "{volts} V",
+        bandsTitle: "Franjas, N = {width} V",
+        bandRange: "{from} a {to} V",
+        outside: "fuera",
+        plate: "V{number} = {volts} V",
+        seriesCaption: "Cubeta {length} \u00d7 {height} px, serie de {harmonics} armónicos",
+        linesCaption: "{equipotentials} líneas equipotenciales, {fieldLines} líneas de campo de E = \u2212\u2207V",
+        measuredTitle: "Medido \u2212 teoría",
+        aboveTheory: "sobre la serie",
+        belowTheory: "debajo de ella",
+        largest: "mayor: {volts} V",
+        scaleBarOne: "{units} unidad = {pixels} px",
+        scaleBarMany: "{units} unidades = {pixels} px",
+    },
+    cell: (key, row) => `${{ x: "x", y: "y", measured: "Medido" }[key]}, fila ${row}`,
+    removeRow: (row) => `Quitar la fila ${row}`,
+    at: "en",
+    faults: {
+        invalidOperation: "Operación de punto flotante no válida",
+        divisionByZero: "División por cero en punto flotante",
+        overflow: "Desbordamiento de punto flotante",
+        undefined: "No hay ningún potencial definido",
+        insulator: "No hay potencial dentro de un aislante",
+    },
+    rowProblems: {
+        unclosedQuote: () => "Un campo entre comillas no está cerrado",
+        textAfterQuote: () => "Hay texto después de las comillas que cierran un campo",
+        quoteInField: () => "Comillas dentro de un campo que no empieza con ellas",
+        fieldCount: ({ count }) => `${count} ${count === 1 ? "campo" : "campos"} donde x, y y medido son 3`,
+        notANumber: ({ field, separator, decimal }) => `'${field}' no es un número` + (separator
+            ? ` (este archivo separa los campos con "${separator}", así que sus decimales llevan "${decimal}")`
+            : ""),
+        outOfRange: ({ field }) => `'${field}' está fuera de rango`,
+        noPoint: () => "Ningún punto medido",
+        headerOnly: () => "Un encabezado, pero ningún punto medido",
+        tooLarge: ({ field }) => `El archivo pasa de ${field}, lo máximo para un archivo de medidas`,
+        outside: ({ x, y, length, height, scale }) =>
+            `Fuera de la cubeta: el punto ${point(x, y)} no está entre 0 y ${length} por 0 y ${height} ` +
+            (scale === "1" ? "píxeles" : `en la unidad del archivo, a ${scale} píxeles por unidad`),
+    },
+    summary: ({ count, mean, rms, largest, largestX, largestY }) =>
+        `${count} ${count === "1" ? "medida" : "medidas"}; diferencia media ${mean} V; ` +
+        `RMS ${rms} V; mayor |diferencia| ${largest} V en ${point(largestX, largestY)}`,
+    noMeasurements: "Ninguna medida comparada",
+    engineFailed: (reason) => `El cálculo falló: ${reason}`,
+    engineMissing: (reason) => `No se pudo cargar el cálculo: ${reason}`,
+    workerFailed: "El cálculo no se cargó o se detuvo; intentando de nuevo…",
+    storedTableDamaged: "Parte de las medidas guardadas en este navegador estaba dañada y se descartó.",
+    page: {
+        subtitle: "El potencial electrostático en una cubeta rectangular de cuatro placas",
+        newVersion: "Hay una nueva versión lista: recargue la página para usarla.",
+        plates: "Tensiones en las placas",
+        sides: "Dimensiones de la cubeta",
+        length: "Largo",
+        height: "Alto",
+        vmaxHeading: "Tensión máxima",
+        series: "Serie",
+        terms: "Armónicos",
+        lines: "Líneas",
+        equipotentials: "Equipotenciales",
+        levels: "Niveles",
+        levelsHint: "Vacío: los bordes de las franjas",
+        fieldLines: "Líneas de campo",
+        fieldLineCount: "Cuántas",
+        start: "Iniciar",
+        clear: "Limpiar",
+        probeHeading: "Valor puntual",
+        linesStatus: "Trazando las líneas…",
+        downloadMap: "Descargar mapa (PNG)",
+        downloadLines: "Descargar líneas (CSV)",
+        downloadFigureSvg: "Descargar figura (SVG)",
+        downloadFigurePng: "Descargar figura (PNG)",
+        legendHeading: "Índice de colores",
+        measurementsHeading: "Medidas",
+        measurementsHint: "Escriba x, y y la tensión medida, pegue filas de una hoja de cálculo o abra un archivo CSV.",
+        scale: "Unidad",
+        scaleHint: "Píxeles de la cubeta por unidad de x e y",
+        openFile: "Abrir archivo CSV",
+        clearMeasurements: "Borrar medidas",
+        measured: "Medido (V)",
+        theory: "Teoría (V)",
+        difference: "Diferencia (V)",
+        status: "Estado",
+        remove: "Quitar",
+        downloadComparison: "Descargar comparación (CSV)",
+        noscript: "Esta página necesita JavaScript para calcular el mapa.",
+        language: "Idioma",
+        mapArea: "Mapa del potencial",
+        mapLabel: "Mapa del potencial: apunte, toque o use las flechas para leer el valor en un punto",
+        mapProgress: "Progreso del mapa",
+        band0: "0 a N",
+        band1: "N a 2N",
+        band2: "2N a 3N",
+        band3: "3N a 4N",
+        band4: "4N a 5N",
+        band5: "5N a 6N",
+        band6: "6N a 7N",
+        band7: "7N a 8N",
+        band8: "8N a 9N",
+        band9: "9N a 10N",
+        outOfScale: "Fuera de la escala: 0 o menos, 10N o más",
+    },
+};
+
+export const languages = { pt: portuguese, en: english, es: spanish };
+
+// The browser's language tags, in its order of preference.
+const browserTags = () => (navigator.languages?.length ? navigator.languages : [navigator.language]).map(String);
 
 // The language of the browser when it is one of the tables', else Portuguese.
 export function browserLanguage() {
-    for (const tag of navigator.languages ?? [navigator.language]) {
-        const language = String(tag).slice(0, 2).toLowerCase();
+    for (const tag of browserTags()) {
+        const language = tag.slice(0, 2).toLowerCase();
         if (language in languages) return language;
     }
     return "pt";
 }
 
+// The decimal separator of the reader's region for a language: that of the browser's first
+// tag in the language ("es-MX" writes "."), else the language's own.
+export function readerDecimal(language) {
+    const tag = browserTags().find((each) => each.slice(0, 2).toLowerCase() === language) ?? language;
+    try {
+        const decimal = new Intl.NumberFormat(tag).formatToParts(1.5).find((part) => part.type === "decimal");
+        if (decimal && [",", "."].includes(decimal.value)) return decimal.value;
+    } catch {
+        // a tag that Intl does not know keeps the language's separator
+    }
+    return languages[language]?.decimal ?? ",";
+}
+
 export let words = portuguese;
 
-// Switches the script's words and puts the table's texts into the page's elements.
+// The figure's words for the engine, with the reader's decimal separator.
+export const figureWords = () => ({ ...words.figure, decimal: words.decimal });
+
+// A fault {kind, x, y} in the reader's words, naming its point when it has one.
+export function pointFault(fault) {
+    const text = words.faults[fault.kind] ?? fault.kind;
+    return fault.x === "" ? text : `${text} ${words.at} ${point(fault.x, fault.y)}`;
+}
+
+// Why a row or a file gives no point, {kind, ...values}, in the reader's words; a reason
+// kept as text by an older page stays as it was.
+export function rowProblem(problem) {
+    if (!problem) return "";
+    if (typeof problem === "string") return problem;
+    const word = words.rowProblems[problem.kind];
+    return word ? word(problem) : pointFault(problem);
+}
+
+// Switches the script's words, with the decimal separator of the reader's region, and puts
+// the table's texts into the page's elements.
 export function useLanguage(language) {
-    words = languages[language] ?? portuguese;
-    document.documentElement.lang = language in languages ? language : "pt";
+    const known = language in languages ? language : "pt";
+    const decimal = readerDecimal(known);
+    words = {
+        ...languages[known],
+        decimal,
+        // Rows typed or pasted download as a spreadsheet of the region reads them.
+        tableNotation: decimal === "," ? { dialect: "semicolon", decimal } : { dialect: "comma", decimal },
+    };
+    document.documentElement.lang = known;
     for (const element of document.querySelectorAll("[data-word]")) {
         element.textContent = words.page[element.dataset.word];
     }

@@ -13,7 +13,7 @@ let lines = null;  // the last lines traced, for their figure
 // The figure as quavelin-map --svg draws it, and laid out for the map's view.
 function figures(request, withFile) {
     const described = (unitsPerTankPixel) =>
-        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel));
+        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel, request.figureWords));
     const figure = withFile || request.viewScale === 1 ? described(1) : undefined;
     return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
 }
@@ -115,7 +115,7 @@ async function answer(engine, request) {
         case "readRows": {
             if (!request.file) return readPastedRows(engine, request.text, request.name);
             const limit = engine.measurementFileLimit(request.name);
-            if (request.file.size > limit.bytes) return { rows: [], notation: null, problem: limit.message };
+            if (request.file.size > limit.bytes) return { rows: [], notation: null, problem: limit.problem };
             const text = await request.file.text();
             return keepRefusedCells(text, engine.readMeasurementRows(text, request.name));
         }
