@@ -50,8 +50,15 @@ struct SeriesCaption {
     int harmonics = 0;
 };
 
+// A layout of electrodes, as the caption names it.
+struct LayoutCaption {
+    std::string name;
+    std::int32_t length = 0;
+    std::int32_t height = 0;
+};
+
 // What the figure's caption says of a field: its kind, with its values.
-using FieldCaption = std::variant<SeriesCaption>;
+using FieldCaption = std::variant<SeriesCaption, LayoutCaption>;
 
 enum class TankSide { Top, Right, Bottom, Left };
 

@@ -91,12 +91,21 @@ std::vector<std::string> CaptionLines(const FigureContent& content) {
     for (const TankLine& line : content.lines)
         if (Drawn(line)) (line.kind == LineKind::Equipotential ? equipotentials : fieldLines)++;
     const FigureWords& words = content.words;
-    const auto fieldCaption = [&](const SeriesCaption& series) {
-        return FilledPattern(words.seriesCaption,
-                             {{"length", std::to_string(series.length)},
-                              {"height", std::to_string(series.height)},
-                              {"harmonics", std::to_string(series.harmonics)}});
+    struct FieldCaptionText {
+        const FigureWords& words;
+        std::string operator()(const SeriesCaption& series) const {
+            return FilledPattern(words.seriesCaption,
+                                 {{"length", std::to_string(series.length)},
+                                  {"height", std::to_string(series.height)},
+                                  {"harmonics", std::to_string(series.harmonics)}});
+        }
+        std::string operator()(const LayoutCaption& layout) const {
+            return FilledPattern(words.layoutCaption, {{"name", layout.name},
+                                                       {"length", std::to_string(layout.length)},
+                                                       {"height", std::to_string(layout.height)}});
+        }
     };
+    const FieldCaptionText fieldCaption{words};
     return {std::visit(fieldCaption, content.field.Caption()),
             FilledPattern(words.linesCaption, {{"equipotentials", std::to_string(equipotentials)},
                                                {"fieldLines", std::to_string(fieldLines)}})};
