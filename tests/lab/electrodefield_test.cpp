@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "fieldlines.h"
+#include "figure.h"
+#include "figurewords.h"
 #include "layoutpresets.h"
+#include "potentialgrid.h"
 
 namespace {
 
@@ -133,6 +136,31 @@ TEST(ElectrodeField, FieldLinesStopBeforeAnInsulator) {
 TEST(ElectrodeField, PlateWallsSeedLines) {
     const ElectrodeField field(SolveLayout(BoxedLayout()), "boxed");
     for (const LinePoint& seed : field.FieldLineSeeds(5)) EXPECT_EQ(seed.x, 1);
+}
+
+TEST(ElectrodeField, FigureDrawsTheLayout) {
+    const ElectrodeField field = PresetField("floating-disc");
+    PotentialGrid grid(field);
+    field.Sweep(grid);
+    const std::vector<TankLine> lines;
+    const FigureDescription figure = DescribeFigure(
+        FigureContent{field, grid, lines, 10, EnglishFigureWords(), {}, 1}, FigurePage::Screen);
+    std::vector<std::string> labels, captions;
+    int electrodes = 0, walls = 0, plates = 0;
+    for (const FigureItem& item : figure.items) {
+        const auto* text = std::get_if<FigureText>(&item.shape);
+        if (item.part == FigurePart::ElectrodeLabel && text) labels.push_back(text->text);
+        if (item.part == FigurePart::Caption && text) captions.push_back(text->text);
+        electrodes += item.part == FigurePart::Electrode;
+        walls += item.part == FigurePart::Wall;
+        plates += item.part == FigurePart::Plate;
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"10 V", "0 V", "floating: 5 V"}));
+    EXPECT_EQ(electrodes, 3);
+    EXPECT_GT(walls, 4);  // four insulating walls, hatched
+    EXPECT_EQ(plates, 0);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions[0], "Layout floating-disc, tray 300 \u00d7 200 px");
 }
 
 }  // namespace
