@@ -330,7 +330,8 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
     const std::string lab = "Measurements";
     files
         .AddInput(app, "--compare", options.comparePath,
-                  "compare the points measured in a lab tank with the series: the\n"
+                  "compare the points measured in a lab tank with the series, or\n"
+                  "the layout's solution: the\n"
                   "file holds x,y,measured volts per row, comma-separated with \".\"\n"
                   "decimals, semicolon-separated with \",\" decimals, or tab-separated\n"
                   "with either (as a spreadsheet copies cells), and may start with a\n"
