@@ -73,14 +73,14 @@ enum class FigurePart {
     Label,
     Plate,
     PlateLabel,
-    Wall,  // an insulating wall
-    Electrode,
-    ElectrodeLabel,
-    Insulator,
     Legend,
     Caption,
     Measurement,
     ScaleBar,
+    Wall,  // an insulating wall
+    Electrode,
+    ElectrodeLabel,
+    Insulator,
 };
 
 struct FigureItem {
