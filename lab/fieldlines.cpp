@@ -47,6 +47,19 @@ double TurnDegrees(LinePoint from, LinePoint middle, LinePoint to) {
     return std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by) * 180 / std::numbers::pi;
 }
 
+// Where the segment from `medium`, in the medium, to `beyond`, which is not, reaches the
+// matter at `beyond`: the first point of that matter, to 1e-6 px, by bisection.
+LinePoint MatterEdge(const Field& field, LinePoint medium, LinePoint beyond) {
+    for (int k = 0; k < 24; ++k) {
+        const LinePoint middle{(medium.x + beyond.x) / 2, (medium.y + beyond.y) / 2};
+        if (field.MatterAt(middle.x, middle.y).matter == Matter::Medium)
+            medium = middle;
+        else
+            beyond = middle;
+    }
+    return beyond;
+}
+
 // A hair under 1 px, so that no chord of the interpolated line comes out longer.
 constexpr double kMaxSpacing = 0.999;
 constexpr double kMaxTurn = 2;          // degrees between half-chords
@@ -70,7 +83,13 @@ std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
     const Extended resolvedFall = ResolvedFall(field);
 
     const auto flow = [&field](const State& p, State& dpds, double) {
-        const FieldGradient gradient = field.Gradient(p[0], p[1]);
+        FieldGradient gradient;
+        try {
+            gradient = field.Gradient(p[0], p[1]);
+        } catch (const ENoPotential&) {
+            dpds = {0, 0};
+            return;
+        }
         const Extended norm = HypotOf(gradient.dVdx, gradient.dVdy);
         if (!(norm > 0) || !IsFinite(norm)) {
             dpds = {0, 0};
@@ -107,7 +126,20 @@ std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
                 }
                 const bool leaves = !Inside(field, next);
                 if (leaves) next = ClipToTank(field, points.back(), next);
-                const Extended potential = field.Potential(next.x, next.y);
+                // A line ends on the conductor it meets, and before an insulator or a
+                // region without a potential.
+                const Matter matter = field.MatterAt(next.x, next.y).matter;
+                if (matter != Matter::Medium) {
+                    if (matter == Matter::Electrode)
+                        points.push_back(MatterEdge(field, points.back(), next));
+                    return points;
+                }
+                Extended potential;
+                try {
+                    potential = field.Potential(next.x, next.y);
+                } catch (const ENoPotential&) {
+                    return points;
+                }
                 if (!(potential < lastPotential - resolvedFall)) return points;
                 points.push_back(next);
                 if (leaves) return points;

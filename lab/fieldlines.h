@@ -14,11 +14,12 @@
 // than 2 degrees against its neighbouring half-chords and so stays within 3 degrees of the
 // field. The potential falls strictly from vertex to vertex.
 //
-// Ends: where the line leaves the tank (its last vertex on the wall it meets); where the
-// potential stops falling or the stepper needs steps below 1e-6 px, as at a saddle point,
-// where the field vanishes, or beside a corner between plates at different voltages, where
-// the truncated series rings; and after 20 times the tank's perimeter, which no line of a
-// gradient field needs.
+// Ends: on the edge of an electrode it meets (its last vertex there, to 1e-6 px); before
+// an insulator or a region without a potential; where the line leaves the tank (its last vertex on
+// the wall it meets); where the potential stops falling or the stepper needs steps below 1e-6 px,
+// as at a saddle point, where the field vanishes, or beside a corner between plates at different
+// voltages, where the truncated series rings; and after 20 times the tank's perimeter, which no
+// line of a gradient field needs.
 std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed);
 
 // The lines from the field's seeds (Field::FieldLineSeeds), numbered from `firstNumber`

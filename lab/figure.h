@@ -77,6 +77,10 @@ enum class FigurePart {
     Caption,
     Measurement,
     ScaleBar,
+    Wall,  // an insulating wall
+    Electrode,
+    ElectrodeLabel,
+    Insulator,
 };
 
 struct FigureItem {

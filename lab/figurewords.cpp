@@ -22,6 +22,8 @@ const FigureWords& EnglishFigureWords() {
         "largest: {volts} V",
         "{units} unit = {pixels} px",
         "{units} units = {pixels} px",
+        "Layout {name}, tray {length} \u00d7 {height} px",
+        "floating: {volts} V",
     };
     return words;
 }

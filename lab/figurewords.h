@@ -21,6 +21,8 @@ struct FigureWords {
     std::string largest;        // {volts}: the largest |measured - theory|
     std::string scaleBarOne;    // {units} {pixels}: the scale bar of one unit
     std::string scaleBarMany;   // {units} {pixels}: of any other number of units
+    std::string layoutCaption;  // {name} {length} {height}: a layout of electrodes
+    std::string floating;       // {volts}: a floating electrode at its solved voltage
 };
 
 // The words of the command line's and Python's figures.

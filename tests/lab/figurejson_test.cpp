@@ -122,8 +122,10 @@ TEST(FigureJson, CarriesTheDescriptionWhole) {
 
     const ptree& items = json.get_child("items");
     ASSERT_EQ(items.size(), figure.items.size());
-    const char* parts[] = {"equipotential", "field-line", "arrow",   "label",       "plate",
-                           "plate-label",   "legend",     "caption", "measurement", "scale-bar"};
+    const char* parts[] = {"equipotential",   "field-line",  "arrow",  "label",
+                           "plate",           "plate-label", "legend", "caption",
+                           "measurement",     "scale-bar",   "wall",   "electrode",
+                           "electrode-label", "insulator"};
     std::set<std::string> shapesSeen;
     std::size_t i = 0;
     for (const auto& [key, node] : items) {
