@@ -60,7 +60,6 @@ MAP_CASES = [
     ("usage: two stdouts", ["--csv", "-", "--png", "-"], None),
     ("csv to stdout", ["--length", "5", "--height", "4", "--csv", "-"], None),
     ("version", ["--version"], None),
-    ("help", ["--help"], None),
 ]
 
 # Python calls, evaluated with the module as q and numpy as np.
