@@ -124,25 +124,159 @@ def test_a_floating_electrode_touching_a_fixed_one_takes_its_voltage():
     assert list(quavelin.solve(quavelin.Layout(text)).electrode_volts) == [3, 3]
 
 
-BAD_LAYOUTS = [
-    ('{"tank": [10, 10],', "<text>:1:19: JSON syntax error"),
+def cli_or_skip(quavelin_map):
+    if not cli_reads_layouts(quavelin_map):
+        pytest.skip("this quavelin-map reads no layouts")
+
+
+# Layouts that do not read, and the reason after the layout's name.
+UNREADABLE = [
+    ('{"tank": [10, 10],', ":1:19: JSON syntax error"),
+    (json.dumps({"tank": [10, 10], "walls": {"top": 0, "right": 0, "bottom": 0}}),
+     ": walls: the left wall is missing"),
     (layout_text(electrodes=[{"shape": "star", "centre": [5, 5], "volts": 1}]), None),
     (layout_text(electrodes=[{"shape": "disc", "centre": [5, 5], "radius": 0.5, "volts": 1}]),
-     None),
+     ": electrode 1 (disc): radius 0.5 is under 1 px"),
     (layout_text(electrodes=[{"shape": "ring", "centre": [50, 40], "inner": 9, "outer": 9,
                               "volts": 1}]), None),
     (layout_text(electrodes=[{"shape": "point", "centre": [5, 5], "volts": 2e6}]), None),
     (layout_text(tank=(0, 80)), None),
-    (json.dumps({"tank": [10, 10], "walls": {"top": 0, "right": 0, "bottom": 0}}), None),
     (layout_text(electrodes=[{"shape": "disc", "centre": [50, 40], "radius": 5, "volts": 1,
                               "colour": "red"}]), None),
+    ("{}" + " " * (quavelin.LAYOUT_FILE_LIMIT - 1), None),
+]
+
+# Layouts that read but have no solution.
+UNSOLVABLE = [
+    (layout_text(walls=TRAY), ": no wall or electrode fixes the potential"),
+    (layout_text(walls={**TRAY, "left": 0},
+                 electrodes=[{"shape": "bar", "from": [0, 10], "to": [20, 10], "width": 2,
+                              "volts": 5}]),
+     ": a short circuit: electrode 1 (bar) at 5 V and the left wall at 0 V are one conductor"),
+    (layout_text(electrodes=[{"shape": "disc", "centre": [30, 30], "radius": 5, "volts": 1},
+                             {"shape": "disc", "centre": [38, 30], "radius": 5, "volts": 2}]),
+     ": a short circuit: electrode 1 (disc) at 1 V and electrode 2 (disc) at 2 V are one "
+     "conductor"),
 ]
 
 
-@pytest.mark.parametrize("text, message", BAD_LAYOUTS)
-def test_a_layout_that_does_not_read_raises_value_error(text, message):
+UNREADABLE_IDS = ["syntax", "wall-missing", "unknown-shape", "under-a-pixel", "ring-not-hollow",
+                  "volts-beyond-limit", "tank-side", "unknown-key", "oversized"]
+UNSOLVABLE_IDS = ["nothing-fixes", "short-to-a-wall", "short-between-electrodes"]
+
+
+@pytest.mark.parametrize("text, reason", UNREADABLE, ids=UNREADABLE_IDS)
+def test_a_layout_that_does_not_read_raises_value_error(text, reason):
     with pytest.raises(ValueError) as raised:
         quavelin.Layout(text)
-    assert str(raised.value).startswith("<text>")
-    if message is not None:
+    assert str(raised.value).startswith("<text>:")
+    if reason is not None:
+        assert str(raised.value) == "<text>" + reason
+
+
+@pytest.mark.parametrize("text, reason", UNSOLVABLE, ids=UNSOLVABLE_IDS)
+def test_a_layout_without_a_solution_raises_value_error(text, reason):
+    layout = quavelin.Layout(text)
+    with pytest.raises(ValueError) as raised:
+        quavelin.solve(layout)
+    assert str(raised.value) == "<text>" + reason
+
+
+@pytest.mark.parametrize("text", [text for text, _ in UNREADABLE + UNSOLVABLE],
+                         ids=UNREADABLE_IDS + UNSOLVABLE_IDS)
+def test_the_messages_are_those_of_quavelin_map(quavelin_map, tmp_path, text):
+    cli_or_skip(quavelin_map)
+    path = tmp_path / "layout.json"
+    path.write_text(text)
+    with pytest.raises(ValueError) as raised:
+        quavelin.solve(quavelin.Layout.from_file(path))
+    run = quavelin_map("--layout", path, "--probe", "0,0")
+    assert run.returncode == 1
+    assert run.stderr == f"quavelin-map: {raised.value}\n"
+
+
+def test_unknown_presets_and_missing_files_raise():
+    with pytest.raises(ValueError, match="coaxial"):
+        quavelin.Layout.preset("coax")
+    with pytest.raises(FileNotFoundError):
+        quavelin.Layout.from_file("/nonexistent/layout.json")
+
+
+@pytest.mark.parametrize("point, message", [
+    ((30, 10), "No potential is defined at (30, 10)"),
+    ((30.5, 10.25), "No potential is defined at (30.5, 10.25)"),
+    ((17, 10), "No potential inside an insulator at (17, 10)"),
+    ((17.5, 10.5), "No potential inside an insulator at (17.5, 10.5)"),
+])
+def test_a_point_without_a_potential_raises_naming_it(quavelin_map, tmp_path, point, message):
+    solution = quavelin.solve(quavelin.Layout(json.dumps(CLOSED_OFF)))
+    for answer in (solution.potential, solution.probe_text):
+        with pytest.raises(ValueError) as raised:
+            answer(*point)
         assert str(raised.value) == message
+    if cli_reads_layouts(quavelin_map):
+        path = tmp_path / "closed-off.json"
+        path.write_text(json.dumps(CLOSED_OFF))
+        run = quavelin_map("--layout", path, "--probe", "%s,%s" % point)
+        assert run.returncode == 1 and run.stderr == f"quavelin-map: {message}\n"
+
+
+def test_inside_an_electrode_the_potential_is_its_voltage():
+    solution = quavelin.solve(quavelin.Layout.preset("floating-disc"))
+    floating = solution.electrode_volts[-1]
+    assert solution.potential(150, 100) == floating
+    assert solution.potential(150.5, 112.25) == floating
+    assert float(solution.probe_text(150, 100)) == pytest.approx(floating, rel=1e-14)
+
+
+def test_the_coax_probe_is_that_of_quavelin_map(quavelin_map):
+    solution = quavelin.solve(quavelin.Layout.preset("coaxial"))
+    points = [(75, 40), (75.5, 40.25), (100, 100), (3, 3)]
+    if not cli_reads_layouts(quavelin_map):
+        pytest.skip("this quavelin-map reads no layouts")
+    run = quavelin_map("--preset", "coaxial",
+                       *[a for x, y in points for a in ("--probe", f"{x},{y}")])
+    assert run.returncode == 0, run.stderr
+    assert [line.split(": ")[1] for line in run.stdout.splitlines()] == \
+        [solution.probe_text(x, y) for x, y in points]
+
+
+def test_real_points_of_the_coax_follow_the_logarithm():
+    solution = quavelin.solve(quavelin.Layout.preset("coaxial"))
+    worst = 0
+    for r in np.linspace(11, 79, 25):
+        for angle in np.linspace(0, 2 * math.pi, 13)[:-1] + 0.1:
+            x, y = 100 + r * math.cos(angle), 100 + r * math.sin(angle)
+            exact = 10 * math.log(r / 80) / math.log(10 / 80)
+            worst = max(worst, abs(solution.potential(x, y) - exact))
+    assert worst < 0.05
+
+
+def test_the_map_is_quavelin_maps_csv(quavelin_map, tmp_path):
+    cli_or_skip(quavelin_map)
+    path = tmp_path / "map.csv"
+    run = quavelin_map("--preset", "insulating-disc", "--csv", path)
+    assert run.returncode == 0, run.stderr
+    expected = np.genfromtxt(path, delimiter=",", skip_header=1, filling_values=np.nan)
+    values = quavelin.solve(quavelin.Layout.preset("insulating-disc")).potential_map()
+    assert np.array_equal(values.T.ravel(), expected[:, 2], equal_nan=True)
+
+
+def test_the_solve_lets_other_threads_run(run_python):
+    # A tray of 999 x 999 px takes far longer than this thread's few sleeps.
+    script = """if True:
+        import json, os, threading, time, quavelin
+        layout = quavelin.Layout(json.dumps({
+            "tank": [999, 999],
+            "walls": {"top": "insulating", "right": 0, "bottom": "insulating", "left": 10},
+            "electrodes": [{"shape": "disc", "centre": [500.3, 500.6], "radius": 40,
+                            "volts": "floating"}]}))
+        worker = threading.Thread(target=quavelin.solve, args=(layout,), daemon=True)
+        worker.start()
+        for _ in range(5):
+            time.sleep(0.01)
+        print("ran while solving" if worker.is_alive() else "solve ended", flush=True)
+        os._exit(0)
+    """
+    run = run_python(script, timeout=120)
+    assert run.stdout == "ran while solving\n", run.stderr
