@@ -1,3 +1,4 @@
+import io
 import json
 import math
 
@@ -280,3 +281,109 @@ def test_the_solve_lets_other_threads_run(run_python):
     """
     run = run_python(script, timeout=120)
     assert run.stdout == "ran while solving\n", run.stderr
+
+
+def test_the_coax_lines_are_its_circles_and_radii():
+    solution = quavelin.solve(quavelin.Layout.preset("coaxial"))
+    found = solution.lines(field_lines=8)
+    equipotentials = [line for line in found if line.kind == "equipotential"]
+    field = [line for line in found if line.kind == "field"]
+    # vmax defaults to the highest fixed voltage, 10 V: the levels 1, 2, ..., 9 V.
+    assert sorted({line.value for line in equipotentials}) == pytest.approx(range(1, 10))
+    for line in equipotentials:
+        r = np.hypot(line.points[:, 0] - 100, line.points[:, 1] - 100)
+        assert np.abs(r - 80 * 8 ** (-line.value / 10)).max() < 0.2
+    assert len(field) == 8
+    for line in field:
+        r = np.hypot(line.points[:, 0] - 100, line.points[:, 1] - 100)
+        # From 1 px outside the disc at 10 V out to the ring at 0 V, along a radius.
+        assert r[0] == pytest.approx(11, abs=0.5) and r[-1] == pytest.approx(80, abs=1)
+        angles = np.arctan2(line.points[:, 1] - 100, line.points[:, 0] - 100)
+        assert np.ptp(np.unwrap(angles)) < 0.02
+
+
+def test_lines_take_levels_vmax_and_no_field_lines():
+    solution = quavelin.solve(quavelin.Layout.preset("point-and-bar"))
+    found = solution.lines(levels=[2.5, 7.5], field_lines=0)
+    assert {line.value for line in found} == {2.5, 7.5}
+    for line in found:
+        values = [solution.potential(x, y) for x, y in line.points]
+        assert np.abs(np.array(values) - line.value).max() < 1e-3
+    halves = {line.value for line in solution.lines(vmax=20, field_lines=0)}
+    assert halves == {2.0, 4.0, 6.0, 8.0}
+    with pytest.raises(ValueError, match="field_lines"):
+        solution.lines(field_lines=1001)
+
+
+def test_the_lines_are_those_of_quavelin_map(quavelin_map, tmp_path):
+    cli_or_skip(quavelin_map)
+    import test_lines
+    expected = test_lines.csv_lines(quavelin_map, tmp_path, None, "--preset", "like-dipole",
+                                    "--field-lines", "6")
+    found = quavelin.solve(quavelin.Layout.preset("like-dipole")).lines(field_lines=6)
+    assert [(line.kind, line.value, line.number) for line in found] == \
+        [(kind, value, number) for kind, value, number, _ in expected]
+    for line, (*_, points) in zip(found, expected):
+        assert np.array_equal(line.points, points)
+
+
+MEASURED_IN_THE_COAX = "x,y,V\n75,40,1.1\n100.5,130.25,3.5\n# by the ring\n150,100,0.4\n"
+
+
+def test_compare_takes_the_solution_as_theory(tmp_path):
+    solution = quavelin.solve(quavelin.Layout.preset("coaxial"))
+    result = solution.compare(text=MEASURED_IN_THE_COAX)
+    assert result.count == 3
+    assert list(result.theory) == [solution.potential(75, 40),
+                                   solution.potential(100.5, 130.25),
+                                   solution.potential(150, 100)]
+    assert np.array_equal(result.difference, result.measured - result.theory)
+    path = tmp_path / "measured.csv"
+    path.write_text(MEASURED_IN_THE_COAX.replace("75,40", "15,8").replace("100.5,130.25", "20.1,26.05")
+                    .replace("150,100", "30,20"))
+    scaled = solution.compare(path, scale=5)
+    assert np.array_equal(scaled.theory, result.theory)
+
+
+def test_compare_names_a_point_without_a_potential():
+    solution = quavelin.solve(quavelin.Layout(json.dumps(CLOSED_OFF)))
+    with pytest.raises(ValueError, match=r"^<text>:3: "):
+        solution.compare(text="x,y,V\n5,5,9\n30,10,1\n")
+
+
+def test_compare_is_that_of_quavelin_map(quavelin_map):
+    cli_or_skip(quavelin_map)
+    import test_compare
+    columns, _ = test_compare.cli_comparison(quavelin_map, MEASURED_IN_THE_COAX,
+                                             "--preset", "coaxial")
+    result = quavelin.solve(quavelin.Layout.preset("coaxial")).compare(
+        text=MEASURED_IN_THE_COAX)
+    for name, column in zip(["x", "y", "measured", "theory", "difference"], columns):
+        assert getattr(result, name).tolist() == column.tolist(), name
+
+
+def test_the_figure_draws_the_layout():
+    import test_figure
+    solution = quavelin.solve(quavelin.Layout.preset("floating-disc"))
+    svg = solution.figure()
+    assert svg.startswith(b"<?xml") and svg.rstrip().endswith(b"</svg>")
+    assert solution.figure(format="pdf").startswith(b"%PDF")
+    header, _, _ = test_figure.png_picture(solution.figure(format="png"))
+    assert len(header) == 13
+    plain = solution.figure(field_lines=0)
+    marked = solution.figure(measurements=io.StringIO("x,y,V\n60,100,3\n"), field_lines=0)
+    assert test_figure.normalised_svg(marked) != test_figure.normalised_svg(plain)
+    other = quavelin.solve(quavelin.Layout.preset("insulating-disc")).figure(field_lines=0)
+    assert test_figure.normalised_svg(other) != test_figure.normalised_svg(plain)
+    with pytest.raises(ValueError, match="format"):
+        solution.figure(format="gif")
+
+
+def test_the_figure_is_that_of_quavelin_map(quavelin_map, tmp_path):
+    cli_or_skip(quavelin_map)
+    import test_figure
+    path = tmp_path / "figure.svg"
+    run = quavelin_map("--preset", "floating-disc", "--svg", path, "--field-lines", "4")
+    assert run.returncode == 0, run.stderr
+    svg = quavelin.solve(quavelin.Layout.preset("floating-disc")).figure(field_lines=4)
+    assert test_figure.normalised_svg(svg) == test_figure.normalised_svg(path.read_bytes())
