@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "layoutfile.h"
+#include "layoutpresets.h"
 #include "measurements.h"
 #include "numberfields.h"
 #include "numbertext.h"
@@ -64,7 +66,33 @@ ProbePoint ReadProbe(const std::string& text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw BadValue(Quoted(text) + " is not X,Y");
-    return {ReadInteger(text.substr(0, comma)), ReadInteger(text.substr(comma + 1))};
+    const std::string x = text.substr(0, comma), y = text.substr(comma + 1);
+    try {
+        return {ReadInteger(x), ReadInteger(y)};
+    } catch (const BadValue& notWhole) {
+        // A real point, which only a layout takes; a text that is no number at all is
+        // refused here, as no whole number.
+        const auto real = [&](const std::string& coordinate) {
+            const FieldReading<double> reading =
+                ReadVoltageField("--probe", coordinate, kCommandLineNotation);
+            if (reading.problem) throw notWhole;
+            return reading.value;
+        };
+        return {0, 0, RealProbe{real(x), real(y), x, y, notWhole.what()}};
+    }
+}
+
+// "parallel-bars|opposite-dipole|..."
+std::string PresetChoices() {
+    std::string choices;
+    for (const std::string_view name : PresetNames())
+        choices += (choices.empty() ? "" : "|") + std::string(name);
+    return choices;
+}
+
+std::string ReadPreset(const std::string& text) {
+    if (PresetLayout(text)) return text;
+    throw BadValue(Quoted(text) + " is not " + PresetChoices());
 }
 
 // "fast|literal"
@@ -230,26 +258,53 @@ private:
 void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
     app.description(
         "Maps the electrostatic potential in a rectangular tank whose four walls are plates\n"
-        "at given voltages, as the Quavelin window does, and writes it as a picture, a\n"
-        "table or probed values.");
+        "at given voltages, as the Quavelin window does, or in a lab tray of electrodes\n"
+        "(--layout, --preset), and writes it as a picture, a table or probed values.");
     app.set_help_flag();  // replaced by one that ends the reading where it stands
     const auto formatter = std::make_shared<HelpFormatter>();
     formatter->column_width(26);
     app.formatter(formatter);
 
     const std::string tank = "The tank (the window's defaults after \"=\")";
-    AddInteger(app, "--length", options.input.Length, "length in pixels, the x extent")
-        ->group(tank);
-    AddInteger(app, "--height", options.input.Height, "height in pixels, the y extent")
-        ->group(tank);
-    AddNumber(app, "--v1", options.input.V1, "voltage of the top plate, y = 0")->group(tank);
-    AddNumber(app, "--v2", options.input.V2, "voltage of the right plate, x = length")->group(tank);
-    AddNumber(app, "--v3", options.input.V3, "voltage of the bottom plate, y = height")
-        ->group(tank);
-    AddNumber(app, "--v4", options.input.V4, "voltage of the left plate, x = 0")->group(tank);
+    std::vector<CLI::Option*> plateTank{
+        AddInteger(app, "--length", options.input.Length, "length in pixels, the x extent"),
+        AddInteger(app, "--height", options.input.Height, "height in pixels, the y extent"),
+        AddNumber(app, "--v1", options.input.V1, "voltage of the top plate, y = 0"),
+        AddNumber(app, "--v2", options.input.V2, "voltage of the right plate, x = length"),
+        AddNumber(app, "--v3", options.input.V3, "voltage of the bottom plate, y = height"),
+        AddNumber(app, "--v4", options.input.V4, "voltage of the left plate, x = 0")};
+    for (CLI::Option* option : plateTank) option->group(tank);
     AddNumber(app, "--vmax", options.input.VMax,
-              "top of the colour scale: ten bands of width N = vmax / 10")
+              "top of the colour scale: ten bands of width N = vmax / 10; for a\n"
+              "layout, by default its highest fixed voltage")
         ->group(tank);
+
+    const std::string layouts = "A layout of electrodes, in place of the four-plate tank";
+    CLI::Option* layout =
+        files
+            .AddInput(app, "--layout", options.layoutPath,
+                      "map the layout of electrodes in this JSON file (\"-\": standard\n"
+                      "input): a tank of length x height px whose walls are plates or\n"
+                      "insulating, with bars, discs, rings and points at voltages or\n"
+                      "floating, and insulating discs and rectangles; at most " +
+                          std::to_string(kLayoutFileLimit >> 20) + " MiB and\n" +
+                          std::to_string(kLayoutElectrodeLimit) +
+                          " electrodes. A point inside an insulator or in a region that\n"
+                          "nothing fixes has no potential: silver in the map, empty in the\n"
+                          "CSV; a probe there fails (exit 1); inside an electrode, a probe\n"
+                          "gives its voltage")
+            ->group(layouts);
+    CLI::Option* preset =
+        AddValue(app, "--preset", "NAME",
+                 "map the layout of a lab kit's sheet, one of\n" + PresetChoices() +
+                     "; four-plates is the four-plate tank",
+                 [&options](const std::string& text) { options.presetName = ReadPreset(text); })
+            ->group(layouts);
+    app.add_flag("--print-layout", options.printLayout, "print the layout's JSON and map nothing")
+        ->disable_flag_override()
+        ->trigger_on_parse()
+        ->group(layouts);
+    layout->excludes(preset);
 
     const std::string results =
         "What to write (with none of these, a summary: the number of points in each band)";
@@ -267,7 +322,8 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
     CLI::Option* probe =
         AddValue(app, "--probe", "X,Y",
                  "print \"X,Y: VALUE\", the potential at the point as the window's\n"
-                 "probe shows it; any integers, also outside the tank; repeatable",
+                 "probe shows it; any integers, also outside the tank, and for a\n"
+                 "layout real numbers too (75.5,40.25); repeatable",
                  [&options](const std::string& text) { options.probes.push_back(ReadProbe(text)); })
             ->group(results);
 
@@ -348,7 +404,9 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
                "start 1 px inside the plates where the field enters, at equal steps\n"
                "along it, leaving out a tenth of the shorter side at each corner,\n"
                "where the field is singular, and end where they leave or where the\n"
-               "field vanishes",
+               "field vanishes. On a layout they start 1 px off the electrodes and\n"
+               "plates where current leaves them, at equal steps of its flux, and\n"
+               "end on the electrode they meet or before an insulator",
                0, kMaxFieldLines)
         ->group(figures);
 
@@ -381,6 +439,12 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
              "engines agree to the last bit and compare their speed",
              [&options](const std::string& text) { options.engine = ReadEngine(text); })
         ->group(series);
+    plateTank.push_back(app.get_option("--terms"));
+    plateTank.push_back(app.get_option("--engine"));
+    for (CLI::Option* option : plateTank) {
+        layout->excludes(option);
+        preset->excludes(option);
+    }
 
     const std::string other = "Other options";
     app.add_flag("--quiet", options.quiet,
@@ -481,6 +545,12 @@ MapOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
     files.CheckStandardOutput(options);
     files.CheckDistinct();
+    options.vmaxGiven = app.get_option("--vmax")->count() > 0;
+    if (options.printLayout && !options.Layout())
+        throw UsageError("--print-layout needs --layout or --preset");
+    if (!options.Layout())
+        for (const ProbePoint& probe : options.probes)
+            if (probe.real) throw UsageError("--probe: " + probe.real->notWhole);
     return options;
 }
 

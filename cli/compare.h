@@ -3,17 +3,17 @@
 #include <ostream>
 
 #include "comparison.h"
+#include "field.h"
 #include "mapoptions.h"
 
 // What the messages call the measurements read from standard input ("--compare -").
 inline constexpr char kStandardInputName[] = "standard input";
 
 // Reads the file that --compare names, or standard input for "-", up to
-// kMeasurementFileLimit bytes, and compares its points with the series of --terms
-// harmonics, placed by --scale. Raises std::runtime_error naming the file, and the line
-// where one is to blame: a file that cannot be read or does not parse, a point outside
-// the tank, a floating-point fault at a point.
-Comparison CompareMeasurementFile(const MapOptions& options);
+// kMeasurementFileLimit bytes, and compares its points with the field, placed by --scale. Raises
+// std::runtime_error naming the file, and the line where one is to blame: a file that cannot be
+// read or does not parse, a point outside the tank, a floating-point fault at a point.
+Comparison CompareMeasurementFile(const MapOptions& options, const Field& field);
 
 // The table on stdout, in the file's notation.
 void PrintComparisonTable(const Comparison& comparison, std::ostream& out);

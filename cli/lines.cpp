@@ -5,25 +5,25 @@
 #include "comparison.h"
 #include "csvrows.h"
 #include "equipotentials.h"
-#include "mathfaults.h"
 #include "figure.h"
 #include "figurelines.h"
 #include "figurerender.h"
 #include "floatfaults.h"
 #include "maprecorder.h"
+#include "mathfaults.h"
 #include "physicalmemory.h"
 #include "potentialgrid.h"
 
-LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine, int threads,
-                     const LineOutputs& outputs, std::ostream& standardOutput)
-    : field_(input, terms, engine), vmax_(input.VMax), threads_(threads), outputs_(outputs) {
+LineFiles::LineFiles(const Field& field, double vmax, int threads, const LineOutputs& outputs,
+                     std::ostream& standardOutput)
+    : field_(field), vmax_(vmax), threads_(threads), outputs_(outputs) {
+    const Grid grid = field.PointGrid();
     for (const std::string* figure : {&outputs.svgPath, &outputs.pdfPath, &outputs.pngPath})
-        if (!figure->empty() && GridOf(input).Empty())
+        if (!figure->empty() && grid.Empty())
             throw std::runtime_error("the map has no points and a figure cannot be empty: '" +
                                      *figure + "' not written");
     // The lines are traced on the whole grid, held as doubles; a grid beyond the machine's
     // memory is refused before the kernel kills us.
-    const Grid grid = GridOf(input);
     if (static_cast<double>(grid.Points()) * sizeof(double) > PhysicalMemoryBytes())
         throw std::runtime_error("the lines of a map of " + std::to_string(grid.columns) + " x " +
                                  std::to_string(grid.rows) +
@@ -32,7 +32,7 @@ LineFiles::LineFiles(const TTankInput& input, int terms, SweepEngine engine, int
     if (!outputs.svgPath.empty()) svgFile_.emplace(outputs.svgPath, standardOutput);
     if (!outputs.pdfPath.empty()) pdfFile_.emplace(outputs.pdfPath, standardOutput);
     if (!outputs.pngPath.empty()) pngFile_.emplace(outputs.pngPath, standardOutput);
-    grid_.emplace(input);
+    grid_.emplace(field);
 }
 
 namespace {

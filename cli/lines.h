@@ -24,8 +24,8 @@ struct Comparison;
 class LineFiles {
 public:
     // A file named "-" goes to `standardOutput` once committed.
-    LineFiles(const TTankInput& input, int terms, SweepEngine engine, int threads,
-              const LineOutputs& outputs, std::ostream& standardOutput);
+    LineFiles(const Field& field, double vmax, int threads, const LineOutputs& outputs,
+              std::ostream& standardOutput);
 
     // The grid the lines are traced on, for a sweep that fills it alongside the map files.
     PotentialGrid& Potentials() { return *grid_; }
@@ -37,7 +37,7 @@ public:
     void Commit();
 
 private:
-    SeriesField field_;
+    const Field& field_;
     double vmax_;
     int threads_;
     const LineOutputs& outputs_;

@@ -7,7 +7,6 @@
 
 #include "maprecorder.h"
 #include "physicalmemory.h"
-#include "seriesfield.h"
 
 MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : options_(options) {
     const Grid grid = GridOf(options.input);
@@ -32,11 +31,10 @@ MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : op
     if (image_) pngFile_.emplace(options.pngPath, standardOutput);
 }
 
-void MapFiles::Sweep(ProgressLine& progress, PotentialSink* alongside) {
+void MapFiles::Sweep(const Field& field, ProgressLine& progress, PotentialSink* alongside) {
     MapRecorder recorder(BandWidth(options_.input.VMax), progress, csv_ ? &*csv_ : nullptr,
                          image_ ? &*image_ : nullptr, alongside);
-    SweepNamingFaults(SeriesField(options_.input, options_.terms, options_.engine), recorder,
-                      options_.threads);
+    SweepNamingFaults(field, recorder, options_.threads);
     progress.Erase();
     if (pngFile_) {
         image_->WritePng(*pngFile_);

@@ -19,7 +19,7 @@ public:
 
     // Hands every point to `alongside` too. Erases the progress line once the sweep is
     // done.
-    void Sweep(ProgressLine& progress, PotentialSink* alongside = nullptr);
+    void Sweep(const Field& field, ProgressLine& progress, PotentialSink* alongside = nullptr);
     void Commit();
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lineoutputs.h"
@@ -12,9 +14,22 @@
 #include "sweepthreads.h"
 #include "tankinput.h"
 
+// A probe's point that is not a whole pixel, which only a layout's field takes.
+struct RealProbe {
+    double x = 0;
+    double y = 0;
+    std::string xText;  // as written
+    std::string yText;
+    std::string notWhole;  // why it is no whole point: "'1.5' is not a decimal integer"
+};
+
 struct ProbePoint {
+    ProbePoint(std::int32_t x = 0, std::int32_t y = 0, std::optional<RealProbe> real = {})
+        : x(x), y(y), real(std::move(real)) {}
+
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::optional<RealProbe> real;
 };
 
 // One run of quavelin-map as its command line asks for it.
@@ -33,4 +48,11 @@ struct MapOptions {
     SweepEngine engine = SweepEngine::Fast;
     LineOutputs lines;   // the lines and the figure
     bool quiet = false;  // no progress line
+    // A layout of electrodes in place of the four-plate tank: a file ("-": standard
+    // input) or a preset, and whether to print its JSON rather than map it.
+    std::string layoutPath;
+    std::string presetName;
+    bool printLayout = false;
+    bool vmaxGiven = false;  // for a layout, --vmax defaults to its highest fixed voltage
+    bool Layout() const { return !layoutPath.empty() || !presetName.empty(); }
 };

@@ -5,7 +5,7 @@
 
 void MapRecorder::Visit(std::int32_t x, std::int32_t y, double potential) {
     progress_.Step();
-    const ColorValue color = BandColor(potential, bandWidth_);
+    const ColorValue color = MapColor(potential, bandWidth_);
     tally_.Add(color);
     if (csv_) csv_->Row(x, y, potential, color);
     if (image_) image_->SetPixel(x, y, color);

@@ -6,13 +6,12 @@
 #include "bandcaptions.h"
 #include "maprecorder.h"
 #include "numbertext.h"
-#include "seriesfield.h"
 
-void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine& progress) {
+void PrintMapSummary(const MapOptions& options, const Field& field, std::ostream& out,
+                     ProgressLine& progress) {
     const double bandWidth = BandWidth(options.input.VMax);
     MapRecorder recorder(bandWidth, progress);
-    SweepNamingFaults(SeriesField(options.input, options.terms, options.engine), recorder,
-                      options.threads);
+    SweepNamingFaults(field, recorder, options.threads);
     progress.Erase();
 
     const Grid grid = GridOf(options.input);
@@ -26,4 +25,7 @@ void PrintMapSummary(const MapOptions& options, std::ostream& out, ProgressLine&
             << std::setw(8) << kBandNames[band].colour << std::right << std::setw(10)
             << recorder.Tally().Count(band) << '\n';
     }
+    if (const std::int64_t none = recorder.Tally().Count(BandTally::kNoPotential); none > 0)
+        out << std::left << std::setw(6) << "-" << std::setw(11) << "none" << std::setw(8)
+            << "silver" << std::right << std::setw(10) << none << '\n';
 }

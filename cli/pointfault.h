@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "mathfaults.h"
 #include "mapsweep.h"
+#include "mathfaults.h"
 
 // A floating-point fault with the grid point where it arose, "Floating point overflow at (x, y)".
 class PointFault : public std::runtime_error {

@@ -7,11 +7,16 @@
 #include "seriesfield.h"
 
 std::vector<ProbeResult> EvaluateProbes(const MapOptions& options) {
+    if (options.probes.empty()) return {};
+    return EvaluateProbes(options, SeriesField(options.input, options.terms));
+}
+
+std::vector<ProbeResult> EvaluateProbes(const MapOptions& options, const Field& field) {
     std::vector<ProbeResult> results;
-    if (options.probes.empty()) return results;
-    const SeriesField field(options.input, options.terms);
     for (const auto& probe : options.probes) {
-        const ProbedPoint point = GridProbedPoint(probe.x, probe.y);
+        const ProbedPoint point = probe.real ? ProbedPoint{probe.real->x, probe.real->y,
+                                                           probe.real->xText, probe.real->yText}
+                                             : GridProbedPoint(probe.x, probe.y);
         const ProbeAnswer answer = AnswerProbe(field, point, '.');
         if (const auto* fault = std::get_if<ProbeFault>(&answer))
             results.push_back({EnglishProbeFault(*fault), true});

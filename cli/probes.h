@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "field.h"
 #include "mapoptions.h"
 
 // One probe's line: "X,Y: VALUE" for stdout, or the fault that ended it for stderr.
@@ -14,6 +15,8 @@ struct ProbeResult {
 
 // The potential at each probe point as the window's probe shows it. A fault at one probe
 // is its result; the others still run.
+std::vector<ProbeResult> EvaluateProbes(const MapOptions& options, const Field& field);
+// The same on the four-plate tank's series.
 std::vector<ProbeResult> EvaluateProbes(const MapOptions& options);
 
 bool AnyFaulted(const std::vector<ProbeResult>& results);

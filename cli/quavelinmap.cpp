@@ -6,7 +6,9 @@
 #include "commandline.h"
 #include "compare.h"
 #include "exitstatus.h"
+#include "layoutfile.h"
 #include "lines.h"
+#include "mapfield.h"
 #include "mapfiles.h"
 #include "maprecorder.h"
 #include "mapsummary.h"
@@ -16,21 +18,27 @@ namespace {
 
 // Everything is computed before any file is given its name, so that a run that ends
 // with a non-zero status leaves no new file.
-int Run(const MapOptions& options, std::ostream& out, std::ostream& err, ProgressDisplay display) {
+int Run(const MapOptions& given, std::ostream& out, std::ostream& err, ProgressDisplay display) {
+    if (given.printLayout) {
+        out << WriteLayout(ReadMapLayout(given));
+        return 0;
+    }
+    const MapField map = MapFieldOf(given);
+    const MapOptions& options = map.options;
+    const Field& field = *map.field;
     std::optional<Comparison> comparison;
-    if (!options.comparePath.empty()) comparison = CompareMeasurementFile(options);
+    if (!options.comparePath.empty()) comparison = CompareMeasurementFile(options, field);
     display.onTerminal = display.onTerminal && !options.quiet;
     std::optional<MapFiles> files;
     std::optional<LineFiles> lineFiles;
     const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
     if (mapFiles) files.emplace(options, out);
     if (options.lines.Any())
-        lineFiles.emplace(options.input, options.terms, options.engine, options.threads,
-                          options.lines, out);
+        lineFiles.emplace(field, options.input.VMax, options.threads, options.lines, out);
     const std::int64_t points = GridOf(options.input).Points();
     if (files) {
         ProgressLine progress(err, display, points);
-        files->Sweep(progress, lineFiles ? &lineFiles->Potentials() : nullptr);
+        files->Sweep(field, progress, lineFiles ? &lineFiles->Potentials() : nullptr);
     } else if (lineFiles) {
         ProgressLine progress(err, display, points);
         lineFiles->Sweep(progress);
@@ -38,9 +46,9 @@ int Run(const MapOptions& options, std::ostream& out, std::ostream& err, Progres
     if (lineFiles) lineFiles->Write(comparison ? &*comparison : nullptr);
     if (!mapFiles && !lineFiles && options.probes.empty() && !comparison) {
         ProgressLine progress(err, display, points);
-        PrintMapSummary(options, out, progress);
+        PrintMapSummary(options, field, out, progress);
     }
-    const std::vector<ProbeResult> probes = EvaluateProbes(options);
+    const std::vector<ProbeResult> probes = EvaluateProbes(options, field);
     if (!AnyFaulted(probes)) {
         if (files) files->Commit();
         if (lineFiles) lineFiles->Commit();

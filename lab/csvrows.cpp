@@ -28,7 +28,14 @@ CsvRow& CsvRow::Number(double value) {
 
 void AppendMapCsvRow(std::string& text, std::int32_t x, std::int32_t y, double potential,
                      ColorValue color) {
-    CsvRow(text).Integer(x).Integer(y).Number(potential).Text(ColorText(color));
+    CsvRow row(text);
+    row.Integer(x).Integer(y);
+    // A point without a potential (NaN) has an empty one.
+    if (potential != potential)
+        row.Text("");
+    else
+        row.Number(potential);
+    row.Text(ColorText(color));
 }
 
 void AppendLineCsvRows(std::string& text, const TankLine& line) {

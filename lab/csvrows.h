@@ -36,6 +36,7 @@ private:
 
 // The map's CSV: "x,y,potential,colour" and a row per grid point, the colour as #RRGGBB.
 inline constexpr std::string_view kMapCsvHeader = "x,y,potential,colour\n";
+// A point without a potential (NaN) has an empty potential.
 void AppendMapCsvRow(std::string& text, std::int32_t x, std::int32_t y, double potential,
                      ColorValue color);
 

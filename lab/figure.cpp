@@ -264,7 +264,7 @@ private:
         const double bandWidth = BandWidth(content_.vmax);
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
-                const ColorValue color = BandColor(content_.grid.At(x, y), bandWidth);
+                const ColorValue color = MapColor(content_.grid.At(x, y), bandWidth);
                 bands.rgb.insert(bands.rgb.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
             }
         }

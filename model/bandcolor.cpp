@@ -14,3 +14,5 @@ ColorValue BandColor(double m, double N) {
     }
     return kOutOfRangeColor;
 }
+
+ColorValue MapColor(double m, double N) { return m != m ? kNoPotentialColor : BandColor(m, N); }

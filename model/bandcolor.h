@@ -29,3 +29,10 @@ double BandWidth(double vmax);
 // excludes 0 itself. Zero, negative values, values from 10 N up, NaN, and every value
 // when N <= 0 are white. The bounds k N are exact products in extended precision.
 ColorValue BandColor(double m, double N);
+
+// The colour of a point without a potential (NaN: in a region nothing fixes, or inside an
+// insulator), which no band and no value outside the scale has: silver.
+inline constexpr ColorValue kNoPotentialColor = 0xC0C0C0;
+
+// The map's colour of a point: BandColor, or kNoPotentialColor for NaN.
+ColorValue MapColor(double m, double N);
