@@ -25,23 +25,27 @@
 #include "pointanswers.h"
 #include "potentialmap.h"
 #include "tankarguments.h"
+#include "tankinput.h"
 #include "tanklines.h"
 
 namespace py = pybind11;
 
 namespace {
 
-// A layout with the name that its messages give it: its path, "<text>" or the preset's.
+// A layout with the name that its messages give it (its path, "<text>" or the preset's)
+// and the one its figure's caption gives it (a file's without its folders), as
+// quavelin-map names them.
 struct NamedLayout {
     ElectrodeLayout layout;
     std::string name;
+    std::string caption;
 };
 
-NamedLayout LayoutOfText(const std::string& text, std::string name) {
+NamedLayout LayoutOfText(const std::string& text, std::string name, std::string caption) {
     LayoutReading reading = ReadLayout(text);
     if (const auto* error = std::get_if<LayoutFileError>(&reading))
         throw py::value_error(LayoutErrorMessage(*error, name));
-    return {std::get<ElectrodeLayout>(std::move(reading)), std::move(name)};
+    return {std::get<ElectrodeLayout>(std::move(reading)), std::move(name), std::move(caption)};
 }
 
 // Python opens and reads the file, so that a missing one raises FileNotFoundError; a byte
@@ -57,11 +61,12 @@ NamedLayout LayoutOfFile(const py::object& path) {
         throw;
     }
     file.attr("close")();
-    return LayoutOfText(data.cast<std::string>(), name);
+    const py::object fileName = py::module_::import("os").attr("path").attr("basename")(name);
+    return LayoutOfText(data.cast<std::string>(), name, fileName.cast<std::string>());
 }
 
 NamedLayout LayoutOfPreset(const std::string& name) {
-    if (std::optional<ElectrodeLayout> layout = PresetLayout(name)) return {*layout, name};
+    if (std::optional<ElectrodeLayout> layout = PresetLayout(name)) return {*layout, name, name};
     std::string names;
     for (std::string_view known : PresetNames())
         names += (names.empty() ? "" : ", ") + std::string(known);
@@ -72,13 +77,15 @@ NamedLayout LayoutOfPreset(const std::string& name) {
 // A solution as Python holds it: shared by the copies that Python's objects make.
 struct SolvedLayout {
     std::shared_ptr<const ElectrodeField> field;
+    NamedLayout layout;
 };
 
 SolvedLayout Solve(const NamedLayout& layout) {
     try {
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
-        return {std::make_shared<const ElectrodeField>(SolveLayout(layout.layout), layout.name)};
+        return {std::make_shared<const ElectrodeField>(SolveLayout(layout.layout), layout.caption),
+                layout};
     } catch (const LayoutError& error) {
         throw py::value_error(LayoutErrorMessage(error, layout.layout, layout.name));
     }
@@ -97,10 +104,12 @@ std::optional<std::vector<double>> OptionalLevels(
     return levels ? std::optional(CheckedLevels(*levels)) : std::nullopt;
 }
 
-// A layout's colour scale: by default up to its highest fixed voltage, which fills the ten
-// bands of a tray's supply.
+// A layout's colour scale, as quavelin-map's: by default up to its highest fixed voltage,
+// which fills the ten bands of a tray's supply, unless that is not above 0.
 double LayoutVmax(const Field& field, std::optional<double> vmax) {
-    return vmax ? CheckedFinite("vmax", *vmax) : field.Voltages().highest;
+    if (vmax) return CheckedFinite("vmax", *vmax);
+    const double highest = field.Voltages().highest;
+    return highest > 0 ? highest : kDefaultTank.VMax;
 }
 
 constexpr char kLayoutDoc[] =
@@ -394,7 +403,8 @@ void AddLayouts(py::module_& module) {
     module.attr("LAYOUT_FILE_LIMIT") = kLayoutFileLimit;
 
     py::class_<NamedLayout>(module, "Layout", kLayoutDoc)
-        .def(py::init([](const std::string& text) { return LayoutOfText(text, "<text>"); }),
+        .def(py::init(
+                 [](const std::string& text) { return LayoutOfText(text, "<text>", "<text>"); }),
              py::arg("text"))
         .def_static("from_file", &LayoutOfFile, kFromFileDoc, py::arg("path"))
         .def_static("preset", &LayoutOfPreset, kPresetDoc, py::arg("name"))

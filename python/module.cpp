@@ -97,6 +97,9 @@ x = length), v3 (bottom, y = height) and v4 (left, x = 0): the Fourier series of
 Laplace's equation, evaluated in 80-bit extended precision exactly as the Quavelin
 window and quavelin-map evaluate it.
 
+A tray with electrodes and insulators inside, laid out as quavelin-map's layouts, is read
+by Layout and solved by solve(), whose Solution answers as the functions above.
+
 A floating-point fault of the series raises ZeroDivisionError, FloatingPointError
 (invalid operation) or OverflowError, with the program's message and the point, e.g.
 "Floating point division by zero at (0, 0)" for a tank of height 0.

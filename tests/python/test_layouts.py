@@ -373,7 +373,7 @@ def test_the_figure_draws_the_layout():
     plain = solution.figure(field_lines=0)
     marked = solution.figure(measurements=io.StringIO("x,y,V\n60,100,3\n"), field_lines=0)
     assert test_figure.normalised_svg(marked) != test_figure.normalised_svg(plain)
-    other = quavelin.solve(quavelin.Layout.preset("insulating-disc")).figure(field_lines=0)
+    other = quavelin.solve(quavelin.Layout.preset("coaxial")).figure(field_lines=0)
     assert test_figure.normalised_svg(other) != test_figure.normalised_svg(plain)
     with pytest.raises(ValueError, match="format"):
         solution.figure(format="gif")
