@@ -387,3 +387,20 @@ def test_the_figure_is_that_of_quavelin_map(quavelin_map, tmp_path):
     assert run.returncode == 0, run.stderr
     svg = quavelin.solve(quavelin.Layout.preset("floating-disc")).figure(field_lines=4)
     assert test_figure.normalised_svg(svg) == test_figure.normalised_svg(path.read_bytes())
+
+
+def test_a_files_figure_is_captioned_as_quavelin_maps(quavelin_map, tmp_path):
+    cli_or_skip(quavelin_map)
+    import test_figure
+    folder = tmp_path / "trays"
+    folder.mkdir()
+    path = folder / "my tray.json"
+    path.write_text(quavelin.Layout.preset("opposite-dipole").to_json())
+    figure = tmp_path / "figure.svg"
+    run = quavelin_map("--layout", path, "--svg", figure, "--field-lines", "2")
+    assert run.returncode == 0, run.stderr
+    svg = quavelin.solve(quavelin.Layout.from_file(path)).figure(field_lines=2)
+    assert test_figure.normalised_svg(svg) == test_figure.normalised_svg(figure.read_bytes())
+    # The text's caption differs: it names no file.
+    from_text = quavelin.solve(quavelin.Layout(path.read_text())).figure(field_lines=2)
+    assert test_figure.normalised_svg(from_text) != test_figure.normalised_svg(svg)
