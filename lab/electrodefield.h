@@ -38,7 +38,8 @@ public:
     const std::string& Name() const { return name_; }
     // The voltage of the layout's electrode `index`: its own, or the solved one of a
     // floating electrode (NaN when nothing fixes it).
-    double ElectrodeVolts(std::size_t index) const;
+    double ElectrodeVolts(std::size_t index) const override;
+    const ElectrodeLayout* Electrodes() const override { return &solution_.Layout(); }
 
 private:
     LayoutSolution solution_;

@@ -62,6 +62,11 @@ private:
     // The cell's corners clockwise on the screen from its top-left one, and the edge from
     // each corner to the next.
     void AddCellSegments(std::int32_t x, std::int32_t y) {
+        // A cell with a corner without a potential (NaN: in an insulator or a region nothing
+        // fixes) holds no line: the potential on its edges is not all defined.
+        if (std::isnan(grid_.At(x, y)) || std::isnan(grid_.At(x + 1, y)) ||
+            std::isnan(grid_.At(x + 1, y + 1)) || std::isnan(grid_.At(x, y + 1)))
+            return;
         const bool above[4] = {Above(x, y), Above(x + 1, y), Above(x + 1, y + 1), Above(x, y + 1)};
         if (above[0] == above[1] && above[1] == above[2] && above[2] == above[3]) return;
         const CellEdge edges[4] = {
@@ -209,7 +214,9 @@ private:
                 highValue = value;
             }
         };
-        double along = from + guide.Root();
+        // Beside a point without a potential the quintic has no value: the bracket's middle.
+        const double root = guide.Root();
+        double along = from + (std::isnan(root) ? 0.5 : root);
         double value = offset(along);
         if (bestOffset <= kClose) {
             return best;

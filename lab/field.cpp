@@ -1,5 +1,6 @@
 #include "field.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -13,6 +14,10 @@ const char* NoPotentialText(NoPotential reason) {
 
 ENoPotential::ENoPotential(NoPotential reason)
     : Exception(NoPotentialText(reason)), reason_(reason) {}
+
+double Field::ElectrodeVolts(std::size_t /*index*/) const {
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 PointMatter Field::MatterAt(Extended /*x*/, Extended /*y*/) const { return {}; }
 

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "electrodelayout.h"
 #include "extended.h"
 #include "fieldgradient.h"
 #include "mapsweep.h"
@@ -91,6 +92,12 @@ public:
     virtual FieldCaption Caption() const = 0;
     // The plates that the figure draws along the walls, clockwise from the top one.
     virtual std::vector<WallPlate> Plates() const = 0;
+    // The layout of electrodes and insulators that the field solves, for the figure to draw
+    // (its walls without a plate are insulating); none when the field has no such layout.
+    virtual const ElectrodeLayout* Electrodes() const { return nullptr; }
+    // The voltage of the layout's electrode `index`: its own, or a floating one's solved
+    // voltage (NaN where nothing fixes it).
+    virtual double ElectrodeVolts(std::size_t index) const;
 
     // The pieces of an equipotential at `level` that belong to the potential itself, the
     // marching squares' pieces given: a solver's artefacts are left out, and pieces that

@@ -134,7 +134,12 @@ std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
                         points.push_back(MatterEdge(field, points.back(), next));
                     return points;
                 }
-                const Extended potential = field.Potential(next.x, next.y);
+                Extended potential;
+                try {
+                    potential = field.Potential(next.x, next.y);
+                } catch (const ENoPotential&) {
+                    return points;
+                }
                 if (!(potential < lastPotential - resolvedFall)) return points;
                 points.push_back(next);
                 if (leaves) return points;

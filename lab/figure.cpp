@@ -9,10 +9,12 @@
 #include "bandcolor.h"
 #include "colorchannels.h"
 #include "fontmetrics.h"
+#include "layoutgeometry.h"
 
 namespace {
 
 constexpr FigureColor kBlack{0, 0, 0}, kWhite{255, 255, 255}, kPlateGrey{84, 84, 84};
+constexpr FigureColor kElectrodeCopper{184, 115, 51}, kInsulatorGrey{214, 214, 214};
 
 FigureColor ColorOf(ColorValue color) { return {RedOf(color), GreenOf(color), BlueOf(color)}; }
 
@@ -222,6 +224,11 @@ public:
         AddBands();
         AddEquipotentials();
         AddFieldLines();
+        if (const ElectrodeLayout* layout = content_.field.Electrodes()) {
+            AddInsulators(*layout);
+            AddElectrodes(*layout);
+            AddInsulatingWalls(*layout);
+        }
         AddPlates();
         AddLabels();
         AddLegend();
@@ -369,6 +376,127 @@ private:
         const FigurePoint far =
             layout_.Place({double(content_.field.Length()), double(content_.field.Height())});
         return {layout_.tankX, layout_.tankY, far.x, far.y};
+    }
+
+    // Insulators in grey with a grey outline, under the electrodes, which win over them.
+    void AddInsulators(const ElectrodeLayout& layout) {
+        const double width = layout_.LineWidth();
+        for (const Insulator& insulator : layout.insulators) {
+            if (const auto* disc = std::get_if<DiscShape>(&insulator.shape)) {
+                Add(FigurePart::Insulator,
+                    FigureCircle{layout_.Place({disc->centre.x, disc->centre.y}),
+                                 disc->radius * layout_.scale, kInsulatorGrey, kPlateGrey, width});
+            } else {
+                const auto& rectangle = std::get<RectangleShape>(insulator.shape);
+                const FigurePoint from = layout_.Place({rectangle.from.x, rectangle.from.y});
+                const FigurePoint to = layout_.Place({rectangle.to.x, rectangle.to.y});
+                Add(FigurePart::Insulator,
+                    Rectangle(std::min(from.x, to.x), std::min(from.y, to.y),
+                              std::fabs(to.x - from.x), std::fabs(to.y - from.y), kInsulatorGrey,
+                              kPlateGrey, width));
+            }
+        }
+    }
+
+    // Each electrode in copper, in its shape, then each one's voltage on a white box above
+    // it, or below it where the tank ends above; a floating one's is its solved voltage.
+    void AddElectrodes(const ElectrodeLayout& layout) {
+        const double width = layout_.LineWidth();
+        const double scale = layout_.scale;
+        for (const Electrode& electrode : layout.electrodes) {
+            if (const auto* bar = std::get_if<BarShape>(&electrode.shape)) {
+                double ux = bar->to.x - bar->from.x, uy = bar->to.y - bar->from.y;
+                const double length = std::sqrt(ux * ux + uy * uy);
+                ux = length > 0 ? ux / length : 1;
+                uy = length > 0 ? uy / length : 0;
+                const double nx = -uy * bar->width / 2, ny = ux * bar->width / 2;
+                Add(FigurePart::Electrode,
+                    FigurePath{{layout_.Place({bar->from.x + nx, bar->from.y + ny}),
+                                layout_.Place({bar->to.x + nx, bar->to.y + ny}),
+                                layout_.Place({bar->to.x - nx, bar->to.y - ny}),
+                                layout_.Place({bar->from.x - nx, bar->from.y - ny})},
+                               true,
+                               kElectrodeCopper,
+                               kBlack,
+                               width});
+            } else if (const auto* disc = std::get_if<DiscShape>(&electrode.shape)) {
+                Add(FigurePart::Electrode,
+                    FigureCircle{layout_.Place({disc->centre.x, disc->centre.y}),
+                                 disc->radius * scale, kElectrodeCopper, kBlack, width});
+            } else {
+                const auto& ring = std::get<RingShape>(electrode.shape);
+                const FigurePoint centre = layout_.Place({ring.centre.x, ring.centre.y});
+                Add(FigurePart::Electrode,
+                    FigureCircle{centre, (ring.inner + ring.outer) / 2 * scale, std::nullopt,
+                                 kElectrodeCopper, (ring.outer - ring.inner) * scale});
+                for (const double radius : {ring.inner, ring.outer})
+                    Add(FigurePart::Electrode,
+                        FigureCircle{centre, radius * scale, std::nullopt, kBlack, width});
+            }
+        }
+        const Box tank = TankBox();
+        const double font = layout_.font, pad = font * 0.2;
+        for (std::size_t i = 0; i < layout.electrodes.size(); ++i) {
+            const Electrode& electrode = layout.electrodes[i];
+            const double volts = content_.field.ElectrodeVolts(i);
+            const std::string text =
+                electrode.volts ? VoltText(volts, content_.words)
+                                : FilledPattern(content_.words.floating,
+                                                {{"volts", FigureNumber(volts, content_.words)}});
+            const ShapeBounds bounds = ElectrodeBounds(electrode);
+            const FigurePoint top = layout_.Place({(bounds.left + bounds.right) / 2, bounds.top});
+            const FigurePoint bottom = layout_.Place({bounds.right, bounds.bottom});
+            double middleY = top.y - font * 0.9;
+            if (middleY - font / 2 - pad < tank.top) middleY = bottom.y + font * 0.9;
+            const double textWidth = TextWidth(text, font);
+            const double x = std::clamp(top.x, tank.left + textWidth / 2 + pad,
+                                        tank.right - textWidth / 2 - pad);
+            const Box box{x - textWidth / 2 - pad, middleY - font / 2 - pad,
+                          x + textWidth / 2 + pad, middleY + font / 2 + pad};
+            Add(FigurePart::ElectrodeLabel,
+                Rectangle(box.left, box.top, box.right - box.left, box.bottom - box.top, kWhite,
+                          kBlack, width / 2));
+            AddText(FigurePart::ElectrodeLabel, text, x, middleY, TextAnchor::Middle, font);
+            obstacles_.push_back(box);
+        }
+    }
+
+    // An insulating wall as a thin line hatched on its outside, unlike a plate's bar.
+    void AddInsulatingWalls(const ElectrodeLayout& layout) {
+        const Box tank = TankBox();
+        const double width = layout_.LineWidth(), tick = layout_.PlateBar() * 1.5;
+        struct Side {
+            const Wall& wall;
+            FigurePoint from, to;
+            double outX, outY;
+        };
+        const Side sides[] = {
+            {layout.top, {tank.left, tank.top}, {tank.right, tank.top}, 0, -1},
+            {layout.right, {tank.right, tank.top}, {tank.right, tank.bottom}, 1, 0},
+            {layout.bottom, {tank.left, tank.bottom}, {tank.right, tank.bottom}, 0, 1},
+            {layout.left, {tank.left, tank.top}, {tank.left, tank.bottom}, -1, 0}};
+        for (const Side& side : sides) {
+            if (side.wall) continue;
+            Add(FigurePart::Wall, FigurePath{{side.from, side.to}, false, {}, kBlack, width});
+            const double length =
+                std::fabs(side.to.x - side.from.x) + std::fabs(side.to.y - side.from.y);
+            const int ticks = std::max(1, static_cast<int>(length / (tick * 1.5)));
+            for (int k = 0; k <= ticks; ++k) {
+                const double t = double(k) / ticks;
+                const FigurePoint at{side.from.x + t * (side.to.x - side.from.x),
+                                     side.from.y + t * (side.to.y - side.from.y)};
+                // Slanted ticks, the same way along every wall.
+                const double slant = side.outX != 0 ? side.outX : side.outY;
+                Add(FigurePart::Wall,
+                    FigurePath{{at,
+                                {at.x + side.outX * tick + (side.outY != 0 ? -slant * tick : 0),
+                                 at.y + side.outY * tick + (side.outX != 0 ? slant * tick : 0)}},
+                               false,
+                               {},
+                               kBlack,
+                               width / 2});
+            }
+        }
     }
 
     // The plates as bars along the tank's walls, each named with its voltage where it

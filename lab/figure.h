@@ -73,6 +73,10 @@ enum class FigurePart {
     Label,
     Plate,
     PlateLabel,
+    Wall,  // an insulating wall
+    Electrode,
+    ElectrodeLabel,
+    Insulator,
     Legend,
     Caption,
     Measurement,

@@ -24,6 +24,14 @@ const char* PartName(FigurePart part) {
             return "plate";
         case FigurePart::PlateLabel:
             return "plate-label";
+        case FigurePart::Wall:
+            return "wall";
+        case FigurePart::Electrode:
+            return "electrode";
+        case FigurePart::ElectrodeLabel:
+            return "electrode-label";
+        case FigurePart::Insulator:
+            return "insulator";
         case FigurePart::Legend:
             return "legend";
         case FigurePart::Caption:
