@@ -423,11 +423,7 @@ void AddLayouts(py::module_& module) {
     const py::object lineType = module.attr("Line");
     const py::object comparisonType = module.attr("Comparison");
     py::class_<SolvedLayout>(module, "Solution", kSolutionDoc)
-        .def_property_readonly(
-            "layout",
-            [](const SolvedLayout& solved) {
-                return NamedLayout{solved.field->Solution().Layout(), solved.field->Name()};
-            })
+        .def_property_readonly("layout", [](const SolvedLayout& solved) { return solved.layout; })
         .def_property_readonly(
             "electrode_volts",
             [](const SolvedLayout& solved) { return ElectrodeVolts(*solved.field); })

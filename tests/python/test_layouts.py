@@ -315,12 +315,13 @@ def test_lines_take_levels_vmax_and_no_field_lines():
         solution.lines(field_lines=1001)
 
 
-def test_the_lines_are_those_of_quavelin_map(quavelin_map, tmp_path):
+@pytest.mark.parametrize("name", quavelin.PRESETS)
+def test_the_lines_are_those_of_quavelin_map(quavelin_map, tmp_path, name):
     cli_or_skip(quavelin_map)
     import test_lines
-    expected = test_lines.csv_lines(quavelin_map, tmp_path, None, "--preset", "like-dipole",
+    expected = test_lines.csv_lines(quavelin_map, tmp_path, None, "--preset", name,
                                     "--field-lines", "6")
-    found = quavelin.solve(quavelin.Layout.preset("like-dipole")).lines(field_lines=6)
+    found = quavelin.solve(quavelin.Layout.preset(name)).lines(field_lines=6)
     assert [(line.kind, line.value, line.number) for line in found] == \
         [(kind, value, number) for kind, value, number, _ in expected]
     for line, (*_, points) in zip(found, expected):
@@ -399,7 +400,9 @@ def test_a_files_figure_is_captioned_as_quavelin_maps(quavelin_map, tmp_path):
     figure = tmp_path / "figure.svg"
     run = quavelin_map("--layout", path, "--svg", figure, "--field-lines", "2")
     assert run.returncode == 0, run.stderr
-    svg = quavelin.solve(quavelin.Layout.from_file(path)).figure(field_lines=2)
+    solution = quavelin.solve(quavelin.Layout.from_file(path))
+    assert solution.layout.name == str(path)
+    svg = solution.figure(field_lines=2)
     assert test_figure.normalised_svg(svg) == test_figure.normalised_svg(figure.read_bytes())
     # The text's caption differs: it names no file.
     from_text = quavelin.solve(quavelin.Layout(path.read_text())).figure(field_lines=2)
