@@ -23,7 +23,6 @@
 #include "pointfault.h"
 #include "potential.h"
 #include "potentialgrid.h"
-#include "seriesfield.h"
 #include "tankarguments.h"
 #include "tanklines.h"
 
@@ -39,12 +38,11 @@ FigureFormat FormatNamed(const std::string& name) {
                           py::repr(py::str(name)).cast<std::string>());
 }
 
-// The measured points against the series, as --compare places them.
-std::vector<FigureMeasurement> MeasuredPoints(const py::object& measurements,
-                                              const TTankInput& input, int terms,
+// The measured points against the field, as --compare places them.
+std::vector<FigureMeasurement> MeasuredPoints(const py::object& measurements, const Field& field,
                                               long double extendedScale) {
     const Comparison comparison = CompareMeasurementText(
-        ReadMeasurementText(measurements, std::nullopt), input, terms, extendedScale);
+        ReadMeasurementText(measurements, std::nullopt), field, extendedScale);
     std::vector<FigureMeasurement> points;
     for (const ComparedPoint& point : comparison.points)
         points.push_back(
@@ -57,36 +55,10 @@ py::bytes Figure(std::int64_t length, std::int64_t height, double v1, double v2,
                  const std::optional<std::vector<double>>& levels, std::int64_t fieldLines,
                  std::int64_t terms, std::optional<double> vmax, const py::object& measurements,
                  double scale) {
-    TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
-    input.VMax = vmax ? CheckedFinite("vmax", *vmax) : kDefaultTank.VMax;
-    const FigureFormat figureFormat = FormatNamed(format);
-    const std::optional<std::vector<double>> checkedLevels =
-        levels ? std::optional(CheckedLevels(*levels)) : std::nullopt;
-    const int lineCount = CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines);
-    const int termCount = CheckedTerms(terms);
-    const long double extendedScale = ScaleOf(CheckedFinite("scale", scale));
-    if (GridOf(input).Empty())
-        throw py::value_error("the map has no points and a figure cannot be empty");
-
-    PotentialGrid grid(input);
-    const std::vector<TankLine> lines = TraceLinesWithoutGil(
-        input, grid, checkedLevels, lineCount, SweepEngine::Fast, termCount, MachineThreads());
-    const SeriesField field(input, termCount);
-    FigureContent content{field, grid, lines, input.VMax, EnglishFigureWords(), {}, 1};
-    if (!measurements.is_none()) {
-        content.measurements = MeasuredPoints(measurements, input, termCount, extendedScale);
-        content.measurementScale = scale;
-    }
-    std::string bytes;
-    {
-        py::gil_scoped_release released;
-        ProgramFloatingPoint state;
-        bytes = RenderFigure(
-            DescribeFigure(content, figureFormat == FigureFormat::Svg ? FigurePage::Screen
-                                                                      : FigurePage::Paper),
-            figureFormat);
-    }
-    return py::bytes(bytes);
+    const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    const double checkedVmax = vmax ? CheckedFinite("vmax", *vmax) : kDefaultTank.VMax;
+    return FieldFigure(SeriesFieldOf(input, CheckedTerms(terms)), format, levels, fieldLines,
+                       checkedVmax, measurements, scale);
 }
 
 const std::string kFigureDoc =
@@ -162,6 +134,37 @@ b'<?xml'
 )doc");
 
 }  // namespace
+
+py::bytes FieldFigure(const Field& field, const std::string& format,
+                      const std::optional<std::vector<double>>& levels, std::int64_t fieldLines,
+                      double vmax, const py::object& measurements, double scale) {
+    const FigureFormat figureFormat = FormatNamed(format);
+    const std::optional<std::vector<double>> checkedLevels =
+        levels ? std::optional(CheckedLevels(*levels)) : std::nullopt;
+    const int lineCount = CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines);
+    const long double extendedScale = ScaleOf(CheckedFinite("scale", scale));
+    if (field.PointGrid().Empty())
+        throw py::value_error("the map has no points and a figure cannot be empty");
+
+    PotentialGrid grid(field);
+    const std::vector<TankLine> lines =
+        TraceLinesWithoutGil(field, grid, checkedLevels, vmax, lineCount, MachineThreads());
+    FigureContent content{field, grid, lines, vmax, EnglishFigureWords(), {}, 1};
+    if (!measurements.is_none()) {
+        content.measurements = MeasuredPoints(measurements, field, extendedScale);
+        content.measurementScale = scale;
+    }
+    std::string bytes;
+    {
+        py::gil_scoped_release released;
+        ProgramFloatingPoint state;
+        bytes = RenderFigure(
+            DescribeFigure(content, figureFormat == FigureFormat::Svg ? FigurePage::Screen
+                                                                      : FigurePage::Paper),
+            figureFormat);
+    }
+    return py::bytes(bytes);
+}
 
 void AddFigure(py::module_& module) {
     module.def("figure", &Figure, kFigureDoc.c_str(), py::arg("length"), py::arg("height"),

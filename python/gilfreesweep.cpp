@@ -8,6 +8,7 @@
 #include "floatfaults.h"
 #include "floatingpointscope.h"
 #include "pointfault.h"
+#include "tankarguments.h"
 
 namespace py = pybind11;
 
@@ -39,18 +40,22 @@ private:
 
 }  // namespace
 
-void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
-                     int threads) {
-    if (GridOf(input).Empty()) return;
+void SweepWithoutGil(const Field& field, PotentialSink& sink, int threads) {
+    if (field.PointGrid().Empty()) return;
     InterruptibleSink interruptible(sink);
     py::gil_scoped_release released;
     ProgramFloatingPoint state;
     // Python's error is made with the GIL held, as when a signal ends the sweep.
     SweepNamingFaults(
-        input, interruptible, engine, terms,
+        field, interruptible,
         [](const EMathError& fault, GridPoint point) {
             py::gil_scoped_acquire gil;
             RaisePointFault(fault, point.x, point.y);
         },
         SweepThreads{threads, InitFloatingPointUnit});
+}
+
+void SweepWithoutGil(const TTankInput& input, PotentialSink& sink, SweepEngine engine, int terms,
+                     int threads) {
+    SweepWithoutGil(SeriesFieldOf(input, terms, engine), sink, threads);
 }

@@ -12,7 +12,6 @@
 #include "decimaltext.h"
 #include "floatingpointscope.h"
 #include "measurements.h"
-#include "seriesfield.h"
 
 namespace py = pybind11;
 
@@ -79,13 +78,13 @@ long double ScaleOf(double scale) {
     return ReadCoordinate("scale", Coordinate{{}, scale}).value;
 }
 
-Comparison CompareMeasurementText(const MeasurementText& source, const TTankInput& input, int terms,
+Comparison CompareMeasurementText(const MeasurementText& source, const Field& field,
                                   long double scale) {
     // Pure work on our own copies: other Python threads may run meanwhile.
     py::gil_scoped_release released;
     ProgramFloatingPoint state;
     try {
-        return CompareMeasurements(source.text, source.name, SeriesField(input, terms), scale);
+        return CompareMeasurements(source.text, source.name, field, scale);
     } catch (const std::runtime_error& failure) {
         throw py::value_error(failure.what());
     }
@@ -108,11 +107,11 @@ py::array_t<double> ArrayOf(const std::vector<double>& values) {
 }  // namespace
 
 py::object CompareMeasurementsOf(const py::object& measurements,
-                                 const std::optional<std::string>& text, const TTankInput& input,
-                                 double scale, int terms, const py::object& resultType) {
+                                 const std::optional<std::string>& text, const Field& field,
+                                 double scale, const py::object& resultType) {
     const long double extendedScale = ScaleOf(scale);
     const MeasurementText source = ReadMeasurementText(measurements, text);
-    const Comparison comparison = CompareMeasurementText(source, input, terms, extendedScale);
+    const Comparison comparison = CompareMeasurementText(source, field, extendedScale);
     std::vector<double> x, y, measured, theory, difference;
     for (const ComparedPoint& point : comparison.points) {
         x.push_back(TableCoordinate(point.row.x, point.row.xValue));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "comparison.h"
-#include "tankinput.h"
+#include "field.h"
 
 // A measurements file's text, with the name its messages give it.
 struct MeasurementText {
@@ -22,19 +22,18 @@ MeasurementText ReadMeasurementText(const pybind11::object& measurements,
 // The scale as --scale reads its text; ValueError unless above 0.
 long double ScaleOf(double scale);
 
-// The measured points against the series, as --compare places them, without the GIL. A
+// The measured points against the field, as --compare places them, without the GIL. A
 // file that does not read, or a point outside the tank or faulting, is a ValueError with
 // the file's name and line.
-Comparison CompareMeasurementText(const MeasurementText& source, const TTankInput& input, int terms,
+Comparison CompareMeasurementText(const MeasurementText& source, const Field& field,
                                   long double scale);
 
-// The measurements of a path, a file object or a text, compared with the series as
+// The measurements of a path, a file object or a text, compared with the field as
 // quavelin-map --compare compares them, by the same functions: a `resultType` of NumPy
 // arrays x, y (the file's coordinates), measured, theory, difference, and the summary
 // count, mean, rms, largest and largest_at. A bad row, a point outside the tank or a fault
 // at a point raises ValueError with the message naming the file and line; a file larger
 // than the measurements' limit, ValueError naming it.
 pybind11::object CompareMeasurementsOf(const pybind11::object& measurements,
-                                       const std::optional<std::string>& text,
-                                       const TTankInput& input, double scale, int terms,
-                                       const pybind11::object& resultType);
+                                       const std::optional<std::string>& text, const Field& field,
+                                       double scale, const pybind11::object& resultType);

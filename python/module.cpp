@@ -19,10 +19,12 @@
 #include "figurelines.h"
 #include "floatfaults.h"
 #include "floatingpointscope.h"
+#include "layoutsolve.h"
 #include "measurementcomparison.h"
 #include "measurements.h"
 #include "numberfields.h"
 #include "numbertext.h"
+#include "pointanswers.h"
 #include "pointfault.h"
 #include "potential.h"
 #include "potentialmap.h"
@@ -36,51 +38,23 @@ namespace py = pybind11;
 
 namespace {
 
-// The series' answer at one point in the programs' floating-point state: a grid point where
-// both coordinates are whole numbers, else a real point, named as its coordinates were read.
-template <typename Answer>
-auto AnswerAtPoint(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
-                   double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms,
-                   Answer answer) {
-    const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
-    const int termCount = CheckedTerms(terms);
-    ProbedPoint point;
-    if (x.whole && y.whole) {
-        point = GridProbedPoint(CheckedInt32("x", *x.whole), CheckedInt32("y", *y.whole));
-    } else {
-        ProgramFloatingPoint state;
-        const ExtendedCoordinate pointX = ReadCoordinate("x", x), pointY = ReadCoordinate("y", y);
-        point = {pointX.value, pointY.value, pointX.text, pointY.text};
-    }
-    ProgramFloatingPoint state;
-    auto result = answer(SeriesField(input, termCount), point);
-    if (const auto* fault = std::get_if<ProbeFault>(&result)) RaiseProbeFault(*fault);
-    return std::get<0>(std::move(result));
-}
-
 double Potential(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                  double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms) {
-    return AnswerAtPoint(length, height, v1, v2, v3, v4, x, y, terms, AnswerPotential);
+    const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    return PotentialOfField(SeriesFieldOf(input, CheckedTerms(terms)), x, y);
 }
 
 std::string ProbeText(std::int64_t length, std::int64_t height, double v1, double v2, double v3,
                       double v4, const Coordinate& x, const Coordinate& y, std::int64_t terms) {
-    return AnswerAtPoint(length, height, v1, v2, v3, v4, x, y, terms,
-                         [](const Field& field, const ProbedPoint& point) {
-                             return AnswerProbe(field, point, '.');
-                         });
-}
-
-// The threads asked for, or one per core.
-int ThreadCount(std::optional<std::int64_t> threads) {
-    return threads ? CheckedInRange("threads", *threads, 1, 256) : MachineThreads();
+    const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
+    return ProbeTextOfField(SeriesFieldOf(input, CheckedTerms(terms)), x, y);
 }
 
 py::array_t<double> PotentialMapOf(std::int64_t length, std::int64_t height, double v1, double v2,
                                    double v3, double v4, std::int64_t terms,
                                    const std::string& engine, std::optional<std::int64_t> threads) {
     const TTankInput input = TankFromArguments(length, height, v1, v2, v3, v4);
-    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms), ThreadCount(threads));
+    return PotentialMap(input, EngineNamed(engine), CheckedTerms(terms), CheckedThreads(threads));
 }
 
 py::array_t<std::uint8_t> BandColors(
@@ -113,7 +87,7 @@ py::list LinesOf(std::int64_t length, std::int64_t height, double v1, double v2,
     input.VMax = CheckedFinite("vmax", vmax);
     return TankLines(input, levels ? std::optional(CheckedLevels(*levels)) : std::nullopt,
                      CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines),
-                     EngineNamed(engine), CheckedTerms(terms), ThreadCount(threads), lineType);
+                     EngineNamed(engine), CheckedTerms(terms), CheckedThreads(threads), lineType);
 }
 
 constexpr char kModuleDoc[] = R"doc(Electrostatic potential in a tank walled by four plates.
@@ -123,6 +97,9 @@ drawing area, y downwards) whose walls are plates at v1 (top, y = 0), v2 (right,
 x = length), v3 (bottom, y = height) and v4 (left, x = 0): the Fourier series of
 Laplace's equation, evaluated in 80-bit extended precision exactly as the Quavelin
 window and quavelin-map evaluate it.
+
+A tray with electrodes and insulators inside, laid out as quavelin-map's layouts, is read
+by Layout and solved by solve(), whose Solution answers as the functions above.
 
 A floating-point fault of the series raises ZeroDivisionError, FloatingPointError
 (invalid operation) or OverflowError, with the program's message and the point, e.g.
@@ -454,9 +431,11 @@ PYBIND11_MODULE(quavelin, module) {
         [comparisonType](const py::object& measurements, std::int64_t length, std::int64_t height,
                          double v1, double v2, double v3, double v4,
                          const std::optional<std::string>& text, double scale, std::int64_t terms) {
-            return CompareMeasurementsOf(measurements, text,
-                                         TankFromArguments(length, height, v1, v2, v3, v4), scale,
-                                         CheckedTerms(terms), comparisonType);
+            return CompareMeasurementsOf(
+                measurements, text,
+                SeriesFieldOf(TankFromArguments(length, height, v1, v2, v3, v4),
+                              CheckedTerms(terms)),
+                scale, comparisonType);
         },
         kCompareDoc.c_str(), py::arg("measurements") = py::none(),
         py::arg("length") = kDefaultTank.Length, py::arg("height") = kDefaultTank.Height,
@@ -465,4 +444,5 @@ PYBIND11_MODULE(quavelin, module) {
         py::arg("text") = py::none(), py::arg("scale") = kDefaultScale,
         py::arg("terms") = kDefaultTerms);
     AddFigure(module);
+    AddLayouts(module);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gilfreesweep.h"
+#include "tankarguments.h"
 
 namespace py = pybind11;
 
@@ -24,11 +25,15 @@ private:
 
 }  // namespace
 
-py::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms,
-                                 int threads) {
-    const Grid grid = GridOf(input);
+py::array_t<double> PotentialMap(const Field& field, int threads) {
+    const Grid grid = field.PointGrid();
     py::array_t<double> potentials({grid.rows, grid.columns});
     ArrayWriter writer(potentials.mutable_data(), grid.columns);
-    SweepWithoutGil(input, writer, engine, terms, threads);
+    SweepWithoutGil(field, writer, threads);
     return potentials;
+}
+
+py::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms,
+                                 int threads) {
+    return PotentialMap(SeriesFieldOf(input, terms, engine), threads);
 }

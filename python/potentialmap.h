@@ -2,6 +2,7 @@
 
 #include <pybind11/numpy.h>
 
+#include "field.h"
 #include "mapsweep.h"
 #include "tankinput.h"
 
@@ -11,3 +12,5 @@
 // with the point where it arose; Ctrl+C ends a long sweep with KeyboardInterrupt.
 pybind11::array_t<double> PotentialMap(const TTankInput& input, SweepEngine engine, int terms,
                                        int threads);
+// The same for any field: where it has no potential, NaN.
+pybind11::array_t<double> PotentialMap(const Field& field, int threads);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "floatingpointscope.h"
 #include "potential.h"
 
 namespace py = pybind11;
@@ -59,4 +60,13 @@ SweepEngine EngineNamed(const std::string& name) {
         choices += (choices.empty() ? "'" : " or '") + std::string(engineName) + "'";
     throw py::value_error("engine must be " + choices + ", not " +
                           py::repr(py::str(name)).cast<std::string>());
+}
+
+int CheckedThreads(std::optional<std::int64_t> threads) {
+    return threads ? CheckedInRange("threads", *threads, 1, 256) : MachineThreads();
+}
+
+SeriesField SeriesFieldOf(const TTankInput& input, int terms, SweepEngine engine) {
+    ProgramFloatingPoint state;
+    return SeriesField(input, terms, engine);
 }

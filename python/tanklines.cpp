@@ -8,7 +8,7 @@
 #include "floatingpointscope.h"
 #include "gilfreesweep.h"
 #include "pointfault.h"
-#include "seriesfield.h"
+#include "tankarguments.h"
 
 namespace py = pybind11;
 
@@ -26,32 +26,36 @@ py::array_t<double> PointsArray(const std::vector<LinePoint>& points) {
 
 }  // namespace
 
-std::vector<TankLine> TraceLinesWithoutGil(const TTankInput& input, PotentialGrid& grid,
+std::vector<TankLine> TraceLinesWithoutGil(const Field& field, PotentialGrid& grid,
                                            const std::optional<std::vector<double>>& levels,
-                                           int fieldLines, SweepEngine engine, int terms,
-                                           int threads) {
-    SweepWithoutGil(input, grid, engine, terms, threads);
+                                           double vmax, int fieldLines, int threads) {
+    SweepWithoutGil(field, grid, threads);
     try {
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
-        const SeriesField field(input, terms, engine);
-        return TraceFigureLines(field, grid, levels ? *levels : DefaultLevels(field, input.VMax),
+        return TraceFigureLines(field, grid, levels ? *levels : DefaultLevels(field, vmax),
                                 fieldLines, SweepThreads{threads, InitFloatingPointUnit});
     } catch (const EMathError& fault) {
         RaiseFault(fault);
     }
 }
 
-py::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
-                   int fieldLines, SweepEngine engine, int terms, int threads,
-                   const py::object& lineType) {
+py::list FieldLines(const Field& field, const std::optional<std::vector<double>>& levels,
+                    double vmax, int fieldLines, int threads, const py::object& lineType) {
     py::list result;
-    if (GridOf(input).Empty()) return result;  // no tank, no line
-    PotentialGrid grid(input);
+    if (field.PointGrid().Empty()) return result;  // no tank, no line
+    PotentialGrid grid(field);
     for (const TankLine& line :
-         TraceLinesWithoutGil(input, grid, levels, fieldLines, engine, terms, threads)) {
+         TraceLinesWithoutGil(field, grid, levels, vmax, fieldLines, threads)) {
         result.append(
             lineType(LineKindName(line.kind), line.value, line.number, PointsArray(line.points)));
     }
     return result;
+}
+
+py::list TankLines(const TTankInput& input, const std::optional<std::vector<double>>& levels,
+                   int fieldLines, SweepEngine engine, int terms, int threads,
+                   const py::object& lineType) {
+    return FieldLines(SeriesFieldOf(input, terms, engine), levels, input.VMax, fieldLines, threads,
+                      lineType);
 }
