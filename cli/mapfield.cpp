@@ -62,8 +62,7 @@ MapField MapFieldOf(const MapOptions& options) {
     }
     map.options.input.Length = layout.length;
     map.options.input.Height = layout.height;
-    if (!options.vmaxGiven && field->Voltages().highest > 0)
-        map.options.input.VMax = field->Voltages().highest;
+    if (!options.vmaxGiven) map.options.input.VMax = DefaultLayoutVMax(*field);
     map.field = std::move(field);
     return map;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "layoutgeometry.h"
+#include "tankinput.h"
 
 ElectrodeField::ElectrodeField(LayoutSolution solution, std::string name)
     : solution_(std::move(solution)), name_(std::move(name)) {}
@@ -231,4 +232,9 @@ std::vector<LinePoint> ElectrodeField::FieldLineSeeds(int count) const {
         seeds.push_back(samples[at].at);
     }
     return seeds;
+}
+
+double DefaultLayoutVMax(const Field& field) {
+    const double highest = field.Voltages().highest;
+    return highest > 0 ? highest : kDefaultTank.VMax;
 }

@@ -45,3 +45,7 @@ private:
     LayoutSolution solution_;
     std::string name_;
 };
+
+// The top of a layout's colour scale unless one is given: its highest fixed voltage, so
+// that a tray's 0 to 10 V supply fills the ten bands, or the window's where none is above 0.
+double DefaultLayoutVMax(const Field& field);

@@ -108,8 +108,7 @@ std::optional<std::vector<double>> OptionalLevels(
 // which fills the ten bands of a tray's supply, unless that is not above 0.
 double LayoutVmax(const Field& field, std::optional<double> vmax) {
     if (vmax) return CheckedFinite("vmax", *vmax);
-    const double highest = field.Voltages().highest;
-    return highest > 0 ? highest : kDefaultTank.VMax;
+    return DefaultLayoutVMax(field);
 }
 
 constexpr char kLayoutDoc[] =
