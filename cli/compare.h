@@ -6,9 +6,6 @@
 #include "field.h"
 #include "mapoptions.h"
 
-// What the messages call the measurements read from standard input ("--compare -").
-inline constexpr char kStandardInputName[] = "standard input";
-
 // Reads the file that --compare names, or standard input for "-", up to
 // kMeasurementFileLimit bytes, and compares its points with the field, placed by --scale. Raises
 // std::runtime_error naming the file, and the line where one is to blame: a file that cannot be

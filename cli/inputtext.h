@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+// What the messages call a text read from standard input ("--compare -", "--layout -").
+inline constexpr char kStandardInputName[] = "standard input";
+
 // Raised by ReadInputText for a text longer than its limit.
 class InputTooLarge : public std::runtime_error {
 public:

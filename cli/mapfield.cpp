@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "compare.h"
 #include "electrodefield.h"
 #include "inputtext.h"
 #include "layoutfile.h"

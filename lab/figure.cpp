@@ -81,8 +81,9 @@ double LargestDifference(const FigureContent& content) {
 
 std::vector<std::string> MeasurementLegendTexts(const FigureContent& content) {
     const FigureWords& words = content.words;
+    const bool series = std::holds_alternative<SeriesCaption>(content.field.Caption());
     return {
-        words.measuredTitle, words.aboveTheory, words.belowTheory,
+        words.measuredTitle, series ? words.aboveTheory : words.aboveSolution, words.belowTheory,
         FilledPattern(words.largest, {{"volts", FigureNumber(LargestDifference(content), words)}})};
 }
 
@@ -649,7 +650,7 @@ private:
     }
 
     // A disc whose area grows with |difference|, up to that of the largest, holding "+"
-    // where the measurement lies above the series and "-" where below; white over black so
+    // where the measurement lies above the theory and "-" where below; white over black so
     // that it shows on every band.
     void AddMarker(FigurePart part, FigurePoint at, double difference, double largest) {
         const double biggest = layout_.font * 0.8, smallest = layout_.font * 0.3;

@@ -24,6 +24,7 @@ const FigureWords& EnglishFigureWords() {
         "{units} units = {pixels} px",
         "Layout {name}, tray {length} \u00d7 {height} px",
         "floating: {volts} V",
+        "above the solution",
     };
     return words;
 }

@@ -16,13 +16,14 @@ struct FigureWords {
     std::string seriesCaption;  // {length} {height} {harmonics}
     std::string linesCaption;   // {equipotentials} {fieldLines}: the lines drawn
     std::string measuredTitle;  // the measured points' legend
-    std::string aboveTheory;    // a "+" marker
+    std::string aboveTheory;    // a "+" marker over the series
     std::string belowTheory;    // a "-" marker
     std::string largest;        // {volts}: the largest |measured - theory|
     std::string scaleBarOne;    // {units} {pixels}: the scale bar of one unit
     std::string scaleBarMany;   // {units} {pixels}: of any other number of units
     std::string layoutCaption;  // {name} {length} {height}: a layout of electrodes
     std::string floating;       // {volts}: a floating electrode at its solved voltage
+    std::string aboveSolution;  // a "+" marker over a layout's solution
 };
 
 // The words of the command line's and Python's figures.

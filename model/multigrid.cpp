@@ -30,6 +30,12 @@ struct Parents1D {
     Parent parent[2];
 };
 
+std::vector<Parents1D> AxisParents(int nodes, bool halve) {
+    std::vector<Parents1D> parents(nodes);
+    for (int i = 0; i < nodes; ++i) parents[i].count = Parents(i, halve, parents[i].parent);
+    return parents;
+}
+
 constexpr int kMaxCycles = 200;
 
 std::array<int, 9> Offsets(int stride) {
@@ -37,7 +43,8 @@ std::array<int, 9> Offsets(int stride) {
 }
 
 // A row's coefficients as plain pointers: the four arms of the finest grid's stencils with a
-// unit diagonal, or all nine of a coarse grid's.
+// unit diagonal, or all nine of a coarse grid's. The sweeps are instantiated for either kind
+// of grid (kNine), so that no node pays for a test of the kind.
 struct Row {
     explicit Row(const GridOperator& op) : stride(op.stride) {
         for (int k = 0; k < 9; ++k)
@@ -45,28 +52,65 @@ struct Row {
         ninePoint = a[0] || a[2] || a[6] || a[8] || a[4];
     }
     // sum over k != 4 of a_k u_(p + offset_k), in the order of k.
+    template <bool kNine>
     double Neighbours(const double* u, int p) const {
-        if (!ninePoint)
+        if constexpr (!kNine)
             return a[1][p] * u[p - stride] + a[3][p] * u[p - 1] + a[5][p] * u[p + 1] +
                    a[7][p] * u[p + stride];
-        return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] + a[2][p] * u[p - stride + 1] +
-               a[3][p] * u[p - 1] + a[5][p] * u[p + 1] + a[6][p] * u[p + stride - 1] +
-               a[7][p] * u[p + stride] + a[8][p] * u[p + stride + 1];
+        else
+            return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
+                   a[2][p] * u[p - stride + 1] + a[3][p] * u[p - 1] + a[5][p] * u[p + 1] +
+                   a[6][p] * u[p + stride - 1] + a[7][p] * u[p + stride] +
+                   a[8][p] * u[p + stride + 1];
     }
-    // The same over the neighbours before the node in the forward order (the row above and
-    // the node to the left), the only ones a forward sweep from zero has set.
-    double Earlier(const double* u, int p) const {
-        if (!ninePoint) return a[1][p] * u[p - stride] + a[3][p] * u[p - 1];
-        return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] + a[2][p] * u[p - stride + 1] +
-               a[3][p] * u[p - 1];
+    // The sweeps' updates, each with the neighbour just updated added last, so that one
+    // node waits on the one before it for a product and a difference only. Forward from
+    // zero, the only neighbours set are the row above and the node to the left; backward,
+    // the node to the right is the one just updated.
+    template <bool kNine>
+    double ForwardFromZero(const double* u, const double* b, int p) const {
+        if constexpr (!kNine)
+            return (b[p] - a[1][p] * u[p - stride]) - a[3][p] * u[p - 1];
+        else
+            return (b[p] - (a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
+                            a[2][p] * u[p - stride + 1])) -
+                   a[3][p] * u[p - 1];
+    }
+    template <bool kNine>
+    double Backward(const double* u, const double* b, int p) const {
+        if constexpr (!kNine)
+            return (b[p] -
+                    (a[1][p] * u[p - stride] + a[3][p] * u[p - 1] + a[7][p] * u[p + stride])) -
+                   a[5][p] * u[p + 1];
+        else
+            return (b[p] - (a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
+                            a[2][p] * u[p - stride + 1] + a[3][p] * u[p - 1] +
+                            a[6][p] * u[p + stride - 1] + a[7][p] * u[p + stride] +
+                            a[8][p] * u[p + stride + 1])) -
+                   a[5][p] * u[p + 1];
     }
     double Diagonal(int p) const { return a[4] ? a[4][p] : 1; }
-    double Times(const double* u, int p) const { return Diagonal(p) * u[p] + Neighbours(u, p); }
+    template <bool kNine>
+    double Times(const double* u, int p) const {
+        return Diagonal(p) * u[p] + Neighbours<kNine>(u, p);
+    }
+    double Times(const double* u, int p) const {
+        return ninePoint ? Times<true>(u, p) : Times<false>(u, p);
+    }
 
     const double* a[9];
     int stride;
     bool ninePoint;
 };
+
+// Calls f.template operator()<kNine>() for the row's kind of grid.
+template <class F>
+void ForKind(const Row& row, F&& f) {
+    if (row.ninePoint)
+        f.template operator()<true>();
+    else
+        f.template operator()<false>();
+}
 
 }  // namespace
 
@@ -88,9 +132,33 @@ Multigrid::Multigrid(GridOperator fine) {
         GridOperator next = Coarsen(last);
         levels_.emplace_back(std::move(next));
     }
+    for (std::size_t depth = 0; depth + 1 < levels_.size(); ++depth) {
+        Level& level = levels_[depth];
+        const int coarseStride = levels_[depth + 1].op.stride;
+        auto axis = [](int nodes, bool halve, int step) {
+            std::vector<Parents> parents(nodes);
+            for (int i = 0; i < nodes; ++i) {
+                Parent found[2];
+                parents[i].count = ::Parents(i, halve, found);
+                for (int n = 0; n < parents[i].count; ++n) {
+                    parents[i].offset[n] = (found[n].index + 1) * step;
+                    parents[i].weight[n] = found[n].weight;
+                }
+            }
+            return parents;
+        };
+        level.parentsX = axis(level.op.columns, level.halveX, 1);
+        level.parentsY = axis(level.op.rows, level.halveY, coarseStride);
+    }
     for (Level& level : levels_) {
         level.u.assign(level.op.Size(), 0);
-        level.b.assign(level.op.Size(), 0);
+        // The finest level's right side is lent by Solve for each cycle.
+        if (&level != &levels_.front()) level.b.assign(level.op.Size(), 0);
+        const auto& diagonal = level.op.coefficients[4];
+        if (diagonal.empty()) continue;  // a unit diagonal
+        level.inverseDiagonal.assign(level.op.Size(), 0);
+        for (std::size_t p = 0; p < level.op.Size(); ++p)
+            if (diagonal[p] != 0) level.inverseDiagonal[p] = 1 / diagonal[p];
     }
 
     // Gaussian elimination with partial pivoting on the coarsest grid's active nodes.
@@ -139,12 +207,14 @@ GridOperator Multigrid::Coarsen(const Level& level) {
     for (auto& a : coarse.coefficients) a.assign(coarse.Size(), 0);
     // The finest grid's rows name only their four arms, with a unit diagonal.
     const auto offsets = Offsets(fine.stride);
-    Parent pi[2], pj[2], qi[2], qj[2];
+    const std::vector<Parents1D> alongX = AxisParents(fine.columns, level.halveX);
+    const std::vector<Parents1D> alongY = AxisParents(fine.rows, level.halveY);
     for (int j = 0; j < fine.rows; ++j)
         for (int i = 0; i < fine.columns; ++i) {
             const int p = fine.Index(i, j);
             if (!fine.active[p]) continue;
-            const int ni = Parents(i, level.halveX, pi), nj = Parents(j, level.halveY, pj);
+            const Parent *pi = alongX[i].parent, *pj = alongY[j].parent;
+            const int ni = alongX[i].count, nj = alongY[j].count;
             for (int y = 0; y < nj; ++y)
                 for (int x = 0; x < ni; ++x)
                     coarse.active[coarse.Index(pi[x].index, pj[y].index)] = 1;
@@ -152,8 +222,11 @@ GridOperator Multigrid::Coarsen(const Level& level) {
                 const auto& column = fine.coefficients[k];
                 const double a = column.empty() ? (k == 4 ? 1 : 0) : column[p];
                 if (a == 0 || !fine.active[p + offsets[k]]) continue;
-                const int mi = Parents(i + k % 3 - 1, level.halveX, qi);
-                const int mj = Parents(j + k / 3 - 1, level.halveY, qj);
+                // An active neighbour lies inside the grid.
+                const Parents1D& alongQi = alongX[i + k % 3 - 1];
+                const Parents1D& alongQj = alongY[j + k / 3 - 1];
+                const Parent *qi = alongQi.parent, *qj = alongQj.parent;
+                const int mi = alongQi.count, mj = alongQj.count;
                 for (int y = 0; y < nj; ++y)
                     for (int x = 0; x < ni; ++x) {
                         const int row = coarse.Index(pi[x].index, pj[y].index);
@@ -177,24 +250,29 @@ void Multigrid::Smooth(Level& level, Sweep sweep) const {
     double* u = level.u.data();
     const double* b = level.b.data();
     const std::uint8_t* active = op.active.data();
-    auto update = [&](int p) {
-        if (!active[p]) return;
-        const double sum =
-            b[p] - (sweep == Sweep::ForwardFromZero ? row.Earlier(u, p) : row.Neighbours(u, p));
-        if (!row.ninePoint) {
-            u[p] = sum;
+    ForKind(row, [&]<bool kNine>() {
+        auto store = [&](int p, double sum) {
+            if constexpr (!kNine) {
+                u[p] = sum;
+            } else {
+                // A product in place of a division: the sweep waits on it at every node.
+                if (level.inverseDiagonal.empty()) {
+                    u[p] = sum;
+                } else if (const double inverse = level.inverseDiagonal[p]; inverse != 0) {
+                    u[p] = sum * inverse;
+                }
+            }
+        };
+        if (sweep == Sweep::ForwardFromZero) {
+            for (int j = 0; j < op.rows; ++j)
+                for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p)
+                    if (active[p]) store(p, row.ForwardFromZero<kNine>(u, b, p));
         } else {
-            const double diagonal = row.Diagonal(p);
-            if (diagonal != 0) u[p] = sum / diagonal;
+            for (int j = op.rows - 1; j >= 0; --j)
+                for (int i = op.columns - 1, p = op.Index(i, j); i >= 0; --i, --p)
+                    if (active[p]) store(p, row.Backward<kNine>(u, b, p));
         }
-    };
-    if (sweep != Sweep::Backward) {
-        for (int j = 0; j < op.rows; ++j)
-            for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) update(p);
-    } else {
-        for (int j = op.rows - 1; j >= 0; --j)
-            for (int i = op.columns - 1, p = op.Index(i, j); i >= 0; --i, --p) update(p);
-    }
+    });
 }
 
 void Multigrid::SolveCoarsest() {
@@ -226,34 +304,29 @@ void Multigrid::Cycle(std::size_t depth) {
     Smooth(fine, Sweep::ForwardFromZero);
     const Row row(op);
     std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
-    std::vector<Parents1D> px(op.columns), py(op.rows);
-    for (int i = 0; i < op.columns; ++i) px[i].count = Parents(i, fine.halveX, px[i].parent);
-    for (int j = 0; j < op.rows; ++j) py[j].count = Parents(j, fine.halveY, py[j].parent);
-    const GridOperator& cop = coarse.op;
-    for (int j = 0; j < op.rows; ++j)
-        for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
-            if (!op.active[p]) continue;
-            const double r = fine.b[p] - row.Times(fine.u.data(), p);
-            for (int y = 0; y < py[j].count; ++y) {
-                const Parent& pj = py[j].parent[y];
-                for (int x = 0; x < px[i].count; ++x) {
-                    const Parent& pi = px[i].parent[x];
-                    coarse.b[cop.Index(pi.index, pj.index)] += pi.weight * pj.weight * r;
-                }
+    const std::vector<Multigrid::Parents>&px = fine.parentsX, &py = fine.parentsY;
+    double* coarseB = coarse.b.data();
+    ForKind(row, [&]<bool kNine>() {
+        for (int j = 0; j < op.rows; ++j)
+            for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
+                if (!op.active[p]) continue;
+                const double r = fine.b[p] - row.Times<kNine>(fine.u.data(), p);
+                for (int y = 0; y < py[j].count; ++y)
+                    for (int x = 0; x < px[i].count; ++x)
+                        coarseB[py[j].offset[y] + px[i].offset[x]] +=
+                            px[i].weight[x] * py[j].weight[y] * r;
             }
-        }
+    });
     Cycle(depth + 1);
+    const double* coarseU = coarse.u.data();
     for (int j = 0; j < op.rows; ++j)
         for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
             if (!op.active[p]) continue;
             double correction = 0;
-            for (int y = 0; y < py[j].count; ++y) {
-                const Parent& pj = py[j].parent[y];
-                for (int x = 0; x < px[i].count; ++x) {
-                    const Parent& pi = px[i].parent[x];
-                    correction += pi.weight * pj.weight * coarse.u[cop.Index(pi.index, pj.index)];
-                }
-            }
+            for (int y = 0; y < py[j].count; ++y)
+                for (int x = 0; x < px[i].count; ++x)
+                    correction += px[i].weight[x] * py[j].weight[y] *
+                                  coarseU[py[j].offset[y] + px[i].offset[x]];
             fine.u[p] += correction;
         }
     Smooth(fine, Sweep::Backward);

@@ -49,11 +49,20 @@ public:
     double LargestResidual(const std::vector<double>& u, const std::vector<double>& b) const;
 
 private:
+    // Along one axis, the coarse nodes that a fine node's correction comes from: each one's
+    // offset in the coarse grid's arrays (row and column offsets add up) and its weight.
+    struct Parents {
+        int count = 0;
+        int offset[2] = {0, 0};
+        double weight[2] = {0, 0};
+    };
     struct Level {
         explicit Level(GridOperator grid) : op(std::move(grid)) {}
         GridOperator op;
         bool halveX = false, halveY = false;
         std::vector<double> u, b;
+        std::vector<double> inverseDiagonal;      // 0 where the diagonal is
+        std::vector<Parents> parentsX, parentsY;  // towards the next coarser level
     };
 
     // Every cycle starts from zero on every level, so its first sweep reads only the values

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
@@ -125,10 +126,12 @@ TEST(ElectrodeField, FieldLinesRunFromElectrodeToElectrode) {
 
 TEST(ElectrodeField, FieldLinesStopBeforeAnInsulator) {
     const ElectrodeField field = PresetField("insulating-disc");
-    // A line aimed at the disc's centre along the axis meets the disc, not the far bar.
+    // A line aimed at the disc's centre along the axis meets the disc, not the far bar. It
+    // ends where it meets the disc's edge: the last bits of the solution decide on which side
+    // of the axis, as it nears the point where the current parts around the disc.
     const std::vector<LinePoint> line = TraceFieldLine(field, {60, 100});
     ASSERT_GE(line.size(), 2u);
-    EXPECT_LT(line.back().x, 120.01);
+    EXPECT_NEAR(std::hypot(line.back().x - 150, line.back().y - 100), 30, 0.01);
     for (const LinePoint& point : line)
         EXPECT_NE(field.MatterAt(point.x, point.y).matter, Matter::Insulator);
 }
@@ -144,13 +147,15 @@ TEST(ElectrodeField, FigureDrawsTheLayout) {
     field.Sweep(grid);
     const std::vector<TankLine> lines;
     const FigureDescription figure = DescribeFigure(
-        FigureContent{field, grid, lines, 10, EnglishFigureWords(), {}, 1}, FigurePage::Screen);
-    std::vector<std::string> labels, captions;
+        FigureContent{field, grid, lines, 10, EnglishFigureWords(), {{120, 60, 0.25}}, 1},
+        FigurePage::Screen);
+    std::vector<std::string> labels, captions, legend;
     int electrodes = 0, walls = 0, plates = 0;
     for (const FigureItem& item : figure.items) {
         const auto* text = std::get_if<FigureText>(&item.shape);
         if (item.part == FigurePart::ElectrodeLabel && text) labels.push_back(text->text);
         if (item.part == FigurePart::Caption && text) captions.push_back(text->text);
+        if (item.part == FigurePart::Legend && text) legend.push_back(text->text);
         electrodes += item.part == FigurePart::Electrode;
         walls += item.part == FigurePart::Wall;
         plates += item.part == FigurePart::Plate;
@@ -161,6 +166,9 @@ TEST(ElectrodeField, FigureDrawsTheLayout) {
     EXPECT_EQ(plates, 0);
     ASSERT_FALSE(captions.empty());
     EXPECT_EQ(captions[0], "Layout floating-disc, tray 300 \u00d7 200 px");
+    // A measured point is set against the layout's solution, not a series.
+    EXPECT_NE(std::find(legend.begin(), legend.end(), "above the solution"), legend.end());
+    EXPECT_EQ(std::find(legend.begin(), legend.end(), "above the series"), legend.end());
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ if ! bash "$root/scripts/web.sh" build >/dev/null 2>"$work/build.log"; then
 fi
 
 # One command line per line: fixed cases first, then random tanks of 25 points each.
-python3 - "$random_tanks" >"$work/cases" <<'PY'
+python3 - "$random_tanks" "$root" >"$work/cases" <<'PY'
 import random, sys
+root = sys.argv[2]
 fixed = [
     "--probe 10,10 --probe 30,30 --probe 40,20 --probe 5,75 --probe 75,5 --probe 0,0",
     "--probe 75,0 --probe 0,75 --probe 140,20 --probe 20,140 --probe 50,120 --probe 120,100 --probe 144,120",
@@ -37,6 +38,18 @@ for terms in (1, 2, 50, 51, 256, 257, 1000):
     fixed.append(f"--terms {terms} --probe 75,2 --probe 10,140 --probe 149,149")
 fixed += ["--terms 1000 --length 65 --height 18 --probe 30,9", "--terms 1000 --length 47 --height 13 --probe 30,9",
           "--terms 50 --length 506 --height 7 --probe 250,3", "--terms 50 --length 723 --height 10 --probe 250,3"]
+# Layouts: every preset and two files (a floating ring; plates, a bar, a point, a floating
+# disc and insulators), at whole and real points, inside electrodes and insulators too.
+layouts = [f"--preset {name}" for name in (
+    "parallel-bars", "opposite-dipole", "like-dipole", "point-and-bar", "coaxial",
+    "line-and-point", "floating-disc", "insulating-disc", "four-plates")]
+layouts += [f"--layout {root}/tests/wasm/layouts/{name}.json" for name in ("floating-ring", "mixed")]
+rng = random.Random(20261216)
+for layout in layouts:
+    points = ["75,40", "100,100", "150,100", "120,60", "0,0"]
+    points += [f"{rng.uniform(0, 216):.3f},{rng.uniform(0, 130):.4f}" for _ in range(12)]
+    fixed.append(layout + "".join(f" --probe {point}" for point in points))
+fixed.append("--preset coaxial --vmax 5 --probe 75,40 --probe 100.5,63.25")
 for line in fixed:
     print(line)
 rng = random.Random(20261215)
@@ -80,12 +93,15 @@ echo "probe agreement: $((cases - failures)) passed, $failures failed ($points p
 # double may differ in its last bits at a few points in ten thousand (more bits where the
 # terms cancel near 0 V): every point must lie within four units in the last place of the
 # largest plate voltage, with the same colour unless its value differs, and a faulting map
-# must fault at the same point with the same message.
+# must fault at the same point with the same message. A layout's map is solved in plain
+# double arithmetic, square roots the only library function: it must agree to the bit.
 map_failures=0
 for tank in "" "--length 300 --height 120 --v1 0 --v2 50 --v3 100 --v4 -20" \
     "--length 40 --height 30 --terms 1000 --v2 -30" "--length 506 --height 7" \
     "--length 723 --height 10" "--v1 1.5e308 --v4 0 --length 10 --height 10" \
-    "--length 200 --height 999 --v1 -12.5 --v2 33 --v3 7 --v4 250 --terms 51"; do
+    "--length 200 --height 999 --v1 -12.5 --v2 33 --v3 7 --v4 250 --terms 51" \
+    "--preset coaxial" "--preset floating-disc" "--preset insulating-disc" \
+    "--layout $root/tests/wasm/layouts/mixed.json"; do
     read -ra args <<<"$tank"
     set +e
     node --no-experimental-fetch "$root/build-web/mapcsv.js" "${args[@]}" >"$work/wasm.csv" 2>"$work/wasm.err"
@@ -118,6 +134,7 @@ for n, w in zip(native[1:], wasm[1:]):
         assert worst <= 4, f"({nx}, {ny}): {nv} / {wv}"
     else:
         assert nc == wc, f"different colour at ({nx}, {ny})"
+assert differ == 0 or not ({"--preset", "--layout"} & set(words)), f"{differ} points differ"
 print(f"map ({sys.argv[3] or 'default'}): {len(native) - 1} points, {differ} differ, "
       f"by at most {worst:g} units in the last place of the largest plate voltage")
 PY
