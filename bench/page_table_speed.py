@@ -20,8 +20,10 @@ WATCH_LONG_TASKS = (
     "new PerformanceObserver((list) => window.longTasks.push("
     "...list.getEntries().map((task) => task.duration))).observe({type: 'longtask'});")
 
+# The text is handed to the page before the watch starts: the driver's passing of a large
+# argument is a task of the page's own, which a person's paste does not make.
 PASTE = (
-    "const data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
+    "const data = new DataTransfer(); data.setData('text/plain', window.pastedText);"
     "document.querySelector('#measurements tbody input').dispatchEvent("
     "new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));")
 
@@ -44,10 +46,11 @@ def main(site):
         WebDriverWait(browser, 600).until(
             lambda driver: driver.find_element(By.ID, "map").get_attribute("data-state") == "ready")
         browser.find_element(By.ID, "clear-measurements").click()
-        browser.execute_script(WATCH_LONG_TASKS)
         text = "".join(f"{row % 151}\t{row // 151 % 151}\t50\n" for row in range(ROWS))
+        browser.execute_script("window.pastedText = arguments[0]", text)
+        browser.execute_script(WATCH_LONG_TASKS)
         start = time.monotonic()
-        browser.execute_script(PASTE, text)
+        browser.execute_script(PASTE)
         print(f"{ROWS} rows pasted and compared: {compared(start):.2f} s; {long_tasks()}")
 
         start = time.monotonic()

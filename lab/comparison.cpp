@@ -108,9 +108,11 @@ std::optional<ComparedRow> RowComparer::Next() {
     const long double x = InPixels(row.xValue, scale_), y = InPixels(row.yValue, scale_);
     if (!field_.Holds(x, y))
         return fail(RowFault::OutsideTank, OutsideTank(row, field_, scale_, Notation().decimal));
+    Extended potential = 0;
     double theory = 0, difference = 0;
     try {
-        theory = CheckedToDouble(field_.Potential(Extended(x), Extended(y)));
+        potential = field_.Potential(Extended(x), Extended(y));
+        theory = CheckedToDouble(potential);
         difference = CheckedDifference(row.measuredValue, theory);
     } catch (const EMathError& fault) {
         return fail(RowFault::FloatingPoint, MessageAtPoint(fault.Message(), row.x, row.y),
@@ -119,7 +121,7 @@ std::optional<ComparedRow> RowComparer::Next() {
         return fail(RowFault::NoPotential, MessageAtPoint(fault.Message(), row.x, row.y),
                     PointFaultOf(fault));
     }
-    return ComparedPoint{std::move(row), x, y, theory, difference};
+    return ComparedPoint{std::move(row), x, y, theory, difference, potential};
 }
 
 namespace {
@@ -167,6 +169,10 @@ ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal) {
     return {WithDecimal(point.row.x, decimal), WithDecimal(point.row.y, decimal),
             WithDecimal(point.row.measured, decimal), ShortestText(point.theory, decimal),
             ShortestText(point.difference, decimal)};
+}
+
+ComparedPointShown ShownTexts(const ComparedPoint& point, char decimal) {
+    return {FloatText(point.potential, decimal), FloatText(point.difference, decimal)};
 }
 
 DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal) {

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "extended.h"
 #include "field.h"
 #include "measurements.h"
 #include "probeanswer.h"
@@ -17,6 +18,7 @@ struct ComparedPoint {
     long double x = 0, y = 0;  // in tank pixels, the file's coordinates times the scale
     double theory = 0;         // the potential, rounded to double as the map rounds it
     double difference = 0;     // measured - theory
+    Extended potential = 0;    // the potential as the probe computes it
 };
 
 // What keeps a row from its comparison.
@@ -111,6 +113,13 @@ struct ComparedPointTexts {
     std::string x, y, measured, theory, difference;
 };
 ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal);
+
+// A compared point's theory and difference as a table on screen shows them, with the
+// probe's digits (FloatText with `decimal`): the theory is the probe's text at the point.
+struct ComparedPointShown {
+    std::string theory, difference;
+};
+ComparedPointShown ShownTexts(const ComparedPoint& point, char decimal);
 
 // The summary's numbers as the summary line writes them (at most 15 significant digits)
 // with `decimal`, and the point of the largest |difference| as the table writes it.

@@ -109,6 +109,19 @@ std::variant<RowFields, MeasurementProblem> SplitRow(std::string_view line, char
     }
 }
 
+// A line's cells as a person wrote them, whatever is wrong with them.
+std::array<std::string, kFieldsPerRow> WrittenCells(std::string_view line, char separator) {
+    std::array<std::string, kFieldsPerRow> cells;
+    for (std::size_t cell = 0; cell + 1 < kFieldsPerRow; ++cell) {
+        const std::size_t end = line.find(separator);
+        cells[cell] = line.substr(0, end);
+        if (end == std::string_view::npos) return cells;
+        line.remove_prefix(end + 1);
+    }
+    cells.back() = line;
+    return cells;
+}
+
 std::string QuoteReason(MeasurementProblem problem) {
     switch (problem) {
         case MeasurementProblem::UnclosedQuote:
@@ -216,22 +229,27 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
         const int lineNumber = ++lineNumber_;
         const std::string_view line = NextLine(text_);
         if (IsSkipped(line)) continue;
-        const MeasurementError atLine = ProblemError(fileName_, lineNumber, {}, {});
         if (!dialectKnown_) {
             dialectKnown_ = true;
             notation_.dialect = DialectOf(line);
             if (notation_.dialect == MeasurementDialect::Semicolon) notation_.decimal = ',';
         }
+        const char separator = FieldSeparator(notation_.dialect);
+        const auto atLine = [&] {
+            MeasurementError error = ProblemError(fileName_, lineNumber, {}, {});
+            error.cells = WrittenCells(line, separator);
+            return error;
+        };
 
-        auto split = SplitRow(line, FieldSeparator(notation_.dialect));
+        auto split = SplitRow(line, separator);
         if (const auto* problem = std::get_if<MeasurementProblem>(&split)) {
-            MeasurementError error = atLine;
+            MeasurementError error = atLine();
             error.problem = *problem;
             error.reason = QuoteReason(*problem);
             return error;
         }
         if (const std::size_t count = std::get<RowFields>(split).count; count != kFieldsPerRow) {
-            MeasurementError error = atLine;
+            MeasurementError error = atLine();
             error.problem = MeasurementProblem::FieldCount;
             error.count = count;
             error.reason = std::to_string(count) + (count == 1 ? " field" : " fields") +
@@ -246,14 +264,14 @@ std::optional<MeasurementRowReading> MeasurementReader::Next() {
             if (header_) continue;
         }
         for (const std::string& field : fields)
-            if (!IsNumber(field, notation_)) return NotANumber(atLine, field, notation_);
+            if (!IsNumber(field, notation_)) return NotANumber(atLine(), field, notation_);
 
         const auto x = NumberValue<long double>(fields[0]);
         const auto y = NumberValue<long double>(fields[1]);
         const auto measured = NumberValue<double>(fields[2]);
-        if (!x) return OutOfRange(atLine, fields[0]);
-        if (!y) return OutOfRange(atLine, fields[1]);
-        if (!measured) return OutOfRange(atLine, fields[2]);
+        if (!x) return OutOfRange(atLine(), fields[0]);
+        if (!y) return OutOfRange(atLine(), fields[1]);
+        if (!measured) return OutOfRange(atLine(), fields[2]);
         if (notation_.dialect == MeasurementDialect::Tab && !decimalKnown_) {
             const auto written = std::find_if(fields.begin(), fields.end(), [](const auto& field) {
                 return DecimalIn(field).has_value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ struct MeasurementError {
     std::size_t count = 0;
     char separator = 0;
     char decimal = 0;
+    // The refused line's cells as written, for a table to keep what was typed: the line cut
+    // at its first two field separators, quotes and blanks kept, the last cell holding the
+    // rest. Empty for the file as a whole.
+    std::array<std::string, 3> cells;
 
     // "name:line: reason", or "name: reason" for the file as a whole.
     std::string Message() const;

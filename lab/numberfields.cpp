@@ -51,6 +51,15 @@ FieldReading<Value> ReadNumber(std::string_view field, std::string_view typed,
     return {std::nullopt, *value};
 }
 
+// A number read whose value must lie above 0.
+template <typename Value>
+FieldReading<Value> AboveZero(FieldReading<Value> reading, std::string_view field,
+                              std::string_view text) {
+    if (reading.Read() && !(reading.value > 0))
+        reading.problem = Problem(FieldProblemKind::NotPositive, field, text);
+    return reading;
+}
+
 }  // namespace
 
 FieldReading<std::int32_t> ReadIntegerField(std::string_view field, std::string_view typed,
@@ -84,6 +93,11 @@ FieldReading<double> ReadVoltageField(std::string_view field, std::string_view t
     });
 }
 
+FieldReading<double> ReadVMaxField(std::string_view field, std::string_view text,
+                                   const FieldNotation& notation) {
+    return AboveZero(ReadVoltageField(field, text, notation), field, text);
+}
+
 FieldReading<std::vector<double>> ReadLevelsField(std::string_view field, std::string_view text,
                                                   const FieldNotation& notation) {
     FieldReading<std::vector<double>> reading;
@@ -101,11 +115,9 @@ FieldReading<std::vector<double>> ReadLevelsField(std::string_view field, std::s
 
 FieldReading<long double> ReadScaleField(std::string_view field, std::string_view text,
                                          const FieldNotation& notation) {
-    FieldReading<long double> reading =
-        ReadNumber<long double>(field, text, notation, [](std::string_view number, char decimal) {
-            return DecimalValue<long double>(number, decimal);
-        });
-    if (reading.Read() && !(reading.value > 0))
-        reading.problem = Problem(FieldProblemKind::NotPositive, field, text);
-    return reading;
+    return AboveZero(ReadNumber<long double>(field, text, notation,
+                                             [](std::string_view number, char decimal) {
+                                                 return DecimalValue<long double>(number, decimal);
+                                             }),
+                     field, text);
 }

@@ -40,7 +40,7 @@ enum class FieldProblemKind {
     NotNumber,      // not [sign] digits [point digits] [exponent]
     OutOfRange,     // beyond what its type holds: a 32-bit integer, a double, an extended
     OutsideLimits,  // an integer outside the field's least to most
-    NotPositive,    // a scale of 0 or below
+    NotPositive,    // a scale, or a colour scale's top, of 0 or below
 };
 
 // A problem with its values: the field, the text refused (the level at fault, in a list),
@@ -70,6 +70,11 @@ FieldReading<std::int32_t> ReadIntegerField(std::string_view field, std::string_
 // A voltage: any number a double holds.
 FieldReading<double> ReadVoltageField(std::string_view field, std::string_view text,
                                       const FieldNotation& notation);
+
+// The colour scale's top, VMax: a voltage above 0, for a face that refuses a map without
+// bands. The command line takes any voltage there (ReadVoltageField), as the window does.
+FieldReading<double> ReadVMaxField(std::string_view field, std::string_view text,
+                                   const FieldNotation& notation);
 
 // Levels in volts split by the notation's list separator, each read as a voltage. A blank
 // text, where blanks are allowed, is an empty list.

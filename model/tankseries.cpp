@@ -1,6 +1,9 @@
 #include "tankseries.h"
 
 #include <atomic>
+#include <cstddef>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "mathfaults.h"
@@ -9,31 +12,51 @@ namespace {
 
 std::atomic<std::uint64_t> lastSeriesId{0};
 
-// The factors of the last row and the last column that Potential computed on this thread,
-// for the calls that share a coordinate (root-finding along a grid edge).
-struct LineCache {
-    std::uint64_t seriesId = 0;  // 0: none yet
-    Extended coordinate = 0;
+// The factors of the rows and of the columns that Potential computed on this thread, for the
+// calls that share a coordinate: root-finding along a grid edge, and the points of a table
+// measured on a grid. Up to kCachedLineBytes of factors per axis; once full, it starts afresh.
+constexpr std::size_t kCachedLineBytes = std::size_t{4} << 20;
+
+struct CachedLine {
     bool clean = false;
     std::vector<LineFactors> factors;
 };
 
+struct LineCache {
+    std::uint64_t seriesId = 0;  // 0: none yet
+    // By finite coordinate, its sign apart, so that -0 and +0 are two lines.
+    std::map<std::pair<bool, Extended>, CachedLine> lines;
+    std::size_t bytes = 0;
+    CachedLine uncached;  // the last line of a coordinate that is not finite
+};
+
 thread_local LineCache rowCache, columnCache;
 
-// The same coordinate, told apart from its other encodings (-0 and +0).
-bool SameCoordinate(Extended a, Extended b) { return a == b && SignBit(a) == SignBit(b); }
-
-// The cached factors of the line, computed now unless the cache holds this series' line.
+// The factors of the line, from the cache or computed now.
 template <typename Compute>
-const LineCache& CachedLine(LineCache& cache, std::uint64_t seriesId, Extended coordinate,
-                            std::size_t count, Compute compute) {
-    if (cache.seriesId != seriesId || !SameCoordinate(cache.coordinate, coordinate)) {
-        cache.factors.resize(count);
+const CachedLine& LineOf(LineCache& cache, std::uint64_t seriesId, Extended coordinate,
+                         std::size_t count, Compute compute) {
+    if (cache.seriesId != seriesId) {
+        cache.lines.clear();
+        cache.bytes = 0;
         cache.seriesId = seriesId;
-        cache.coordinate = coordinate;
-        cache.clean = compute(cache.factors.data());
     }
-    return cache;
+    const bool finite = IsFinite(coordinate);
+    const std::pair<bool, Extended> key(SignBit(coordinate), coordinate);
+    if (finite)
+        if (const auto found = cache.lines.find(key); found != cache.lines.end())
+            return found->second;
+    CachedLine line;
+    line.factors.resize(count);
+    line.clean = compute(line.factors.data());
+    if (!finite) return cache.uncached = std::move(line);
+    const std::size_t bytes = count * sizeof(LineFactors);
+    if (cache.bytes + bytes > kCachedLineBytes) {
+        cache.lines.clear();
+        cache.bytes = 0;
+    }
+    cache.bytes += bytes;
+    return cache.lines.emplace(key, std::move(line)).first->second;
 }
 
 }  // namespace
@@ -44,10 +67,10 @@ TankSeries::TankSeries(const TTankInput& input, int terms)
 Extended TankSeries::Potential(Extended x, Extended y) const {
     if (factors_.Usable()) {
         const std::size_t count = factors_.HarmonicsInUse();
-        const LineCache& column = CachedLine(columnCache, id_, x, count,
-                                             [&](LineFactors* f) { return factors_.Column(x, f); });
-        const LineCache& row =
-            CachedLine(rowCache, id_, y, count, [&](LineFactors* f) { return factors_.Row(y, f); });
+        const CachedLine& column = LineOf(columnCache, id_, x, count,
+                                          [&](LineFactors* f) { return factors_.Column(x, f); });
+        const CachedLine& row =
+            LineOf(rowCache, id_, y, count, [&](LineFactors* f) { return factors_.Row(y, f); });
         if (column.clean && row.clean) {
             const LineFactors* columns[1] = {column.factors.data()};
             const LineFactors* rows[1] = {row.factors.data()};

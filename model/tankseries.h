@@ -15,9 +15,10 @@
 // Method: the series' factors (seriesfactors.h). The tank factors are computed once here;
 // a call computes the column factors of x and the row factors of y, then sums the terms in
 // use: four transcendental evaluations per odd k where PotentialAt makes twenty-four per k.
-// Potential keeps the last column's and row's factors per thread, so that calls along a
-// line of constant x or y compute only the other line's. Measured on the default tank with
-// 50 harmonics (bench/tankseries_bench.cpp): Potential about 10 times as fast as
+// Potential keeps the factors of the columns and rows it computed per thread (up to 4 MiB
+// of them per axis), so that calls along a line of constant x or y compute only the other
+// line's, and the points of a table measured on a grid only the lines they add. Measured on the
+// default tank with 50 harmonics (bench/tankseries_bench.cpp): Potential about 10 times as fast as
 // PotentialAtPoint, 20 times along a line; Gradient about 6 times.
 //
 // Potential(x, y) gives exactly PotentialAtPoint's bits, at integer and real points alike,

@@ -62,112 +62,140 @@ std::string PageKind(FieldProblemKind kind) {
     return "notPositive";
 }
 
-val Problem(const std::string& kind, int least, int most) {
-    val problem = val::object();
-    problem.set("kind", kind);
-    problem.set("least", least);
-    problem.set("most", most);
-    return problem;
+// A field's problem, for the page to word: its kind and the field's limits.
+struct PageFieldProblem {
+    std::string kind;
+    int least = 0;
+    int most = 0;
+};
+
+// The tank as the page holds it once its fields are read.
+struct PageTank {
+    std::int32_t length = 0;
+    std::int32_t height = 0;
+    double v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    double vmax = 0;
+    int terms = 0;
+};
+
+TTankInput TankOf(const PageTank& tank) {
+    TTankInput input;
+    input.Length = tank.length;
+    input.Height = tank.height;
+    input.V1 = tank.v1;
+    input.V2 = tank.v2;
+    input.V3 = tank.v3;
+    input.V4 = tank.v4;
+    input.VMax = tank.vmax;
+    return input;
 }
 
-// A field of the tank on the page, with the limits of a whole one.
+// A field of the tank on the page: a voltage, the colour scale's top, or a whole number
+// from least to most, and where its value goes.
 struct TankField {
     const char* id;
+    enum { Voltage, ScaleTop, Whole } kind;
     int least;
     int most;
-    bool whole;
+    void (*keep)(PageTank&, double);
 };
 
 FieldReading<double> ReadTankField(const TankField& field, const std::string& text) {
-    if (!field.whole) return ReadVoltageField(field.id, text, kPageNotation);
+    switch (field.kind) {
+        case TankField::Voltage:
+            return ReadVoltageField(field.id, text, kPageNotation);
+        case TankField::ScaleTop:
+            return ReadVMaxField(field.id, text, kPageNotation);
+        case TankField::Whole:
+            break;
+    }
     const FieldReading<std::int32_t> whole =
         ReadIntegerField(field.id, text, kPageNotation, field.least, field.most);
     return {whole.problem, static_cast<double>(whole.value)};
 }
 
-// The page's texts, by field id, read into a tank: {problems: {id: {kind, least, most}},
-// tank: {length, height, v1, v2, v3, v4, vmax, terms} or null while any field is wrong}.
-val ReadTank(const val& texts) {
+// The page's texts read: problems by field id, and the tank, null while any field is wrong.
+struct PageTankReading {
+    val problems = val::null();
+    val tank = val::null();
+};
+
+// The page's texts, by field id, read into a tank.
+PageTankReading ReadTank(const val& texts) {
     static constexpr TankField kFields[] = {
-        {"v1", 0, 0, false},
-        {"v2", 0, 0, false},
-        {"v3", 0, 0, false},
-        {"v4", 0, 0, false},
-        {"length", kLeastSide, kMostSide, true},
-        {"height", kLeastSide, kMostSide, true},
-        {"vmax", 0, 0, false},
-        {"terms", 1, kMaxTerms, true},
+        {"v1", TankField::Voltage, 0, 0, [](PageTank& t, double v) { t.v1 = v; }},
+        {"v2", TankField::Voltage, 0, 0, [](PageTank& t, double v) { t.v2 = v; }},
+        {"v3", TankField::Voltage, 0, 0, [](PageTank& t, double v) { t.v3 = v; }},
+        {"v4", TankField::Voltage, 0, 0, [](PageTank& t, double v) { t.v4 = v; }},
+        {"length", TankField::Whole, kLeastSide, kMostSide,
+         [](PageTank& t, double v) { t.length = static_cast<std::int32_t>(v); }},
+        {"height", TankField::Whole, kLeastSide, kMostSide,
+         [](PageTank& t, double v) { t.height = static_cast<std::int32_t>(v); }},
+        {"vmax", TankField::ScaleTop, 0, 0, [](PageTank& t, double v) { t.vmax = v; }},
+        {"terms", TankField::Whole, 1, kMaxTerms,
+         [](PageTank& t, double v) { t.terms = static_cast<int>(v); }},
     };
-    val problems = val::object();
-    val tank = val::object();
+    PageTankReading reading{val::object(), val::null()};
+    PageTank tank;
     bool complete = true;
     for (const TankField& field : kFields) {
-        const FieldReading<double> reading =
-            ReadTankField(field, texts[field.id].as<std::string>());
-        if (reading.Read()) {
-            tank.set(field.id, reading.value);
+        const FieldReading<double> read = ReadTankField(field, texts[field.id].as<std::string>());
+        if (read.Read()) {
+            field.keep(tank, read.value);
         } else {
-            problems.set(field.id,
-                         Problem(PageKind(reading.problem->kind), field.least, field.most));
+            reading.problems.set(
+                field.id, PageFieldProblem{PageKind(read.problem->kind), field.least, field.most});
             complete = false;
         }
     }
-    val result = val::object();
-    result.set("problems", problems);
-    result.set("tank", complete ? tank : val::null());
-    return result;
+    if (complete) reading.tank = val(tank);
+    return reading;
 }
 
-// The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
-// or null for the band edges, fieldLines} or null while any field is wrong}. The levels are
-// typed "25; 50; 75", and an empty field leaves them to the band edges.
-val ReadLab(const val& texts) {
-    val problems = val::object();
-    val lab = val::object();
+// The lab's fields as read: the levels in volts, null for the band edges, and how many
+// field lines.
+struct PageLab {
+    val levels = val::null();
+    int fieldLines = 0;
+};
+
+struct PageLabReading {
+    val problems = val::null();
+    val lab = val::null();  // null while any field is wrong
+};
+
+// The lab's fields by id, read. The levels are typed "25; 50; 75", and an empty field
+// leaves them to the band edges.
+PageLabReading ReadLab(const val& texts) {
+    PageLabReading reading{val::object(), val::null()};
+    PageLab lab{val::null(), 0};
     bool complete = true;
     const FieldReading<std::vector<double>> levels =
         ReadLevelsField("levels", texts["levels"].as<std::string>(), kPageNotation);
     if (!levels.Read()) {
-        problems.set("levels", Problem("notLevels", 0, 0));
+        reading.problems.set("levels", PageFieldProblem{"notLevels", 0, 0});
         complete = false;
-    } else if (levels.value.empty()) {
-        lab.set("levels", val::null());
-    } else {
-        val list = val::array();
-        for (const double level : levels.value) list.call<void>("push", level);
-        lab.set("levels", list);
+    } else if (!levels.value.empty()) {
+        lab.levels = val::array(levels.value);
     }
     const FieldReading<std::int32_t> count =
         ReadIntegerField("fieldlinecount", texts["fieldlinecount"].as<std::string>(), kPageNotation,
                          0, kMaxFieldLines);
     if (count.Read()) {
-        lab.set("fieldLines", static_cast<double>(count.value));
+        lab.fieldLines = count.value;
     } else {
-        problems.set("fieldlinecount", Problem(PageKind(count.problem->kind), 0, kMaxFieldLines));
+        reading.problems.set("fieldlinecount",
+                             PageFieldProblem{PageKind(count.problem->kind), 0, kMaxFieldLines});
         complete = false;
     }
     if (const FieldReading<long double> scale =
             ReadScaleField("scale", texts["scale"].as<std::string>(), kPageNotation);
         !scale.Read()) {
-        problems.set("scale", Problem(PageKind(scale.problem->kind), 0, 0));
+        reading.problems.set("scale", PageFieldProblem{PageKind(scale.problem->kind), 0, 0});
         complete = false;
     }
-    val result = val::object();
-    result.set("problems", problems);
-    result.set("lab", complete ? lab : val::null());
-    return result;
-}
-
-TTankInput TankOf(const val& tank) {
-    TTankInput input;
-    input.Length = tank["length"].as<std::int32_t>();
-    input.Height = tank["height"].as<std::int32_t>();
-    input.V1 = tank["v1"].as<double>();
-    input.V2 = tank["v2"].as<double>();
-    input.V3 = tank["v3"].as<double>();
-    input.V4 = tank["v4"].as<double>();
-    input.VMax = tank["vmax"].as<double>();
-    return input;
+    if (complete) reading.lab = val(lab);
+    return reading;
 }
 
 // A fault at a point, or of the lines as a whole (x and y ""), for the page to word:
@@ -194,18 +222,21 @@ std::string PointFaultName(PointFault fault) {
     return "insulator";
 }
 
-// The window's probe text of the grid point (x, y), with the given decimal separator, or
-// the fault that ended it: {text} or {fault}.
-val ProbeText(const val& tank, std::int32_t x, std::int32_t y, const std::string& decimal) {
-    val result = val::object();
-    const SeriesField field(TankOf(tank), tank["terms"].as<int>());
+// The probe's answer: the window's text of the value, or the fault that ended it (text "").
+struct PageProbeAnswer {
+    std::string text;
+    val fault = val::null();
+};
+
+// The probe's answer at the grid point (x, y), with the given decimal separator.
+PageProbeAnswer ProbeText(const PageTank& tank, std::int32_t x, std::int32_t y,
+                          const std::string& decimal) {
+    const SeriesField field(TankOf(tank), tank.terms);
     const ProbeAnswer answer =
         AnswerProbe(field, GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
     if (const auto* fault = std::get_if<ProbeFault>(&answer))
-        result.set("fault", PageFault{PointFaultName(fault->kind), fault->x, fault->y});
-    else
-        result.set("text", std::get<std::string>(answer));
-    return result;
+        return {"", val(PageFault{PointFaultName(fault->kind), fault->x, fault->y})};
+    return {std::get<std::string>(answer), val::null()};
 }
 
 // The ten band colours and the out-of-range white, as CSS colours, for the legend.
@@ -243,10 +274,8 @@ FigureWords FigureWordsOf(const val& words) {
 // equipotentials are drawn, and how many field lines.
 class PageLines {
 public:
-    PageLines(const val& tank, const val& potentials, const val& request)
-        : field_(TankOf(tank), tank["terms"].as<int>()),
-          vmax_(tank["vmax"].as<double>()),
-          grid_(field_) {
+    PageLines(const PageTank& tank, const val& potentials, const val& request)
+        : field_(TankOf(tank), tank.terms), vmax_(tank.vmax), grid_(field_) {
         const std::vector<double> values =
             emscripten::convertJSArrayToNumberVector<double>(potentials);
         const Grid points = field_.PointGrid();
@@ -276,19 +305,17 @@ public:
         return csv;
     }
 
-    // The figure's description as JSON, with the measured points [{x, y, difference}] in
+    // The figure's description as JSON, with the measured points [x, y, difference, ...] in
     // tank pixels, `scale` pixels to their unit, the tank drawn `unitsPerTankPixel` units
     // to a pixel: at 1 as quavelin-map --svg lays it out, in `words` (FigureWordsOf).
     std::string Figure(const val& measurements, double scale, double unitsPerTankPixel,
                        const val& words) const {
         const FigureWords figureWords = FigureWordsOf(words);
         FigureContent content{field_, grid_, lines_, vmax_, figureWords, {}, scale};
-        const std::size_t count = measurements["length"].as<std::size_t>();
-        for (std::size_t i = 0; i < count; ++i) {
-            const val point = measurements[i];
-            content.measurements.push_back({point["x"].as<double>(), point["y"].as<double>(),
-                                            point["difference"].as<double>()});
-        }
+        const std::vector<double> points =
+            emscripten::convertJSArrayToNumberVector<double>(measurements);
+        for (std::size_t i = 0; i + 2 < points.size(); i += 3)
+            content.measurements.push_back({points[i], points[i + 1], points[i + 2]});
         return FigureJson(DescribeScreenFigure(content, unitsPerTankPixel));
     }
 
@@ -312,18 +339,21 @@ const char* DialectName(MeasurementDialect dialect) {
     return "";
 }
 
-val NotationValue(MeasurementNotation notation) {
-    val value = val::object();
-    value.set("dialect", std::string(DialectName(notation.dialect)));
-    value.set("decimal", std::string(1, notation.decimal));
-    return value;
+// How a table writes its numbers: dialect "comma", "semicolon" or "tab", and decimal.
+struct PageNotation {
+    std::string dialect;
+    std::string decimal;
+};
+
+PageNotation NotationText(MeasurementNotation notation) {
+    return {DialectName(notation.dialect), std::string(1, notation.decimal)};
 }
 
-MeasurementNotation NotationOf(const val& value) {
-    const std::string dialect = value["dialect"].as<std::string>();
+MeasurementNotation NotationOf(const PageNotation& notation) {
     for (const MeasurementDialect each :
          {MeasurementDialect::Comma, MeasurementDialect::Semicolon, MeasurementDialect::Tab})
-        if (dialect == DialectName(each)) return {each, value["decimal"].as<std::string>().front()};
+        if (notation.dialect == DialectName(each) && !notation.decimal.empty())
+            return {each, notation.decimal.front()};
     return kCommaNotation;
 }
 
@@ -375,30 +405,55 @@ PageRowProblem RowProblemOf(const MeasurementError& error) {
     return problem;
 }
 
-// A text of measurements, pasted or opened, in its rows as the reader reads them: {rows:
-// [{x, y, measured} as written, or {problem: the reader's reason}], notation: {dialect,
-// decimal}, problem: the reason when no row holds numbers, else ""}.
-val ReadMeasurementRows(const std::string& text, const std::string& name) {
+// A JS typed array holding a copy of `values`, which the worker hands to the page whole.
+template <typename Value>
+val TypedArrayOf(const std::vector<Value>& values) {
+    return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
+}
+
+// A row that gave no point, by its place among the rows read, and why.
+struct PageRefusedRow {
+    int row = 0;
+    PageRowProblem problem;
+};
+
+// A text of measurements, pasted or opened, in its rows as the reader reads them: `count`
+// rows of three cells each, as written, in `cells` with "\n" between them (a cell holds no
+// line end), and the rows refused ([PageRefusedRow]), which keep their cells too; the
+// text's notation, and the reason when no row holds numbers, else null. A lab's table
+// holds 100,000 rows: they cross to the page as one text.
+struct PageRows {
+    int count = 0;
+    std::string cells;
+    val refused = val::null();
+    PageNotation notation;
+    val problem = val::null();
+};
+
+PageRows ReadMeasurementRows(const std::string& text, const std::string& name) {
     MeasurementReader reader(text, name);
-    val rows = val::array();
+    PageRows rows{0, {}, val::array(), {}, val::null()};
+    rows.cells.reserve(text.size());
     bool anyPoint = false;
+    const auto addCells = [&rows](const std::string& x, const std::string& y,
+                                  const std::string& measured) {
+        if (rows.count > 0) rows.cells += '\n';
+        rows.cells.append(x).append(1, '\n').append(y).append(1, '\n').append(measured);
+        ++rows.count;
+    };
     while (const std::optional<MeasurementRowReading> reading = reader.Next()) {
-        val row = val::object();
         if (const auto* point = std::get_if<MeasurementRow>(&*reading)) {
-            row.set("x", point->x);
-            row.set("y", point->y);
-            row.set("measured", point->measured);
+            addCells(point->x, point->y, point->measured);
             anyPoint = true;
         } else {
-            row.set("problem", RowProblemOf(std::get<MeasurementError>(*reading)));
+            const MeasurementError& error = std::get<MeasurementError>(*reading);
+            rows.refused.call<void>("push", PageRefusedRow{rows.count, RowProblemOf(error)});
+            addCells(error.cells[0], error.cells[1], error.cells[2]);
         }
-        rows.call<void>("push", row);
     }
-    val result = val::object();
-    result.set("rows", rows);
-    result.set("notation", NotationValue(reader.Notation()));
-    result.set("problem", anyPoint ? val::null() : val(RowProblemOf(reader.NoPointError())));
-    return result;
+    rows.notation = NotationText(reader.Notation());
+    if (!anyPoint) rows.problem = val(RowProblemOf(reader.NoPointError()));
+    return rows;
 }
 
 const char* RowFaultName(RowFault fault) {
@@ -415,93 +470,141 @@ const char* RowFaultName(RowFault fault) {
     return "";
 }
 
-// The table's rows, one per line of `text` after its header, against the series: {rows:
-// [{line, x, y, measured, theory, difference} as the table writes them with `decimal`, and
-// the point {px, py, difference} in tank pixels for the figure; or {line, fault, problem}],
-// summary: {count, mean, rms, largest, largestX, largestY} or null, csv: the comparison's
-// table in `notation`}.
-val CompareTable(const val& tank, const std::string& text, const std::string& scaleText,
-                 const std::string& decimal, const val& notation) {
-    // While the unit is wrong the rows stand in tank pixels, its field naming the problem.
-    const FieldReading<long double> unit = ReadScaleField("scale", scaleText, kPageNotation);
-    const long double scale = unit.Read() ? unit.value : 1;
-    const SeriesField field(TankOf(tank), tank["terms"].as<int>());
-    const TableComparison table = CompareTableRows(text, "", field, scale);
-    const char separator = decimal.empty() ? '.' : decimal.front();
-    val rows = val::array();
-    for (const ComparedRow& compared : table.rows) {
-        val row = val::object();
-        if (const auto* point = std::get_if<ComparedPoint>(&compared)) {
-            const ComparedPointTexts texts = PointTexts(*point, separator);
-            row.set("line", point->row.line);
-            row.set("x", texts.x);
-            row.set("y", texts.y);
-            row.set("measured", texts.measured);
-            row.set("theory", texts.theory);
-            row.set("difference", texts.difference);
-            val at = val::object();
-            at.set("x", static_cast<double>(point->x));
-            at.set("y", static_cast<double>(point->y));
-            at.set("difference", point->difference);
-            row.set("point", at);
-        } else {
-            const RowError& error = std::get<RowError>(compared);
-            row.set("line", error.error.line);
-            row.set("fault", std::string(RowFaultName(error.fault)));
-            PageRowProblem problem = RowProblemOf(error.error);
-            if (error.fault != RowFault::Unreadable) {
-                problem.kind = error.fault == RowFault::OutsideTank
-                                   ? "outside"
-                                   : PointFaultName(error.pointFault);
-                problem.x = WithDecimal(error.x, separator);
-                problem.y = WithDecimal(error.y, separator);
-            }
-            if (error.fault == RowFault::OutsideTank) {
-                const TankExtentTexts extent = TankExtent(field, scale, separator);
-                problem.length = extent.length;
-                problem.height = extent.height;
-                problem.scale = extent.scale;
-            }
-            row.set("problem", problem);
-        }
-        rows.call<void>("push", row);
-    }
-    val result = val::object();
-    result.set("rows", rows);
-    if (table.summary.count > 0) {
-        const DifferenceSummaryTexts texts = SummaryTexts(table, separator);
-        val summary = val::object();
-        summary.set("count", texts.count);
-        summary.set("mean", texts.mean);
-        summary.set("rms", texts.rms);
-        summary.set("largest", texts.largest);
-        summary.set("largestX", texts.largestX);
-        summary.set("largestY", texts.largestY);
-        result.set("summary", summary);
-        result.set("csv", ComparisonTable(table, NotationOf(notation)));
-    } else {
-        result.set("summary", val::null());
-        result.set("csv", val::null());
-    }
-    result.set("scale", static_cast<double>(scale));
-    return result;
-}
+// A row without a comparison, by its line, and why: fault "unreadable", "outside",
+// "floatingPoint" or "noPotential".
+struct PageRowFault {
+    int line = 0;
+    std::string fault;
+    PageRowProblem problem;
+};
 
-// The most a measurements file may hold, and the problem of one larger.
-val MeasurementFileLimit(const std::string& name) {
-    val limit = val::object();
-    limit.set("bytes", static_cast<double>(kMeasurementFileLimit));
-    limit.set("problem", RowProblemOf(OversizedMeasurementsError(name)));
-    return limit;
+// The summary's numbers as the summary line writes them.
+struct PageSummary {
+    std::string count, mean, rms, largest, largestX, largestY;
+};
+
+// A table held against the series: for each point compared, in the table's order, its line
+// (`lines`, an Int32Array) and where it lies in tank pixels with its difference (`points`,
+// a Float64Array of x, y, difference), for the figure; the rows without a comparison
+// ([PageRowFault]); the summary and the comparison's CSV, null without a point; and the
+// scale the points were placed by.
+struct PageComparison {
+    val lines = val::null();
+    val points = val::null();
+    val refused = val::null();
+    val summary = val::null();
+    val csv = val::null();
+    double scale = 1;
+};
+
+// The table's rows, one per line of `text` after its header, held against the series, their
+// numbers written with `decimal`, its CSV in `notation`. It stays in its worker, which
+// writes the theory and difference of the rows that the page draws (Shown): the probe's
+// digits of a lab's 100,000 rows take seconds to write.
+class PageTable {
+public:
+    PageTable(const PageTank& tank, const std::string& text, const std::string& scaleText,
+              const std::string& decimal, const PageNotation& notation)
+        : field_(TankOf(tank), tank.terms),
+          scale_(ScaleOf(scaleText)),
+          table_(CompareTableRows(text, "", field_, scale_)),
+          decimal_(decimal.empty() ? '.' : decimal.front()),
+          notation_(NotationOf(notation)) {
+        for (const ComparedRow& row : table_.rows)
+            if (const auto* point = std::get_if<ComparedPoint>(&row)) points_.push_back(point);
+    }
+
+    // Its points are its own rows.
+    PageTable(const PageTable&) = delete;
+    PageTable& operator=(const PageTable&) = delete;
+
+    PageComparison Comparison() const {
+        PageComparison result{val::null(), val::null(), val::array(),
+                              val::null(), val::null(), static_cast<double>(scale_)};
+        std::vector<std::int32_t> lines;
+        std::vector<double> points;
+        for (const ComparedPoint* point : points_) {
+            lines.push_back(point->row.line);
+            points.insert(points.end(), {static_cast<double>(point->x),
+                                         static_cast<double>(point->y), point->difference});
+        }
+        for (const ComparedRow& compared : table_.rows)
+            if (const auto* error = std::get_if<RowError>(&compared))
+                result.refused.call<void>("push", RowFaultOf(*error));
+        result.lines = TypedArrayOf(lines);
+        result.points = TypedArrayOf(points);
+        if (table_.summary.count > 0) {
+            const DifferenceSummaryTexts texts = SummaryTexts(table_, decimal_);
+            result.summary = val(PageSummary{texts.count, texts.mean, texts.rms, texts.largest,
+                                             texts.largestX, texts.largestY});
+            result.csv = val(ComparisonTable(table_, notation_));
+        }
+        return result;
+    }
+
+    // The theory and the difference of the points compared `first` to `end` - 1, in the
+    // table's order, as the probe writes values, with "\n" between them all.
+    std::string Shown(int first, int end) const {
+        std::string texts;
+        const auto last = static_cast<int>(points_.size());
+        for (int at = std::max(first, 0); at < std::min(end, last); ++at) {
+            const ComparedPointShown shown = ShownTexts(*points_[at], decimal_);
+            if (!texts.empty()) texts += '\n';
+            texts.append(shown.theory).append(1, '\n').append(shown.difference);
+        }
+        return texts;
+    }
+
+private:
+    // While the unit is wrong the rows stand in tank pixels, its field naming the problem.
+    static long double ScaleOf(const std::string& text) {
+        const FieldReading<long double> unit = ReadScaleField("scale", text, kPageNotation);
+        return unit.Read() ? unit.value : 1;
+    }
+
+    PageRowFault RowFaultOf(const RowError& error) const {
+        PageRowProblem problem = RowProblemOf(error.error);
+        if (error.fault != RowFault::Unreadable) {
+            problem.kind =
+                error.fault == RowFault::OutsideTank ? "outside" : PointFaultName(error.pointFault);
+            problem.x = WithDecimal(error.x, decimal_);
+            problem.y = WithDecimal(error.y, decimal_);
+        }
+        if (error.fault == RowFault::OutsideTank) {
+            const TankExtentTexts extent = TankExtent(field_, scale_, decimal_);
+            problem.length = extent.length;
+            problem.height = extent.height;
+            problem.scale = extent.scale;
+        }
+        return {error.error.line, RowFaultName(error.fault), problem};
+    }
+
+    SeriesField field_;
+    long double scale_;
+    TableComparison table_;
+    char decimal_;
+    MeasurementNotation notation_;
+    std::vector<const ComparedPoint*> points_;
+};
+
+// The most a measurements file may hold, in bytes, and the problem of one larger.
+struct PageFileLimit {
+    double bytes = 0;
+    PageRowProblem problem;
+};
+
+PageFileLimit MeasurementFileLimit(const std::string& name) {
+    return {static_cast<double>(kMeasurementFileLimit),
+            RowProblemOf(OversizedMeasurementsError(name))};
 }
 
 // One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep, and
 // its values column by column, for the lines.
 class PageMap : public PotentialSink {
 public:
-    explicit PageMap(const val& tank)
+    explicit PageMap(const PageTank& tank)
         : input_(TankOf(tank)),
-          terms_(tank["terms"].as<int>()),
+          terms_(tank.terms),
           grid_(GridOf(input_)),
           bandWidth_(BandWidth(input_.VMax)),
           rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {
@@ -574,10 +677,38 @@ private:
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(quavelin_engine) {
+    emscripten::value_object<PageFieldProblem>("PageFieldProblem")
+        .field("kind", &PageFieldProblem::kind)
+        .field("least", &PageFieldProblem::least)
+        .field("most", &PageFieldProblem::most);
+    emscripten::value_object<PageTank>("PageTank")
+        .field("length", &PageTank::length)
+        .field("height", &PageTank::height)
+        .field("v1", &PageTank::v1)
+        .field("v2", &PageTank::v2)
+        .field("v3", &PageTank::v3)
+        .field("v4", &PageTank::v4)
+        .field("vmax", &PageTank::vmax)
+        .field("terms", &PageTank::terms);
+    emscripten::value_object<PageTankReading>("PageTankReading")
+        .field("problems", &PageTankReading::problems)
+        .field("tank", &PageTankReading::tank);
+    emscripten::value_object<PageLab>("PageLab")
+        .field("levels", &PageLab::levels)
+        .field("fieldLines", &PageLab::fieldLines);
+    emscripten::value_object<PageLabReading>("PageLabReading")
+        .field("problems", &PageLabReading::problems)
+        .field("lab", &PageLabReading::lab);
     emscripten::value_object<PageFault>("PageFault")
         .field("kind", &PageFault::kind)
         .field("x", &PageFault::x)
         .field("y", &PageFault::y);
+    emscripten::value_object<PageProbeAnswer>("PageProbeAnswer")
+        .field("text", &PageProbeAnswer::text)
+        .field("fault", &PageProbeAnswer::fault);
+    emscripten::value_object<PageNotation>("PageNotation")
+        .field("dialect", &PageNotation::dialect)
+        .field("decimal", &PageNotation::decimal);
     emscripten::value_object<PageRowProblem>("PageRowProblem")
         .field("kind", &PageRowProblem::kind)
         .field("field", &PageRowProblem::field)
@@ -589,20 +720,54 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
         .field("length", &PageRowProblem::length)
         .field("height", &PageRowProblem::height)
         .field("scale", &PageRowProblem::scale);
+    emscripten::value_object<PageRefusedRow>("PageRefusedRow")
+        .field("row", &PageRefusedRow::row)
+        .field("problem", &PageRefusedRow::problem);
+    emscripten::value_object<PageRows>("PageRows")
+        .field("count", &PageRows::count)
+        .field("cells", &PageRows::cells)
+        .field("refused", &PageRows::refused)
+        .field("notation", &PageRows::notation)
+        .field("problem", &PageRows::problem);
+    emscripten::value_object<PageRowFault>("PageRowFault")
+        .field("line", &PageRowFault::line)
+        .field("fault", &PageRowFault::fault)
+        .field("problem", &PageRowFault::problem);
+    emscripten::value_object<PageSummary>("PageSummary")
+        .field("count", &PageSummary::count)
+        .field("mean", &PageSummary::mean)
+        .field("rms", &PageSummary::rms)
+        .field("largest", &PageSummary::largest)
+        .field("largestX", &PageSummary::largestX)
+        .field("largestY", &PageSummary::largestY);
+    emscripten::value_object<PageComparison>("PageComparison")
+        .field("lines", &PageComparison::lines)
+        .field("points", &PageComparison::points)
+        .field("refused", &PageComparison::refused)
+        .field("summary", &PageComparison::summary)
+        .field("csv", &PageComparison::csv)
+        .field("scale", &PageComparison::scale);
+    emscripten::value_object<PageFileLimit>("PageFileLimit")
+        .field("bytes", &PageFileLimit::bytes)
+        .field("problem", &PageFileLimit::problem);
     emscripten::function("readTank", &ReadTank);
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);
     emscripten::function("readLab", &ReadLab);
     emscripten::function("readMeasurementRows", &ReadMeasurementRows);
-    emscripten::function("compareTable", &CompareTable);
+    emscripten::class_<PageTable>("PageTable")
+        .constructor<const PageTank&, const std::string&, const std::string&, const std::string&,
+                     const PageNotation&>()
+        .function("comparison", &PageTable::Comparison)
+        .function("shown", &PageTable::Shown);
     emscripten::function("measurementFileLimit", &MeasurementFileLimit);
     emscripten::class_<PageLines>("PageLines")
-        .constructor<const val&, const val&, const val&>()
+        .constructor<const PageTank&, const val&, const val&>()
         .property("fault", &PageLines::Fault)
         .function("csv", &PageLines::Csv)
         .function("figure", &PageLines::Figure);
     emscripten::class_<PageMap>("PageMap")
-        .constructor<const val&>()
+        .constructor<const PageTank&>()
         .property("width", &PageMap::Width)
         .property("height", &PageMap::Height)
         .function("sweep", &PageMap::Sweep)

@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "probeanswer.h"
 #include "seriesfield.h"
 
 namespace {
@@ -181,6 +183,25 @@ TEST(ComparisonTable, WritesTheRowsInTheNotationAsked) {
                   "2 points, mean difference -0,00530546999765136 V, RMS difference "
                   "0,0778704707960253 V, largest |difference| 0,0829949944530028 V at (15, "
                   "0,4)");
+}
+
+// On screen a row shows the probe's digits: at a grid point its theory is the probe's text,
+// which rounds the series' own sum, where rounding the double it stores may read otherwise
+// in the last digit (98.9990991883917 at (48, 1)).
+TEST(ShownTexts, GiveTheProbesTextOfTheTheory) {
+    const SeriesField field(kDefaultTank, 50);
+    const TableComparison table =
+        CompareTableRows("x\ty\tV\n10\t10\t99\n48\t1\t99\n150\t0\t0\n", "m", field, 1);
+    const std::vector<std::pair<int, int>> points = {{10, 10}, {48, 1}, {150, 0}};
+    ASSERT_EQ(table.rows.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const ComparedPointShown shown = ShownTexts(std::get<ComparedPoint>(table.rows[i]), ',');
+        const auto [x, y] = points[i];
+        EXPECT_EQ(shown.theory,
+                  std::get<std::string>(AnswerProbe(field, GridProbedPoint(x, y), ',')))
+            << x << "," << y;
+    }
+    EXPECT_EQ(ShownTexts(std::get<ComparedPoint>(table.rows[1]), '.').theory, "98.9990991883916");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,33 @@ TEST(MeasurementError, HoldsTheValuesOfItsWords) {
     EXPECT_EQ(word.separator, 0);
     EXPECT_EQ(error("1,2,1e400\n").field, "1e400");
     EXPECT_EQ(OversizedMeasurementsError("m.csv").problem, MeasurementProblem::TooLarge);
+}
+
+// A refused line keeps what was typed, cut into the table's three cells, for any reason it
+// was refused and wherever the header stands.
+TEST(MeasurementError, KeepsTheRefusedLinesCellsAsWritten) {
+    using Cells = std::array<std::string, 3>;
+    const struct Case {
+        const char* text;
+        std::vector<Cells> refused;
+    } cases[] = {
+        {"x;y;V\n1;2\n7\n", {{"1", "2", ""}, {"7", "", ""}}},
+        {"1,2,3,4\n", {{"1", "2", "3,4"}}},
+        {"x,y,V\n abc ,1,2\n", {{" abc ", "1", "2"}}},
+        {"1,\"2,3\n", {{"1", "\"2", "3"}}},
+        {"1,2,1e400\n", {{"1", "2", "1e400"}}},
+        // A title before the header, and a bad row after a good one.
+        {"Cuba\t1\nx\ty\tV\n10\t10\t99\nabc\t1\t2\n", {{"Cuba", "1", ""}, {"abc", "1", "2"}}},
+    };
+    for (const Case& c : cases) {
+        MeasurementReader reader(c.text, "m.csv");
+        std::vector<Cells> refused;
+        while (const std::optional<MeasurementRowReading> row = reader.Next())
+            if (const auto* error = std::get_if<MeasurementError>(&*row))
+                refused.push_back(error->cells);
+        EXPECT_EQ(refused, c.refused) << c.text;
+    }
+    EXPECT_EQ(OversizedMeasurementsError("m.csv").cells, Cells{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

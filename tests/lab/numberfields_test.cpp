@@ -182,4 +182,27 @@ TEST(ReadScaleField, TakesAnExtendedNumberAboveZero) {
     }
 }
 
+// The page refuses a colour scale without bands; the command line's voltage reader, which
+// --vmax uses, still takes them.
+TEST(ReadVMaxField, TakesAVoltageAboveZero) {
+    struct Case {
+        const char* text;
+        std::optional<Kind> kind;
+        double value;
+    } const cases[] = {
+        {"100", kRead, 100},         {"1e-300", kRead, 1e-300},    {"0,5", kRead, 0.5},
+        {"0", Kind::NotPositive, 0}, {"-0", Kind::NotPositive, 0}, {"-100", Kind::NotPositive, 0},
+        {"", Kind::Empty, 0},        {"cem", Kind::NotNumber, 0},  {"1e400", Kind::OutOfRange, 0},
+    };
+    for (const Case& c : cases) {
+        const FieldReading<double> reading = ReadVMaxField("vmax", c.text, kPageNotation);
+        EXPECT_EQ(KindName(KindOf(reading)), KindName(c.kind)) << '"' << c.text << '"';
+        if (!c.kind) {
+            EXPECT_EQ(reading.value, c.value) << c.text;
+        }
+    }
+    EXPECT_TRUE(ReadVoltageField("vmax", "0", kCommandLineNotation).Read());
+    EXPECT_TRUE(ReadVoltageField("vmax", "-100", kCommandLineNotation).Read());
+}
+
 }  // namespace

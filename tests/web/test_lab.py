@@ -194,10 +194,14 @@ def desktop_comparison(tmp_path, text, *args):
     return out, err.strip()
 
 
-def shown_digits(texts):
-    """The comparison's number texts, written with every digit and ",", as the table shows
-    them: with the probe's 15 significant digits (for numbers from 1e-3 to 1e15)."""
-    return [format(float(text.replace(",", ".")), ".15g").replace(".", ",") for text in texts]
+def assert_shown_digits(shown, written):
+    """The table's theory and difference `shown` with the probe's 15 significant digits are
+    the comparison's numbers `written` with every digit, to the last digit shown."""
+    assert len(shown) == len(written)
+    for text, full in zip(shown, written):
+        assert len(re.sub(r"[-,]|E.*$", "", text).lstrip("0")) <= 15, text
+        value, exact = float(text.replace(",", ".")), float(full.replace(",", "."))
+        assert abs(value - exact) <= abs(exact) * 1e-14, (text, full)
 
 
 def summary_numbers(text):
@@ -226,7 +230,8 @@ def test_pasted_rows_give_what_compare_gives_for_the_same_rows_in_a_file(
     out, err = desktop_comparison(tmp_path, "2;2;99,1\n15;0,4;98,5\n", "--scale", "5")
     expected = [row.split(";") for row in out.splitlines()[1:]]
     rows = table_rows(browser)
-    assert [row[3:5] for row in rows[:2]] == [shown_digits(row[3:5]) for row in expected]
+    for row, desk in zip(rows[:2], expected):
+        assert_shown_digits(row[3:5], desk[3:5])
     assert [row[5:] for row in rows] == [["", ""], ["", ""], ["", ""]]  # and an empty row to type in
     assert summary_numbers(text) == summary_numbers(err)
     # Rows typed or pasted download in the semicolon dialect with "," decimals, and every
@@ -261,7 +266,8 @@ def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_
                for display, height, row, fits in cells), cells
     out, err = desktop_comparison(tmp_path, "10;10;99\n75;75,5;50\n")
     expected = [row.split(";") for row in out.splitlines()[1:]]
-    assert [rows[0][3:5], rows[3][3:5]] == [shown_digits(row[3:5]) for row in expected]
+    for row, desk in zip([rows[0], rows[3]], expected):
+        assert_shown_digits(row[3:5], desk[3:5])
     assert summary_numbers(text) == summary_numbers(err)
     # The same bad rows stop quavelin-map at the first, with the reader's reason, which the
     # page words in Portuguese.
@@ -278,6 +284,9 @@ def test_typed_rows_mark_the_bad_ones_and_count_the_others(browser, server, tmp_
     ("abc\t1\t2", [["abc", "1", "2"]]),
     ("10\t10\t99\nabc\t1\t2\n20\t5,5\t40", [["10", "10", "99"], ["abc", "1", "2"], ["20", "5,5", "40"]]),
     ("x\ty\tV\n10\t10\t99\n1\t2\n", [["10", "10", "99"], ["1", "2", ""]]),
+    # A title above the header: the header is the first line of three cells.
+    ("Cuba\t1\nx\ty\tV\n10\t10\t99\nabc\t1\t2\n",
+     [["Cuba", "1", ""], ["10", "10", "99"], ["abc", "1", "2"]]),
 ])
 def test_a_pasted_row_that_cannot_be_read_keeps_its_cells_and_its_reason(
         browser, server, no_measurements, pasted, kept):
@@ -298,17 +307,22 @@ def test_the_table_shows_the_probes_digits_and_its_csv_every_digit(browser, serv
                                                                    no_measurements):
     type_into(browser, "scale", "1")
     first_cell = element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input")
-    paste_into(browser, first_cell, "10\t10\t99\n75\t75,5\t50\n")
-    wait_for_summary(browser, "2 medidas")
+    # At (48, 1) the potential rounded to double reads 98.9990991883917 with 15 digits; the
+    # probe rounds the series' own sum, 98.9990991883916.
+    rows_text = "10\t10\t99\n48\t1\t99\n75\t75,5\t50\n"
+    paste_into(browser, first_cell, rows_text)
+    wait_for_summary(browser, "3 medidas")
     rows = table_rows(browser)
     browser.execute_script("arguments[0].scrollIntoView()", element(browser, "map"))
     assert rows[0][3] == point_at(browser, 10, 10) == "99,0276159455423"
+    assert rows[1][3] == point_at(browser, 48, 1) == "98,9990991883916"
     csv_text = downloaded(browser, "download-comparison-csv", "comparacao.csv").decode()
-    out, _ = desktop_comparison(tmp_path, "10;10;99\n75;75,5;50\n")
+    out, _ = desktop_comparison(tmp_path, rows_text.replace("\t", ";"))
     assert csv_text == out
     written = [row.split(";")[3:5] for row in out.splitlines()[1:]]
     assert len(written[0][1].lstrip("-0,")) > 15  # the difference, with every digit
-    assert [row[3:5] for row in rows[:2]] == [shown_digits(row) for row in written]
+    for row, full in zip(rows[:3], written):
+        assert_shown_digits(row[3:5], full)
 
 
 def with_stored_tables(browser, work, value=None):
@@ -349,6 +363,10 @@ def stored_table(browser):
                    "fileNotation": {"dialect": "pipe", "decimal": ","}},
      [["10", "10", "99"]], None),
     ("indexedDB", "rows", [], None),
+    ("indexedDB", {"cells": "10\n10\n99\n75\n75,5\n50",
+                   "notes": [[7, {"kind": "noPoint"}], [0, 5], "x"], "fileNotation": None},
+     [["10", "10", "99"], ["75", "75,5", "50"]], None),
+    ("indexedDB", {"cells": "10\n10\n99\n75", "notes": []}, [], None),
 ])
 def test_a_damaged_stored_table_keeps_its_valid_rows_and_says_what_it_dropped(
         browser, server, where, stored, kept_rows, kept_notation):
@@ -370,7 +388,8 @@ def test_a_damaged_stored_table_keeps_its_valid_rows_and_says_what_it_dropped(
             assert summary.startswith(f"{len(kept_rows)} medida")
             assert element(browser, "message").text == ""
         # What is kept now is what the table holds, and only there.
-        expected = {"rows": [[*row, ""] for row in kept_rows], "fileNotation": kept_notation}
+        expected = {"cells": "\n".join(cell for row in kept_rows for cell in row), "notes": [],
+                    "fileNotation": kept_notation}
         WebDriverWait(browser, 30).until(
             lambda driver: stored_table(driver) == (expected if kept_rows or kept_notation else None))
         assert browser.execute_script("return localStorage.getItem('quavelin.measurements')") is None
@@ -392,8 +411,12 @@ def test_a_lab_table_of_100000_rows_is_drawn_where_it_is_seen_and_kept(browser, 
     box = browser.find_element(By.CSS_SELECTOR, ".table-box")
     browser.execute_script("arguments[0].scrollTop = arguments[0].scrollHeight", box)
     WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: "100000" in drawn())
+    # Its theory is written as it comes in sight.
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(lambda driver: table_rows(driver)[-2][3])
     last = table_rows(browser)[-2]
-    assert last[:3] == [str(99_999 % 151), str(99_999 // 151 % 151), "50"] and last[3] != ""
+    assert last[:3] == [str(99_999 % 151), str(99_999 // 151 % 151), "50"]
+    browser.execute_script("arguments[0].scrollIntoView()", element(browser, "map"))
+    assert last[3] == point_at(browser, 99_999 % 151, 99_999 // 151 % 151)
     assert browser.execute_script(
         "return document.querySelector('#measurements').getAttribute('aria-rowcount')") == "100002"
 

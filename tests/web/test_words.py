@@ -105,6 +105,21 @@ def test_a_map_fault_is_the_command_lines_in_the_readers_words(browser, server, 
     assert wait_for_map(browser, "ready") == "ready"
 
 
+# The colour scale's top at 0 or below, in each language's words.
+NOT_POSITIVE = {"pt": "Escreva um número maior que 0", "en": "Write a number above 0",
+                "es": "Escriba un número mayor que 0"}
+
+
+@pytest.mark.parametrize("spoken", ["pt", "en", "es"], indirect=True)
+def test_a_scale_top_of_0_or_below_is_named_in_the_readers_words_beside_other_problems(
+        browser, server, spoken):
+    set_fields(browser, {"vmax": "-100", "v1": "abc"})
+    vmax_problem = element(browser, "vmax-problem")
+    WebDriverWait(browser, 30).until(lambda driver: vmax_problem.text == NOT_POSITIVE[spoken])
+    assert element(browser, "v1-problem").text != ""
+    assert wait_for_map(browser, "ready") == "ready"
+
+
 REGIONS = [
     # the browser's languages, the page's language, its decimal, the comparison's file
     ("pt-BR,pt", "pt", ",", "comparacao.csv"),

@@ -29,8 +29,8 @@ let linesCsv = null;   // the lines drawn, as their CSV
 let shownFigure = null;  // the figure's description, of the lines drawn, as the files hold it
 let viewFigure = null;   // the same laid out for the map's view
 let viewScale = 1;       // the view's figure units to a tank pixel
-let measuredPoints = { measurements: [], scale: 1 };  // the table's points, for the figure
-let measuredKey = JSON.stringify(measuredPoints);  // the points, to compare
+let measuredPoints = { measurements: new Float64Array(0), scale: 1 };  // the table's points
+let measuredKey = measuredPoints;  // the points, to compare: the table hands new ones only
 let figureMeasuredKey = null;  // the points of the figure shown or asked for
 let figureViewScale = null;    // and its view's scale
 let figureLanguage = null;     // and the language of its words
@@ -160,10 +160,10 @@ export function wordFigureAgain() {
     updateFigure();
 }
 
-// The table's measured points, {measurements: [{x, y, difference}], scale}.
+// The table's measured points, {measurements: Float64Array [x, y, difference, ...], scale}.
 export function setMeasuredPoints(points) {
     measuredPoints = points;
-    measuredKey = JSON.stringify(measuredPoints);
+    measuredKey = points;
     updateFigure();
 }
 

@@ -3,12 +3,11 @@
 // 100,000 rows: only the rows in sight of its box are drawn.
 import { updateDownloads } from "./downloads.js";
 import { field } from "./fields.js";
-import { Newest } from "./protocol.js";
+import { Newest, WorkerFailed } from "./protocol.js";
 import { readStoredTable, storeTable } from "./tablestore.js";
 import { rowProblem, words } from "./words.js";
 
 const CELLS = ["x", "y", "measured"];
-const ROW_KEYS = [...CELLS, "note"];
 // The rows drawn beyond those in sight, above and below, so that a scroll finds them.
 const ROWS_AROUND = 20;
 // A table of this many rows or more is stored once its changes pause for STORE_AFTER ms.
@@ -22,53 +21,57 @@ const summary = document.getElementById("summary");
 
 let helper;            // reads the rows and compares them
 let comparisons;       // its newest comparison
+let shownTexts;        // and the newest texts of the rows drawn
 let onMeasuredPoints;  // hears the points compared, for the figure
-let tableRows = [];    // the table's rows as typed: {x, y, measured, note}, note the reader's
-                       // problem {kind, ...} with a line pasted or opened that held no numbers
+// The table's rows as typed: their cells in one list, x, y and measured of each row in turn,
+// and a note per row, the reader's problem {kind, ...} with a line pasted or opened that
+// held no numbers, else "". A lab's 100,000 rows are two lists, not as many objects.
+let cells = [];
+let notes = [];
 let fileNotation = null;  // how the file opened writes its numbers, for its CSV
 let comparisonCsv = null;  // the table's comparison, as its CSV
 let readTank = null;   // the last tank the fields held whole, which the table is held against
 let scaleValid = true;
-let compared = new Map();  // the last comparison's rows by the table's row
+let askedComparison = null;  // the last comparison asked for
+let compared = null;   // the last comparison, by the table's rows (comparedRows)
+let measuredPoints = { measurements: new Float64Array(0), scale: 1 };  // its points, for the figure
 let drawn = { first: 0, end: 0 };  // the rows drawn
 let rowHeight = 0;     // a drawn row's height, once one is drawn
 let storeTimer = null;
 
 export const comparisonCsvText = () => comparisonCsv;
 
-function emptyRow() {
-    return { x: "", y: "", measured: "", note: "" };
-}
+const rowCount = () => notes.length;
 
 function isEmptyRow(row) {
-    return CELLS.every((key) => row[key].trim() === "") && !row.note;
+    return !notes[row] && [0, 1, 2].every((cell) => cells[3 * row + cell].trim() === "");
 }
 
 // The table always ends with an empty row to type into.
 function endWithEmptyRow() {
-    if (tableRows.length === 0 || !isEmptyRow(tableRows[tableRows.length - 1])) {
-        tableRows.push(emptyRow());
+    if (rowCount() === 0 || !isEmptyRow(rowCount() - 1)) {
+        cells.push("", "", "");
+        notes.push("");
         return true;
     }
     return false;
 }
 
 function rowElement(index) {
-    const row = tableRows[index];
     const tr = document.createElement("tr");
     tr.dataset.row = index;
     tr.setAttribute("aria-rowindex", index + 2);
-    for (const key of CELLS) {
+    CELLS.forEach((key, cell) => {
         const td = document.createElement("td");
         const input = document.createElement("input");
         input.type = "text";
-        input.value = row[key];
+        input.value = cells[3 * index + cell];
         input.dataset.key = key;
         input.autocomplete = "off";
         input.spellcheck = false;
         td.append(input);
         tr.append(td);
-    }
+    });
     for (const key of ["theory", "difference", "status"]) {
         const td = document.createElement("td");
         td.className = key;
@@ -105,7 +108,7 @@ function rowsInSight() {
     const above = tableBox.getBoundingClientRect().top - tableBody.getBoundingClientRect().top;
     const first = Math.max(0, Math.floor(above / height) - ROWS_AROUND);
     const inSight = Math.ceil(tableBox.clientHeight / height);
-    const end = Math.min(tableRows.length, first + inSight + 2 * ROWS_AROUND);
+    const end = Math.min(rowCount(), first + inSight + 2 * ROWS_AROUND);
     return { first, end };
 }
 
@@ -133,31 +136,45 @@ function drawRows(again = false) {
     if (!rowHeight && tableBody.rows.length > 0) rowHeight = tableBody.rows[0].getBoundingClientRect().height;
     const height = rowHeight || 30;
     tableBody.style.setProperty("--rows-above", `${first * height}px`);
-    tableBody.style.setProperty("--rows-below", `${(tableRows.length - end) * height}px`);
+    tableBody.style.setProperty("--rows-below", `${(rowCount() - end) * height}px`);
+    if (compared) writeDrawnPoints(compared);
 }
 
 function renderTable() {
     endWithEmptyRow();
-    compared = new Map();  // its rows have moved: the next comparison tells
-    table.setAttribute("aria-rowcount", tableRows.length + 1);
+    compared = null;  // its rows have moved: the next comparison tells
+    askedComparison = null;
+    table.setAttribute("aria-rowcount", rowCount() + 1);
     drawRows(true);
+}
+
+// The rows up to the last that holds anything, and their cells with "\n" between them: what
+// is stored and compared, written once for each state of the table.
+let keptText = null;
+function keptRows() {
+    let count = rowCount();
+    while (count > 0 && isEmptyRow(count - 1)) count--;
+    keptText ??= cells.slice(0, 3 * count).join("\n");
+    return { count, text: keptText };
 }
 
 function storeNow() {
     clearTimeout(storeTimer);
     storeTimer = null;
-    storeTable(tableRows.filter((row) => !isEmptyRow(row)), fileNotation, ROW_KEYS);
+    const kept = keptRows();
+    storeTable(kept.text, notes.slice(0, kept.count), fileNotation);
 }
 
 function saveMeasurements() {
     clearTimeout(storeTimer);
-    if (tableRows.length < LARGE_TABLE) storeNow();
+    if (rowCount() < LARGE_TABLE) storeNow();
     else storeTimer = setTimeout(storeNow, STORE_AFTER);
 }
 
 async function restoreMeasurements() {
-    const stored = await readStoredTable(ROW_KEYS);
-    tableRows = stored.rows;
+    const stored = await readStoredTable(CELLS);
+    ({ cells, notes } = stored);
+    keptText = null;
     fileNotation = stored.notation;
     if (stored.dropped) {
         measurementsMessage.textContent = words.storedTableDamaged;
@@ -167,6 +184,7 @@ async function restoreMeasurements() {
 }
 
 function measurementsChanged() {
+    keptText = null;
     saveMeasurements();
     compareTable();
 }
@@ -175,11 +193,11 @@ function onTableInput(event) {
     const input = event.target;
     const tr = input.closest("tr");
     if (!input.dataset.key || !tr) return;
-    const row = tableRows[Number(tr.dataset.row)];
-    row[input.dataset.key] = input.value;
-    row.note = "";
+    const row = Number(tr.dataset.row);
+    cells[3 * row + CELLS.indexOf(input.dataset.key)] = input.value;
+    notes[row] = "";
     if (endWithEmptyRow()) {
-        table.setAttribute("aria-rowcount", tableRows.length + 1);
+        table.setAttribute("aria-rowcount", rowCount() + 1);
         drawRows();
     }
     measurementsChanged();
@@ -188,9 +206,19 @@ function onTableInput(event) {
 function onTableClick(event) {
     const remove = event.target.closest(".remove");
     if (!remove) return;
-    tableRows.splice(Number(remove.closest("tr").dataset.row), 1);
+    const row = Number(remove.closest("tr").dataset.row);
+    cells.splice(3 * row, 3);
+    notes.splice(row, 1);
     renderTable();
     measurementsChanged();
+}
+
+// The rows that the engine read, {count, cells, refused, notation, problem}, as the table
+// keeps them: a refused row keeps its cells as written, beside its reason.
+function rowsRead(reading) {
+    const read = { cells: reading.cells.split("\n"), notes: new Array(reading.count).fill("") };
+    for (const { row, problem } of reading.refused) read.notes[row] = problem;
+    return read;
 }
 
 // Each text pasted or opened is read, and its rows placed, in turn.
@@ -199,17 +227,14 @@ async function readRows(request, place) {
     try {
         reply = await helper.ask({ type: "readRows", ...request });
     } catch (error) {
-        measurementsMessage.textContent = words.engineFailed(error.message);
+        if (!(error instanceof WorkerFailed)) {
+            measurementsMessage.textContent = words.engineFailed(error.message);
+        }
         return;
     }
     measurementsMessage.textContent = rowProblem(reply.problem);
-    if (reply.rows.length === 0) return;
-    place(reply.rows.map((read) => ({
-        x: read.x ?? "",
-        y: read.y ?? "",
-        measured: read.measured ?? "",
-        note: read.problem ?? "",
-    })), reply.notation);
+    if (reply.count === 0) return;
+    place(rowsRead(reply), reply.notation);
     renderTable();
     measurementsChanged();
 }
@@ -221,11 +246,12 @@ function onTablePaste(event) {
     if (!/[\t\r\n]/.test(text)) return;
     event.preventDefault();
     const tr = event.target.closest?.("tr");
-    const at = tr && tr.parentElement === tableBody ? Number(tr.dataset.row) : tableRows.length - 1;
-    readRows({ text, name: words.pasted }, (rows) => {
-        // Spread into an array, not into a call's arguments, which a lab's rows overflow.
-        const after = isEmptyRow(tableRows[at] ?? emptyRow()) ? at : at + 1;
-        tableRows = [...tableRows.slice(0, at), ...rows, ...tableRows.slice(after)];
+    const at = tr && tr.parentElement === tableBody ? Number(tr.dataset.row) : rowCount() - 1;
+    readRows({ text, name: words.pasted }, (read) => {
+        // Joined, not pushed as a call's arguments, which a lab's rows overflow.
+        const after = at >= rowCount() || isEmptyRow(at) ? at : at + 1;
+        cells = cells.slice(0, 3 * at).concat(read.cells, cells.slice(3 * after));
+        notes = notes.slice(0, at).concat(read.notes, notes.slice(after));
     });
 }
 
@@ -233,41 +259,49 @@ function onFileChosen() {
     const chooser = field("measurements-file");
     const file = chooser.files[0];
     if (!file) return;
-    readRows({ file, name: file.name }, (rows, notation) => {
-        tableRows = rows;
+    readRows({ file, name: file.name }, (read, notation) => {
+        ({ cells, notes } = read);
         fileNotation = notation;
     });
     chooser.value = "";
 }
 
 function clearMeasurements() {
-    tableRows = [];
+    cells = [];
+    notes = [];
     fileNotation = null;
     measurementsMessage.textContent = "";
     renderTable();
     measurementsChanged();
 }
 
-// The table as the core reads it: a header, then a line of tab-separated cells per row, so
-// that line n + 1 is row n.
-function tableText() {
-    return ["x\ty\tmeasured", ...tableRows.map((row) => CELLS.map((key) => row[key]).join("\t"))].join("\n");
+// Whether two comparisons asked for are the same: a lab's table is compared once, not again
+// for each of the changes that lead to the same table and tank.
+function sameComparison(a, b) {
+    return a !== null && a.cells === b.cells && a.scale === b.scale && a.decimal === b.decimal &&
+        JSON.stringify([a.tank, a.notation]) === JSON.stringify([b.tank, b.notation]);
 }
 
 export async function compareTable() {
     if (!readTank || !scaleValid) return;
+    const request = {
+        type: "compare",
+        tank: readTank,
+        cells: keptRows().text,
+        scale: field("scale").value,
+        decimal: words.decimal,
+        notation: fileNotation ?? words.tableNotation,
+    };
+    if (sameComparison(askedComparison, request)) return;
+    askedComparison = request;
     let reply;
     try {
-        reply = await comparisons.ask({
-            type: "compare",
-            tank: readTank,
-            text: tableText(),
-            scale: field("scale").value,
-            decimal: words.decimal,
-            notation: fileNotation ?? words.tableNotation,
-        });
+        reply = await comparisons.ask(request);
     } catch (error) {
-        measurementsMessage.textContent = words.engineFailed(error.message);
+        askedComparison = null;
+        if (!(error instanceof WorkerFailed)) {
+            measurementsMessage.textContent = words.engineFailed(error.message);
+        }
         return;
     }
     if (reply) showComparison(reply);
@@ -285,59 +319,87 @@ export function setScaleValid(valid) {
     compareTable();
 }
 
-// A value that the engine wrote with every digit, as the probe shows values: rounded to 15
-// significant digits, in the window's layout. The downloads keep every digit.
-function probeDigits(text, decimal) {
-    const value = Number(text.replace(",", "."));
-    if (!Number.isFinite(value) || value === 0) return text;
-    const [mantissa, power] = Math.abs(value).toExponential(14).split("e");
-    const digits = mantissa.replace(".", "").replace(/0+$/, "");
-    const exponent = Number(power);
-    const integerDigits = exponent + 1;
-    let shown;
-    if (integerDigits > 15 || integerDigits < -3) {
-        shown = digits[0] + (digits.length > 1 ? decimal + digits.slice(1) : "") + `E${exponent}`;
-    } else if (integerDigits <= 0) {
-        shown = `0${decimal}${"0".repeat(-integerDigits)}${digits}`;
-    } else if (digits.length <= integerDigits) {
-        shown = digits.padEnd(integerDigits, "0");
-    } else {
-        shown = `${digits.slice(0, integerDigits)}${decimal}${digits.slice(integerDigits)}`;
-    }
-    return (value < 0 ? "-" : "") + shown;
+// A comparison's answer by the table's rows: for a row compared, its point's place in the
+// answer, and the point's theory and difference once they are written; for a row without a
+// comparison, its fault and reason.
+function comparedRows(reply) {
+    const pointAt = new Int32Array(rowCount()).fill(-1);
+    reply.lines.forEach((line, point) => {
+        if (line - 2 < pointAt.length) pointAt[line - 2] = point;
+    });
+    return {
+        serial: reply.serial,
+        pointAt,
+        shown: new Array(reply.lines.length),  // [theory, difference] by point
+        faults: new Map(reply.refused.map((row) => [row.line - 2, row])),
+    };
 }
 
-// A drawn row's theory, difference and reason, from the last comparison.
+// Has the engine write the theory and difference of the rows drawn that lack them: the
+// points of a lab's table are written as they come in sight.
+async function writeDrawnPoints(comparison) {
+    const points = [...tableBody.rows].map((tr) => comparison.pointAt[Number(tr.dataset.row)] ?? -1)
+        .filter((point) => point >= 0 && !comparison.shown[point]);
+    if (points.length === 0) return;
+    const first = Math.min(...points), end = Math.max(...points) + 1;
+    let reply;
+    try {
+        reply = await shownTexts.ask({ type: "shown", serial: comparison.serial, first, end });
+    } catch {
+        return;  // the next comparison or scroll asks again
+    }
+    if (!reply || comparison !== compared) return;
+    const texts = reply.texts.split("\n");
+    for (let point = first; point < end; point++) {
+        comparison.shown[point] = [texts[2 * (point - first)], texts[2 * (point - first) + 1]];
+    }
+    for (const tr of tableBody.rows) showResult(tr);
+}
+
+// A drawn row's theory and difference, as the probe writes a value, and its reason, from
+// the last comparison.
 function showResult(tr) {
     const index = Number(tr.dataset.row);
-    const result = compared.get(index);
-    const note = tableRows[index]?.note ?? "";
+    const point = compared?.pointAt[index] ?? -1;
+    const fault = compared?.faults.get(index);
+    const note = notes[index] ?? "";
     const [theory, difference, status] =
         ["theory", "difference", "status"].map((key) => tr.querySelector(`.${key}`));
-    theory.textContent = result && !result.fault ? probeDigits(result.theory, words.decimal) : "";
-    difference.textContent = result && !result.fault ? probeDigits(result.difference, words.decimal) : "";
-    status.textContent = rowProblem(result?.fault ? result.problem : note);
-    tr.dataset.fault = result?.fault ?? (note ? "unreadable" : "");
+    const [theoryText, differenceText] = (point >= 0 && compared.shown[point]) || ["", ""];
+    theory.textContent = theoryText;
+    difference.textContent = differenceText;
+    status.textContent = rowProblem(fault ? fault.problem : note);
+    tr.dataset.fault = fault?.fault ?? (note ? "unreadable" : "");
     if (tr.dataset.fault) tr.setAttribute("aria-invalid", "true");
     else tr.removeAttribute("aria-invalid");
 }
 
-function showComparison(reply) {
-    compared = new Map(reply.rows.map((row) => [row.line - 2, row]));
+function samePoints(a, b) {
+    return a.scale === b.scale && a.measurements.length === b.measurements.length &&
+        a.measurements.every((value, at) => Object.is(value, b.measurements[at]));
+}
+
+// The comparison is shown with the numbers of the rows in sight, and the summary.
+async function showComparison(reply) {
+    const comparison = comparedRows(reply);
+    compared = comparison;
+    await writeDrawnPoints(comparison);
+    if (comparison !== compared) return;
     for (const tr of tableBody.rows) showResult(tr);
     summary.textContent = reply.summary ? words.summary(reply.summary) : words.noMeasurements;
     comparisonCsv = reply.csv;
     updateDownloads();
-    onMeasuredPoints({
-        measurements: reply.rows.filter((row) => !row.fault).map((row) => row.point),
-        scale: reply.scale,
-    });
+    const points = { measurements: reply.points, scale: reply.scale };
+    if (samePoints(points, measuredPoints)) return;
+    measuredPoints = points;
+    onMeasuredPoints(points);
 }
 
 // worker reads and compares the rows; measuredPoints(points) hears the points compared.
 export function initMeasurements(worker, measuredPoints) {
     helper = worker;
     comparisons = new Newest(worker);
+    shownTexts = new Newest(worker);
     onMeasuredPoints = measuredPoints;
     restoreMeasurements().then(compareTable);
     tableBox.addEventListener("scroll", () => requestAnimationFrame(() => drawRows()));

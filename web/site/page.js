@@ -40,16 +40,9 @@ async function compileEngine() {
     }
 }
 
-// The colour scale's top, Vmáx, must lie above 0: a map with no band at all says nothing.
-function withScaleAbove0({ problems, tank }) {
-    if (!tank || tank.vmax > 0) return { problems, tank };
-    return { problems: { ...problems, vmax: { kind: "notPositive" } }, tank: null };
-}
-
 async function readTankFields() {
-    const read = await tankReads.ask({ type: "read", texts: fieldTexts() });
-    if (!read) return;
-    const reply = withScaleAbove0(read);
+    const reply = await tankReads.ask({ type: "read", texts: fieldTexts() });
+    if (!reply) return;
     showProblems(reply.problems, FIELDS);
     if (reply.tank && !isTankOnScreen(reply.tank)) startMap(reply.tank);
     if (reply.tank) compareWithTank(reply.tank);

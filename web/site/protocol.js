@@ -1,6 +1,7 @@
 // The one way the page asks the engine's workers (worker.js) for work. A request is
 // {type, ...values}; the worker answers {id, answer}, may report {id, progress} first, and
-// answers {id, failed: reason} when the engine threw.
+// answers {id, failed: kind} when the engine threw: "memory" when the browser's memory ran
+// out, "file" when a file chosen could not be read, "engine" for any other failure.
 //
 // Requests and their answers:
 //   {type: "read", texts: {v1, ..., terms}}    -> {problems: {id: {kind, least, most}},
@@ -23,15 +24,27 @@
 //                                              -> {figure, view}: the last lines' figure with
 //                                                 other measured points or for another view;
 //                                                 the files' figure only withFile
-//   {type: "readRows", text or file, name}     -> {rows, notation, problem}: a problem is
-//                                                 {kind, field, count, separator, decimal,
-//                                                 x, y, length, height, scale}, null when
-//                                                 the rows hold points
-//   {type: "compare", tank, text, scale, decimal, notation}
-//                                              -> {rows, summary, csv, scale}
+//   {type: "readRows", text or file, name}     -> {count, cells, refused, notation, problem}:
+//                                                 count rows' cells as written, "\n" between
+//                                                 them all; refused [{row, problem}]; a
+//                                                 problem is {kind, field, count, separator,
+//                                                 decimal, x, y, length, height, scale}, null
+//                                                 when the rows hold points
+//   {type: "compare", tank, cells, scale, decimal, notation}: cells x, y, measured of each
+//                                              row in turn, "\n" between them all
+//                                              -> {serial, lines, points, refused, summary,
+//                                                 csv, scale}: each point compared's line
+//                                                 (Int32Array) and x, y, difference
+//                                                 (Float64Array); refused [{line, fault,
+//                                                 problem}]
+//   {type: "shown", serial, first, end}        -> {texts}: the theory and difference of the
+//                                                 points first to end - 1 of comparison
+//                                                 serial, "\n" between them all; null once
+//                                                 another comparison followed
 //   {type: "colors"}                           -> {colors}: the bands' CSS colours
 
-// The engine threw while answering: its reason is the engine's.
+// The engine threw while answering: its message is the kind of failure, which the page
+// words (words.engineFailed).
 export class EngineFailed extends Error {}
 
 // The worker could not load its script or the engine, or died.

@@ -36,15 +36,28 @@ function isNote(note) {
         (note !== null && typeof note === "object" && !Array.isArray(note) && typeof note.kind === "string");
 }
 
-// A stored row, [x, y, measured, note] or the older {x, y, measured, note}, as the table
-// keeps it; null when it is not one.
-function storedRow(row, keys) {
+// A cell as an input holds it: text without line ends.
+const isCell = (value) => typeof value === "string" && !/[\r\n]/.test(value);
+
+// A row as an older page stored it, [x, y, measured, note] or {x, y, measured, note}: its
+// cells and note, or null when it is not one.
+function olderRow(row, cellKeys) {
     if (row === null || typeof row !== "object") return null;
     const list = Array.isArray(row);
+    const keys = [...cellKeys, "note"];
     const values = keys.map((key, at) => (list ? row[at] : row[key]) ?? "");
-    const valid = values.every((value, at) => (keys[at] === "note" ? isNote(value) : typeof value === "string"));
+    const valid = values.every((value, at) => (at === cellKeys.length ? isNote(value) : isCell(value)));
     if ((list && row.length > keys.length) || !valid) return null;
-    return Object.fromEntries(keys.map((key, at) => [key, values[at]]));
+    return { cells: values.slice(0, cellKeys.length), note: values[cellKeys.length] };
+}
+
+function olderRows(saved, cellKeys) {
+    const rows = saved.rows.map((row) => olderRow(row, cellKeys)).filter((row) => row !== null);
+    return {
+        cells: rows.flatMap((row) => row.cells),
+        notes: rows.map((row) => row.note),
+        dropped: rows.length < saved.rows.length,
+    };
 }
 
 function isNotation(notation) {
@@ -52,19 +65,37 @@ function isNotation(notation) {
         [",", "."].includes(notation.decimal);
 }
 
-// The table in a stored value: {rows: [{x, y, measured, note}], notation, dropped}, where
-// dropped tells that some of it was not a row or a notation.
-function checkedTable(saved, keys) {
-    if (saved === undefined || saved === null) return { rows: [], notation: null, dropped: false };
-    if (typeof saved !== "object" || !Array.isArray(saved.rows)) {
-        return { rows: [], notation: null, dropped: true };
-    }
-    const rows = saved.rows.map((row) => storedRow(row, keys)).filter((row) => row !== null);
+// The rows of a table as this page stores it: every cell in one text, "\n" between them,
+// and the notes apart as [row, note], a lab's 100,000 rows holding a few. Null where the
+// cells do not make whole rows; the notes that are not a row's are dropped.
+function storedRows(saved, cellKeys) {
+    if (typeof saved.cells !== "string" || !Array.isArray(saved.notes)) return null;
+    const cells = saved.cells === "" ? [] : saved.cells.split("\n");
+    if (cells.length % cellKeys.length !== 0) return null;
+    const notes = new Array(cells.length / cellKeys.length).fill("");
+    const valid = saved.notes.filter((note) => Array.isArray(note) && note.length === 2 &&
+        Number.isInteger(note[0]) && note[0] >= 0 && note[0] < notes.length && isNote(note[1]));
+    for (const [row, note] of valid) notes[row] = note;
+    return { cells, notes, dropped: valid.length < saved.notes.length };
+}
+
+// The table in a stored value: {cells, notes, notation, dropped}, the cells of each row in
+// turn and a note per row, where dropped tells that some of it was not a row or a notation.
+function checkedTable(saved, cellKeys) {
+    const empty = { cells: [], notes: [], notation: null, dropped: false };
+    if (saved === undefined || saved === null) return empty;
+    if (typeof saved !== "object") return { ...empty, dropped: true };
+    const rows = Array.isArray(saved.rows) ? olderRows(saved, cellKeys) : storedRows(saved, cellKeys);
+    if (!rows) return { ...empty, dropped: true };
     const notation = isNotation(saved.fileNotation)
         ? { dialect: saved.fileNotation.dialect, decimal: saved.fileNotation.decimal }
         : null;
-    const dropped = rows.length < saved.rows.length || (notation === null && saved.fileNotation != null);
-    return { rows, notation, dropped };
+    return {
+        cells: rows.cells,
+        notes: rows.notes,
+        notation,
+        dropped: rows.dropped || (notation === null && saved.fileNotation != null),
+    };
 }
 
 function oldStoredText() {
@@ -75,8 +106,8 @@ function oldStoredText() {
     }
 }
 
-// The stored table, its rows with the given keys; an older page's moved here.
-export async function readStoredTable(keys) {
+// The stored table, its rows with the given cells; an older page's moved here.
+export async function readStoredTable(cellKeys) {
     const oldText = oldStoredText();
     if (oldText !== null) {
         let saved;
@@ -85,25 +116,30 @@ export async function readStoredTable(keys) {
         } catch {
             saved = "damaged";
         }
-        const table = checkedTable(saved, keys);
-        await storeTable(table.rows, table.notation, keys);
+        const table = checkedTable(saved, cellKeys);
+        await storeTable(table.cells.join("\n"), table.notes, table.notation);
         localStorage.removeItem(OLD_STORAGE_KEY);
         return table;
     }
     try {
-        return checkedTable(await transact("readonly", (store) => store.get(KEY)), keys);
+        return checkedTable(await transact("readonly", (store) => store.get(KEY)), cellKeys);
     } catch {
-        return { rows: [], notation: null, dropped: false };  // no storage here
+        return checkedTable(null, cellKeys);  // no storage here
     }
 }
 
-// Keeps the rows, each as an array of its keys' texts, and the notation of the file opened.
-export async function storeTable(rows, notation, keys) {
+// Keeps the rows' cells, each row's in turn with "\n" between them all, their notes and the
+// notation of the file opened. The value is one text and a few notes, which the browser
+// takes at once and writes away from the page's thread.
+export async function storeTable(cellsText, notes, notation) {
+    const kept = [];
+    notes.forEach((note, row) => {
+        if (note) kept.push([row, note]);
+    });
     try {
-        await transact("readwrite", (store) => (rows.length === 0 && !notation
+        await transact("readwrite", (store) => (notes.length === 0 && !notation
             ? store.delete(KEY)
-            : store.put({ rows: rows.map((row) => keys.map((key) => row[key])), fileNotation: notation },
-                        KEY)));
+            : store.put({ cells: cellsText, notes: kept, fileNotation: notation }, KEY)));
     } catch {
         // Storage refused (a private window, or full): the table still works.
     }

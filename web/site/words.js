@@ -68,7 +68,10 @@ const portuguese = {
         `${count} ${count === "1" ? "medida" : "medidas"}; diferença média ${mean} V; ` +
         `RMS ${rms} V; maior |diferença| ${largest} V em ${point(largestX, largestY)}`,
     noMeasurements: "Nenhuma medida comparada",
-    engineFailed: (reason) => `O cálculo falhou: ${reason}`,
+    engineFailed: (kind) => ({
+        memory: "O cálculo falhou: faltou memória ao navegador",
+        file: "O cálculo falhou: não foi possível ler o arquivo",
+    }[kind] ?? "O cálculo falhou por um erro interno; recarregue a página"),
     engineMissing: (reason) => `Não foi possível carregar o cálculo: ${reason}`,
     workerFailed: "O cálculo não carregou ou parou; tentando de novo…",
     storedTableDamaged: "Parte das medidas guardadas neste navegador estava danificada e foi descartada.",
@@ -188,7 +191,10 @@ const english = {
         `${count} ${count === "1" ? "point" : "points"}, mean difference ${mean} V, ` +
         `RMS difference ${rms} V, largest |difference| ${largest} V at ${point(largestX, largestY)}`,
     noMeasurements: "No measurement compared",
-    engineFailed: (reason) => `The computation failed: ${reason}`,
+    engineFailed: (kind) => ({
+        memory: "The computation failed: the browser ran out of memory",
+        file: "The computation failed: the file could not be read",
+    }[kind] ?? "The computation failed on an internal error; reload the page"),
     engineMissing: (reason) => `The computation could not be loaded: ${reason}`,
     workerFailed: "The computation did not load or stopped; trying again…",
     storedTableDamaged: "Part of the measurements kept in this browser was damaged and was dropped.",
@@ -309,7 +315,10 @@ const spanish = {
         `${count} ${count === "1" ? "medida" : "medidas"}; diferencia media ${mean} V; ` +
         `RMS ${rms} V; mayor |diferencia| ${largest} V en ${point(largestX, largestY)}`,
     noMeasurements: "Ninguna medida comparada",
-    engineFailed: (reason) => `El cálculo falló: ${reason}`,
+    engineFailed: (kind) => ({
+        memory: "El cálculo falló: el navegador se quedó sin memoria",
+        file: "El cálculo falló: no se pudo leer el archivo",
+    }[kind] ?? "El cálculo falló por un error interno; recargue la página"),
     engineMissing: (reason) => `No se pudo cargar el cálculo: ${reason}`,
     workerFailed: "El cálculo no se cargó o se detuvo; intentando de nuevo…",
     storedTableDamaged: "Parte de las medidas guardadas en este navegador estaba dañada y se descartó.",

@@ -9,6 +9,8 @@ const COLUMNS_EVERY = 50;
 
 let engineReady;
 let lines = null;  // the last lines traced, for their figure
+let table = null;  // the last table compared, for the texts of the rows drawn
+let tableSerial = 0;  // which comparison it is
 
 // The figure as quavelin-map --svg draws it, and laid out for the map's view.
 function figures(request, withFile) {
@@ -18,37 +20,38 @@ function figures(request, withFile) {
     return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
 }
 
-const SEPARATORS = { comma: ",", semicolon: ";", tab: "\t" };
-
-// The lines that the reader reads a row from, as it splits them: blank lines and "#" notes
-// are skipped.
-function rowLines(text) {
-    return text.split(/\r\n|\r|\n/).filter((line) => !/^[ \t]*(#|$)/.test(line));
-}
-
-// A row that the reader refused keeps the cells as written, beside its reason. Each line
-// read gives a row but the header, which is the first.
-function keepRefusedCells(text, reading) {
-    const lines = rowLines(text);
-    const first = lines.length - reading.rows.length;
-    const separator = SEPARATORS[reading.notation.dialect];
-    reading.rows.forEach((row, index) => {
-        if (row.problem === undefined || first < 0) return;
-        const [x = "", y = "", ...measured] = (lines[first + index] ?? "").split(separator);
-        Object.assign(row, { x, y, measured: measured.join(separator) });
-    });
-    return reading;
-}
-
 // Rows pasted into the table, whose own header is above them: a single line pasted is a
-// row, even one with no number, and is read as the line after a header like it.
+// row, even one with no number, and is read as the line after a header like it. A text
+// with no row read holds at most that one line besides blank lines and notes.
 function readPastedRows(engine, text, name) {
     const reading = engine.readMeasurementRows(text, name);
-    const lines = rowLines(text);
-    if (reading.rows.length > 0 || lines.length !== 1) return keepRefusedCells(text, reading);
-    const alone = engine.readMeasurementRows(`${lines[0]}\n${lines[0]}`, name);
-    return keepRefusedCells(lines[0], { ...alone, problem: alone.rows.length > 0 ? "" : reading.problem });
+    if (reading.count > 0) return reading;
+    const alone = engine.readMeasurementRows(`${text}\n${text}`, name);
+    return { ...alone, problem: alone.count > 0 ? null : reading.problem };
 }
+
+// The table's cells, "\n" between them, as the core reads a table: a header, then a line of
+// tab-separated cells per row, so that line n + 2 is row n (from 0).
+function tableText(cellsText) {
+    const cells = cellsText === "" ? [] : cellsText.split("\n");
+    const lines = ["x\ty\tmeasured"];
+    for (let cell = 0; cell + 2 < cells.length; cell += 3) {
+        lines.push(`${cells[cell]}\t${cells[cell + 1]}\t${cells[cell + 2]}`);
+    }
+    return lines.join("\n");
+}
+
+// Why the engine could not answer, for the page to word: the browser's memory ran out, a
+// file chosen could not be read, or the engine itself failed.
+function failureKind(error) {
+    if (error instanceof RangeError) return "memory";
+    if (error instanceof DOMException) return "file";
+    return "engine";
+}
+
+// The typed arrays of an answer, handed to the page rather than copied.
+const buffersOf = (answer) =>
+    Object.values(answer ?? {}).filter((value) => ArrayBuffer.isView(value)).map((view) => view.buffer);
 
 function loadEngine(module) {
     return createEngine({
@@ -93,9 +96,10 @@ onmessage = async (event) => {
             sweep(engine, request.id, request.tank);
             return;
         }
-        postMessage({ id: request.id, answer: await answer(engine, request) });
+        const reply = await answer(engine, request);
+        postMessage({ id: request.id, answer: reply }, buffersOf(reply));
     } catch (error) {
-        postMessage({ id: request.id, failed: String(error) });
+        postMessage({ id: request.id, failed: failureKind(error) });
     }
 };
 
@@ -115,13 +119,21 @@ async function answer(engine, request) {
         case "readRows": {
             if (!request.file) return readPastedRows(engine, request.text, request.name);
             const limit = engine.measurementFileLimit(request.name);
-            if (request.file.size > limit.bytes) return { rows: [], notation: null, problem: limit.problem };
-            const text = await request.file.text();
-            return keepRefusedCells(text, engine.readMeasurementRows(text, request.name));
+            if (request.file.size > limit.bytes) {
+                return { count: 0, cells: "", refused: [], notation: null, problem: limit.problem };
+            }
+            return engine.readMeasurementRows(await request.file.text(), request.name);
         }
         case "compare":
-            return engine.compareTable(request.tank, request.text, request.scale, request.decimal,
-                                       request.notation);
+            table?.delete();
+            table = null;
+            table = new engine.PageTable(request.tank, tableText(request.cells), request.scale,
+                                         request.decimal, request.notation);
+            return { ...table.comparison(), serial: ++tableSerial };
+        case "shown":
+            return table && request.serial === tableSerial
+                ? { texts: table.shown(request.first, request.end) }
+                : null;
         case "probe": {
             const { x, y } = request;
             return { x, y, ...engine.probeText(request.tank, x, y, request.decimal) };
