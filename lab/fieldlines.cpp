@@ -157,8 +157,11 @@ std::vector<TankLine> TraceFieldLines(const Field& field, int count, int firstNu
                                       const SweepThreads& threads) {
     const std::vector<LinePoint> seeds = field.FieldLineSeeds(count);
     return InOrder<TankLine>(seeds.size(), threads, [&](std::size_t i) {
-        const double start = ToDouble(field.Potential(seeds[i].x, seeds[i].y));
-        return TankLine{LineKind::Field, start, firstNumber + static_cast<int>(i),
-                        TraceFieldLine(field, seeds[i])};
+        return FieldLineFrom(field, seeds[i], firstNumber + static_cast<int>(i));
     });
+}
+
+TankLine FieldLineFrom(const Field& field, LinePoint seed, int number) {
+    const double start = ToDouble(field.Potential(seed.x, seed.y));
+    return {LineKind::Field, start, number, TraceFieldLine(field, seed)};
 }

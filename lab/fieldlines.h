@@ -22,6 +22,9 @@
 // line of a gradient field needs.
 std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed);
 
+// The field line from `seed` (TraceFieldLine), valued with the potential at its seed.
+TankLine FieldLineFrom(const Field& field, LinePoint seed, int number);
+
 // The lines from the field's seeds (Field::FieldLineSeeds), numbered from `firstNumber`
 // on, each valued with the potential at its seed.
 // The lines are independent: with threads, they are traced side by side, with the same

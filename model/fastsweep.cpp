@@ -130,18 +130,21 @@ void VisitColumn(const FastSweep::ColumnResult& column, PotentialSink& sink) {
 
 }  // namespace
 
-void FastSweep::Run(PotentialSink& sink, const SweepThreads& threads) {
+void FastSweep::Run(PotentialSink& sink, const SweepThreads& threads, ColumnRange columns) {
     if (input_.Length < 0 || input_.Height < 0) return;
+    const ColumnRange range =
+        columns.Within({std::int64_t{input_.Length} + 1, static_cast<std::int64_t>(rowCount_)});
+    if (range.first == range.end) return;
     PrepareRows();
-    const std::int64_t columns = std::int64_t{input_.Length} + 1;
-    const int workers = threads.WorkersFor(columns, rowCount_, factors_.HarmonicsInUse());
-    if (workers > 1) return RunInParallel(sink, workers, threads.setUpThread);
+    const int workers =
+        threads.WorkersFor(range.end - range.first, rowCount_, factors_.HarmonicsInUse());
+    if (workers > 1) return RunInParallel(sink, range, workers, threads.setUpThread);
 
     ColumnWork work = NewColumnWork();
     ColumnResult group[kSideBySide];
     for (ColumnResult& column : group) column.values.resize(rowCount_);
-    for (std::int64_t x = 0; x < columns; x += kSideBySide) {
-        const int count = static_cast<int>(std::min<std::int64_t>(kSideBySide, columns - x));
+    for (std::int64_t x = range.first; x < range.end; x += kSideBySide) {
+        const int count = static_cast<int>(std::min<std::int64_t>(kSideBySide, range.end - x));
         for (int c = 0; c < count; ++c) group[c].x = static_cast<std::int32_t>(x + c);
         ComputeColumns(group, count, work);
         for (int c = 0; c < count; ++c) VisitColumn(group[c], sink);
@@ -152,14 +155,14 @@ void FastSweep::Run(PotentialSink& sink, const SweepThreads& threads) {
 // thread hands the slots to the sink in column order, so the sink sees what the serial
 // sweep shows it: the same points, the same values, the first fault in sweep order after
 // the same points. A fault or an error of the sink stops the workers.
-void FastSweep::RunInParallel(PotentialSink& sink, int workers,
+void FastSweep::RunInParallel(PotentialSink& sink, ColumnRange range, int workers,
                               const std::function<void()>& setUpThread) {
     struct Slot {
         ColumnResult group[kSideBySide];
         int count = 0;
         std::int64_t computed = -1;  // the group it holds, once computed
     };
-    const std::int64_t columns = std::int64_t{input_.Length} + 1,
+    const std::int64_t columns = range.end - range.first,
                        groups = (columns + kSideBySide - 1) / kSideBySide;
     const std::size_t ringSize = static_cast<std::size_t>(4 * workers);
     std::vector<Slot> ring(ringSize);
@@ -190,7 +193,7 @@ void FastSweep::RunInParallel(PotentialSink& sink, int workers,
             const std::int64_t first = group * kSideBySide;
             slot.count = static_cast<int>(std::min<std::int64_t>(kSideBySide, columns - first));
             for (int c = 0; c < slot.count; ++c) {
-                slot.group[c].x = static_cast<std::int32_t>(first + c);
+                slot.group[c].x = static_cast<std::int32_t>(range.first + first + c);
             }
             ComputeColumns(slot.group, slot.count, columnWork);
             std::lock_guard lock(mutex);

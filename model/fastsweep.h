@@ -66,10 +66,10 @@ public:
     // The bytes that the row table takes for this tank, within the budget.
     std::size_t TableBytes() const;
 
-    // Visits the grid points in sweep order, on the calling thread. With more threads, the
-    // columns are computed on worker threads and handed over in order, with the same values
-    // and the same first fault after the same points. Requires Usable().
-    void Run(PotentialSink& sink, const SweepThreads& threads = {});
+    // Visits the grid points of `columns` in sweep order, on the calling thread. With more
+    // threads, the columns are computed on worker threads and handed over in order, with
+    // the same values and the same first fault after the same points. Requires Usable().
+    void Run(PotentialSink& sink, const SweepThreads& threads = {}, ColumnRange columns = {});
 
 private:
     static constexpr int kBlock = 16;  // rows evaluated together
@@ -95,7 +95,8 @@ private:
     void FillBlock(std::size_t firstRow, const Extended* totals, const bool* exact,
                    const Block& block, ColumnResult& column) const;
     void ComputeColumns(ColumnResult* columns, int count, ColumnWork& work) const;
-    void RunInParallel(PotentialSink& sink, int workers, const std::function<void()>& setUpThread);
+    void RunInParallel(PotentialSink& sink, ColumnRange columns, int workers,
+                       const std::function<void()>& setUpThread);
 
     TTankInput input_;
     int terms_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "tankinput.h"
 
@@ -22,4 +24,16 @@ Grid GridOf(const TTankInput& input);
 struct GridPoint {
     std::int64_t x = 0;
     std::int64_t y = 0;
+};
+
+// The columns first to end - 1 of a map: a share of its sweep, by default all of them.
+struct ColumnRange {
+    std::int64_t first = 0;
+    std::int64_t end = std::numeric_limits<std::int64_t>::max();
+
+    // The range's columns that the grid holds.
+    ColumnRange Within(const Grid& grid) const {
+        const std::int64_t last = std::min(end, grid.columns);
+        return {std::min(std::max<std::int64_t>(first, 0), last), last};
+    }
 };

@@ -198,6 +198,14 @@ PageLabReading ReadLab(const val& texts) {
     return reading;
 }
 
+// The numbers of a JavaScript array or typed array, copied at once: element by element, a
+// map's values would take longer than tracing its lines.
+std::vector<double> NumbersOf(const val& array) {
+    std::vector<double> numbers(array["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<void>("set", array);
+    return numbers;
+}
+
 // A fault at a point, or of the lines as a whole (x and y ""), for the page to word:
 // kind one of "invalidOperation", "divisionByZero", "overflow", "undefined", "insulator".
 struct PageFault {
@@ -269,30 +277,66 @@ FigureWords FigureWordsOf(const val& words) {
 }
 
 // The lines of a swept map and its figure, for the page's layer over the map, its lines CSV
-// and its figure's downloads: `potentials` are the map's values column by column, as
-// PageMap keeps them; `request` holds the levels (null: the band edges), whether
-// equipotentials are drawn, and how many field lines.
+// and its figure's downloads: `potentials` are the map's values column by column, as its
+// PageMaps keep them; `request` holds the levels (null: the band edges), whether
+// equipotentials are drawn, and how many field lines. The lines' parts (FigureLineParts)
+// are traced in shares, by this engine or others given the same map and request, and
+// joined here.
 class PageLines {
 public:
     PageLines(const PageTank& tank, const val& potentials, const val& request)
-        : field_(TankOf(tank), tank.terms), vmax_(tank.vmax), grid_(field_) {
-        const std::vector<double> values =
-            emscripten::convertJSArrayToNumberVector<double>(potentials);
+        : field_(TankOf(tank), tank.terms),
+          vmax_(tank.vmax),
+          grid_(field_),
+          parts_(field_, LevelsOf(field_, vmax_, request), request["fieldLines"].as<int>()) {
+        const std::vector<double> values = NumbersOf(potentials);
         const Grid points = field_.PointGrid();
         std::size_t next = 0;
         for (std::int32_t x = 0; x < points.columns; ++x)
             for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
+    }
 
-        std::vector<double> levels;
-        if (request["equipotentials"].as<bool>())
-            levels = request["levels"].isNull()
-                         ? DefaultLevels(field_, vmax_)
-                         : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
-        try {
-            lines_ = TraceFigureLines(field_, grid_, levels, request["fieldLines"].as<int>());
-        } catch (const EMathError& fault) {
-            fault_ = val(PageFault{PointFaultName(PointFaultOf(fault)), "", ""});
+    // The parts of share `share` of `shares`, every shares-th from the share's number on,
+    // up to the share's first fault: [{part, lines: [{kind, value, points: [x, y, ...]}]}
+    // or {part, fault}].
+    val Trace(int share, int shares) const {
+        val traced = val::array();
+        for (std::size_t part = static_cast<std::size_t>(share); part < parts_.Count();
+             part += static_cast<std::size_t>(shares)) {
+            val entry = val::object();
+            entry.set("part", static_cast<double>(part));
+            traced.call<void>("push", entry);
+            try {
+                val lines = val::array();
+                for (const TankLine& line : parts_.Trace(grid_, part))
+                    lines.call<void>("push", LineValue(line));
+                entry.set("lines", lines);
+            } catch (const EMathError& fault) {
+                entry.set("fault", PageFault{PointFaultName(PointFaultOf(fault)), "", ""});
+                break;
+            }
         }
+        return traced;
+    }
+
+    // The lines of every part, traced by all the shares, in the core's order: up to the
+    // first fault in that order, which ends them all, as on one thread.
+    void Join(const val& traced) {
+        std::vector<val> byPart(parts_.Count(), val::undefined());
+        const std::size_t count = traced["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < count; ++i)
+            byPart.at(traced[i]["part"].as<std::size_t>()) = traced[i];
+        std::vector<std::vector<TankLine>> parts;
+        for (const val& entry : byPart) {
+            if (!entry["fault"].isUndefined()) {
+                fault_ = entry["fault"];
+                return;
+            }
+            std::vector<TankLine>& lines = parts.emplace_back();
+            const std::size_t lineCount = entry["lines"]["length"].as<std::size_t>();
+            for (std::size_t i = 0; i < lineCount; ++i) lines.push_back(LineOf(entry["lines"][i]));
+        }
+        lines_ = JoinFigureLines(std::move(parts));
     }
 
     // The fault that ended the lines, or null.
@@ -320,9 +364,44 @@ public:
     }
 
 private:
+    static std::vector<double> LevelsOf(const SeriesField& field, double vmax, const val& request) {
+        if (!request["equipotentials"].as<bool>()) return {};
+        return request["levels"].isNull() ? DefaultLevels(field, vmax)
+                                          : NumbersOf(request["levels"]);
+    }
+
+    static val LineValue(const TankLine& line) {
+        std::vector<double> points;
+        points.reserve(line.points.size() * 2);
+        for (const LinePoint& point : line.points) {
+            points.push_back(point.x);
+            points.push_back(point.y);
+        }
+        val value = val::object();
+        value.set("kind", std::string(LineKindName(line.kind)));
+        value.set("value", line.value);
+        value.set(
+            "points",
+            val(emscripten::typed_memory_view(points.size(), points.data())).call<val>("slice"));
+        return value;
+    }
+
+    static TankLine LineOf(const val& value) {
+        TankLine line;
+        line.kind = value["kind"].as<std::string>() == LineKindName(LineKind::Field)
+                        ? LineKind::Field
+                        : LineKind::Equipotential;
+        line.value = value["value"].as<double>();
+        const std::vector<double> points = NumbersOf(value["points"]);
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2)
+            line.points.push_back({points[i], points[i + 1]});
+        return line;
+    }
+
     SeriesField field_;
     double vmax_;
     PotentialGrid grid_;
+    FigureLineParts parts_;
     std::vector<TankLine> lines_;
     val fault_ = val::null();
 };
@@ -598,53 +677,60 @@ PageFileLimit MeasurementFileLimit(const std::string& name) {
             RowProblemOf(OversizedMeasurementsError(name))};
 }
 
-// One map: its band colours as RGBA rows, (Length + 1) x (Height + 1), filled by Sweep, and
-// its values column by column, for the lines.
+// One share of a map (SweepShare): its band colours as RGBA rows, its columns wide and
+// (Height + 1) high, filled by Sweep, and its values column by column, for the lines. The
+// shares of a map, swept apart and put side by side, are the whole map.
 class PageMap : public PotentialSink {
 public:
-    explicit PageMap(const PageTank& tank)
+    PageMap(const PageTank& tank, int share, int shares)
         : input_(TankOf(tank)),
           terms_(tank.terms),
           grid_(GridOf(input_)),
+          columns_(SweepShare(input_, share, shares)),
           bandWidth_(BandWidth(input_.VMax)),
-          rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {
-        potentials_.reserve(static_cast<std::size_t>(grid_.Points()));
+          rgba_(static_cast<std::size_t>(ShareWidth() * grid_.rows) * 4) {
+        potentials_.reserve(static_cast<std::size_t>(ShareWidth() * grid_.rows));
     }
 
     std::int32_t Width() const { return static_cast<std::int32_t>(grid_.columns); }
     std::int32_t Height() const { return static_cast<std::int32_t>(grid_.rows); }
+    // The share's columns, first to end - 1.
+    std::int32_t First() const { return static_cast<std::int32_t>(columns_.first); }
+    std::int32_t End() const { return static_cast<std::int32_t>(columns_.end); }
 
-    // Sweeps the whole map, calling columnDone(columns done so far) after every column, and
-    // returns the fault that ended it with its point, or null when it was whole.
+    // Sweeps the share, calling columnDone(the column after the last one done) after every
+    // column, and returns the fault that ended it with its point, or null when it was whole.
     val Sweep(const val& columnDone) {
         columnDone_ = columnDone;
         val fault = val::null();
         CountingSink counted(*this);
-        SweepNamingFaults(input_, counted, SweepEngine::Fast, terms_,
-                          [&fault](const EMathError& error, GridPoint point) {
-                              fault =
-                                  val(PageFault{PointFaultName(PointFaultOf(error)),
-                                                std::to_string(point.x), std::to_string(point.y)});
-                          });
+        SweepNamingFaults(
+            input_, counted, SweepEngine::Fast, terms_,
+            [&fault](const EMathError& error, GridPoint point) {
+                fault = val(PageFault{PointFaultName(PointFaultOf(error)), std::to_string(point.x),
+                                      std::to_string(point.y)});
+            },
+            {}, columns_);
         columnDone_ = val::undefined();
         return fault;
     }
 
-    // The RGBA rows of the columns first to end - 1, as ImageData takes them: a view into
-    // the engine's memory, valid until the next call.
+    // The RGBA rows of the map's columns first to end - 1, within the share, as ImageData
+    // takes them: a view into the engine's memory, valid until the next call.
     val Columns(std::int32_t first, std::int32_t end) {
         const std::size_t width = static_cast<std::size_t>(end - first);
         const std::size_t rows = static_cast<std::size_t>(grid_.rows);
-        const std::size_t mapWidth = static_cast<std::size_t>(grid_.columns);
-        columns_.resize(width * rows * 4);
+        const std::size_t shareWidth = static_cast<std::size_t>(ShareWidth());
+        const std::size_t from = static_cast<std::size_t>(first - columns_.first);
+        shown_.resize(width * rows * 4);
         for (std::size_t y = 0; y < rows; ++y) {
-            const std::uint8_t* from = &rgba_[(y * mapWidth + static_cast<std::size_t>(first)) * 4];
-            std::copy(from, from + width * 4, &columns_[y * width * 4]);
+            const std::uint8_t* row = &rgba_[(y * shareWidth + from) * 4];
+            std::copy(row, row + width * 4, &shown_[y * width * 4]);
         }
-        return val(emscripten::typed_memory_view(columns_.size(), columns_.data()));
+        return val(emscripten::typed_memory_view(shown_.size(), shown_.data()));
     }
 
-    // The values swept, column by column: a view into the engine's memory.
+    // The share's values swept, column by column: a view into the engine's memory.
     val Potentials() const {
         return val(emscripten::typed_memory_view(potentials_.size(), potentials_.data()));
     }
@@ -653,8 +739,8 @@ public:
         potentials_.push_back(potential);
         const ColorValue color = BandColor(potential, bandWidth_);
         std::uint8_t* pixel =
-            &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.columns) +
-                    static_cast<std::size_t>(x)) *
+            &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(ShareWidth()) +
+                    static_cast<std::size_t>(x - columns_.first)) *
                    4];
         pixel[0] = RedOf(color);
         pixel[1] = GreenOf(color);
@@ -664,12 +750,15 @@ public:
     }
 
 private:
+    std::int64_t ShareWidth() const { return columns_.end - columns_.first; }
+
     TTankInput input_;
     int terms_;
     Grid grid_;
+    ColumnRange columns_;
     double bandWidth_;
     std::vector<std::uint8_t> rgba_;
-    std::vector<std::uint8_t> columns_;
+    std::vector<std::uint8_t> shown_;
     std::vector<double> potentials_;
     val columnDone_ = val::undefined();
 };
@@ -764,12 +853,16 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::class_<PageLines>("PageLines")
         .constructor<const PageTank&, const val&, const val&>()
         .property("fault", &PageLines::Fault)
+        .function("trace", &PageLines::Trace)
+        .function("join", &PageLines::Join)
         .function("csv", &PageLines::Csv)
         .function("figure", &PageLines::Figure);
     emscripten::class_<PageMap>("PageMap")
-        .constructor<const PageTank&>()
+        .constructor<const PageTank&, int, int>()
         .property("width", &PageMap::Width)
         .property("height", &PageMap::Height)
+        .property("first", &PageMap::First)
+        .property("end", &PageMap::End)
         .function("sweep", &PageMap::Sweep)
         .function("columns", &PageMap::Columns)
         .function("potentials", &PageMap::Potentials);

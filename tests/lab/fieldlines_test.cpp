@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <utility>
 
 #include "equipotentials.h"
 #include "figurelines.h"
@@ -161,33 +162,52 @@ TEST(FieldLines, ASeedOutsideTheTankIsALineOfItsOwnPointOnly) {
 
 }  // namespace
 
-// Lines traced side by side on threads are the lines of one thread, point for point and in
-// the same order with the same numbers.
-TEST(FigureLines, ThreadsTraceTheSameLines) {
+namespace {
+
+// The same lines, point for point, in the same order with the same numbers.
+void ExpectSameLines(const std::vector<TankLine>& expected, const std::vector<TankLine>& lines,
+                     const char* how) {
+    ASSERT_EQ(lines.size(), expected.size()) << how;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i].kind, expected[i].kind) << how;
+        EXPECT_EQ(lines[i].value, expected[i].value) << how;
+        EXPECT_EQ(lines[i].number, expected[i].number) << how;
+        ASSERT_EQ(lines[i].points.size(), expected[i].points.size()) << how << " " << i;
+        for (std::size_t j = 0; j < expected[i].points.size(); ++j) {
+            EXPECT_EQ(lines[i].points[j].x, expected[i].points[j].x) << how;
+            EXPECT_EQ(lines[i].points[j].y, expected[i].points[j].y) << how;
+        }
+    }
+}
+
+}  // namespace
+
+// Lines traced side by side on threads, or part by part in any order and joined, are the
+// lines of one thread: the equipotentials level by level, then the field lines.
+TEST(FigureLines, ThreadsAndPartsTraceTheSameLines) {
     const TTankInput tank{150, 120, 100, -20, 35, 100, 100};
     const SeriesField series(tank);
     PotentialGrid grid(tank);
     SweepPotentials(tank, grid);
     const std::vector<double> levels = BandEdges(tank);
-    const std::vector<TankLine> serial = TraceFigureLines(series, grid, levels, 12);
+    std::vector<TankLine> serial = TraceEquipotentials(series, grid, levels);
+    for (TankLine& line : TraceFieldLines(series, 12, static_cast<int>(serial.size()) + 1))
+        serial.push_back(std::move(line));
+    ASSERT_GT(serial.size(), 12u);
+    ExpectSameLines(serial, TraceFigureLines(series, grid, levels, 12), "one thread");
+
     int threadsSetUp = 0;
     std::mutex counting;
     const SweepThreads three{3, [&] {
                                  std::lock_guard lock(counting);
                                  ++threadsSetUp;
                              }};
-    const std::vector<TankLine> parallel = TraceFigureLines(series, grid, levels, 12, three);
-    EXPECT_EQ(threadsSetUp, 6);  // three for the levels, three for the field lines
-    ASSERT_EQ(parallel.size(), serial.size());
-    ASSERT_GT(serial.size(), 12u);
-    for (std::size_t i = 0; i < serial.size(); ++i) {
-        EXPECT_EQ(parallel[i].kind, serial[i].kind);
-        EXPECT_EQ(parallel[i].value, serial[i].value);
-        EXPECT_EQ(parallel[i].number, serial[i].number);
-        ASSERT_EQ(parallel[i].points.size(), serial[i].points.size()) << i;
-        for (std::size_t j = 0; j < serial[i].points.size(); ++j) {
-            EXPECT_EQ(parallel[i].points[j].x, serial[i].points[j].x);
-            EXPECT_EQ(parallel[i].points[j].y, serial[i].points[j].y);
-        }
-    }
+    ExpectSameLines(serial, TraceFigureLines(series, grid, levels, 12, three), "three threads");
+    EXPECT_EQ(threadsSetUp, 3);
+
+    const FigureLineParts parts(series, levels, 12);
+    ASSERT_EQ(parts.Count(), levels.size() + 12);
+    std::vector<std::vector<TankLine>> traced(parts.Count());
+    for (std::size_t part = parts.Count(); part-- > 0;) traced[part] = parts.Trace(grid, part);
+    ExpectSameLines(serial, JoinFigureLines(std::move(traced)), "parts");
 }

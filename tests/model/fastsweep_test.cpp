@@ -359,6 +359,81 @@ INSTANTIATE_TEST_SUITE_P(
                     ParallelCase{"FirstPointFault", {723, 10, 100, 0, 0, 100, 100}, 50, 1000}),
     [](const testing::TestParamInfo<ParallelCase>& info) { return std::string(info.param.name); });
 
+// A map swept in shares of its columns, each alone as another process would, and put back
+// together as the page does: the shares in order up to the first that faults, whose fault
+// and point are the map's.
+struct SharedOutcome {
+    Outcome outcome;
+    GridPoint faultAt;
+};
+
+SharedOutcome SweepInShares(const TTankInput& input, SweepEngine engine, int terms, int shares) {
+    SharedOutcome shared;
+    std::int64_t nextColumn = 0;
+    for (int share = 0; share < shares; ++share) {
+        const ColumnRange columns = SweepShare(input, share, shares);
+        EXPECT_EQ(columns.first, nextColumn) << share << " of " << shares;
+        EXPECT_EQ(columns.first % FastSweep::kSideBySide, 0);
+        nextColumn = columns.end;
+        if (!shared.outcome.fault.empty()) continue;
+        Recorder recorder;
+        CountingSink counted(recorder);
+        SweepNamingFaults(
+            input, counted, engine, terms,
+            [&](const EMathError& e, GridPoint point) {
+                shared.outcome.fault = e.Message();
+                shared.faultAt = point;
+            },
+            {}, columns);
+        for (const auto& visit : recorder.outcome.visits) {
+            EXPECT_GE(visit.x, columns.first);
+            EXPECT_LT(visit.x, columns.end);
+            shared.outcome.visits.push_back(visit);
+        }
+    }
+    EXPECT_EQ(nextColumn, std::max<std::int64_t>(std::int64_t{input.Length} + 1, 0));
+    return shared;
+}
+
+class SharedSweep : public testing::TestWithParam<AgreementCase> {};
+
+TEST_P(SharedSweep, SharesOfTheColumnsGiveTheWholeMapAndItsFirstFault) {
+    const AgreementCase& c = GetParam();
+    Recorder whole;
+    CountingSink counted(whole);
+    GridPoint faultAt;
+    SweepNamingFaults(c.input, counted, SweepEngine::Fast, kDefaultTerms,
+                      [&](const EMathError& e, GridPoint point) {
+                          whole.outcome.fault = e.Message();
+                          faultAt = point;
+                      });
+    EXPECT_EQ(whole.outcome.fault, c.fault ? c.fault : "");
+    // The tanks whose factors fault are swept literally by either engine.
+    for (const int shares : {1, 2, 3, 4, 40}) {
+        const SharedOutcome shared =
+            SweepInShares(c.input, SweepEngine::Fast, kDefaultTerms, shares);
+        EXPECT_TRUE(SameOutcome(whole.outcome, shared.outcome)) << shares << " shares";
+        EXPECT_EQ(shared.faultAt.x, faultAt.x) << shares << " shares";
+        EXPECT_EQ(shared.faultAt.y, faultAt.y) << shares << " shares";
+    }
+    const SharedOutcome literal = SweepInShares(c.input, SweepEngine::Literal, kDefaultTerms, 3);
+    EXPECT_TRUE(SameOutcome(whole.outcome, literal.outcome)) << "literal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tanks, SharedSweep,
+    testing::Values(AgreementCase{"MixedSigns", {30, 20, -50, 75, -12.5, 100, 100}, nullptr},
+                    AgreementCase{"OneColumn", {0, 40, 100, 0, 0, 100, 100}, kZeroDivide},
+                    AgreementCase{"ThreeColumns", {2, 40, 100, 0, 0, 100, 100}, nullptr},
+                    // A fault part-way through the map, in a share after the first.
+                    AgreementCase{"MidMapOverflow", {30, 10, 1.5e308, 0, 0, 0, 100}, kOverflow},
+                    // Swept literally: every share faults, at its first point, and the
+                    // first share's fault is the map's.
+                    AgreementCase{"Overflow723x10", {723, 10, 100, 0, 0, 100, 100}, kOverflow},
+                    AgreementCase{"Zero150x0", {150, 0, 100, 0, 0, 100, 100}, kZeroDivide},
+                    AgreementCase{"NegativeLength", {-1, 5, 100, 0, 0, 100, 100}, nullptr}),
+    [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
 // A sink that fails part-way (an interrupted map) stops the workers and lets its error
 // through.
 TEST(ParallelSweep, StopsWhenTheSinkFails) {

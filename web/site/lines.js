@@ -1,6 +1,7 @@
 // The lines over the map on screen: the equipotentials and the field lines that the
-// switches and the lines' fields ask for, traced in their worker, and the figure that holds
-// them with the table's measured points, laid out for the map's view.
+// switches and the lines' fields ask for, traced by their workers, each a share of the lines,
+// and the figure that holds them with the table's measured points, laid out for the map's
+// view by the worker that traced the first share.
 import { updateDownloads } from "./downloads.js";
 import { figureItems } from "./figure.js";
 import { field } from "./fields.js";
@@ -18,8 +19,9 @@ const linesLayer = document.getElementById("lines-layer");
 const linesStatus = document.getElementById("lines-status");
 const message = document.getElementById("message");
 
-let linesWorker;       // traces the lines on the map on screen
-let traces;            // its newest lines
+let linesWorkers;      // share the lines on the map on screen (WorkerPool)
+let joins;             // the newest lines joined by the first of them, for the view
+let fileJoins;         // and by the second, if any, for the files' figure meanwhile
 let tracing = false;   // while the lines asked for are traced
 let figures;           // its newest figure of those lines
 let shownMap = null;   // the map on screen, once it is whole: {tank, potentials}
@@ -70,13 +72,13 @@ export async function updateLines() {
     figureMeasuredKey = measuredKey;
     figureViewScale = viewScale;
     figureLanguage = document.documentElement.lang;
-    let reply;
+    let reply = null;
     tracing = true;
     try {
-        reply = await traces.ask({
-            type: "lines", ...wanted, potentials: shownMap.potentials, ...measuredPoints, viewScale,
-            figureWords: figureWords(),
-        });
+        const shares = await linesWorkers.ask((share, shares) => ({
+            type: "traceLines", ...wanted, potentials: shownMap.potentials, share, shares,
+        }));
+        if (shares && key === linesKey) reply = await joinLines(shares.flatMap((share) => share.traced));
     } catch (error) {
         tracing = false;
         linesKey = null;  // traced again at the next change
@@ -92,9 +94,22 @@ export async function updateLines() {
     viewFigure = reply.view;
     linesCsv = reply.csv;
     drawFigureLayer();
+    performance.mark("lines", { detail: { workers: linesWorkers.workers.length } });
     if (reply.fault) message.textContent = pointFault(reply.fault);
     setLinesState(reply.fault ? "fault" : "ready");
     updateFigure();
+}
+
+// The lines traced, joined by the first worker, which lays the figure out for the view; the
+// files' figure is laid out by the second worker at the same time, when there is one.
+async function joinLines(traced) {
+    const request = { type: "lines", traced, ...measuredPoints, figureWords: figureWords() };
+    if (fileJoins === joins) return joins.ask({ ...request, viewScale, withFile: true });
+    const [view, file] = await Promise.all([
+        joins.ask({ ...request, viewScale, withFile: false }),
+        fileJoins.ask({ ...request, viewScale: 1, withFile: true }),
+    ]);
+    return view && file && { ...view, figure: file.figure };
 }
 
 // The lines' fields as the engine read them.
@@ -105,8 +120,10 @@ export function setLabSettings(lab) {
 
 function cancelLines() {
     linesStatus.hidden = true;
-    traces.forget();
-    if (tracing) linesWorker.restart();
+    linesWorkers.forget();
+    joins.forget();
+    fileJoins.forget();
+    if (tracing) linesWorkers.restartBusy();
     tracing = false;
 }
 
@@ -188,8 +205,10 @@ function drawFigureLayer() {
     linesLayer.replaceChildren(...figureItems(viewFigure, LAYER_PARTS));
 }
 
-export function initLines(worker) {
-    linesWorker = worker;
-    traces = new Newest(worker);
-    figures = new Newest(worker);
+// workers: a WorkerPool.
+export function initLines(workers) {
+    linesWorkers = workers;
+    joins = new Newest(workers.workers[0]);
+    fileJoins = workers.workers.length > 1 ? new Newest(workers.workers[1]) : joins;
+    figures = new Newest(workers.workers[0]);
 }

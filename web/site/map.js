@@ -1,5 +1,6 @@
-// The map and the probe: a map swept in its worker, drawn as its columns come, one canvas
-// pixel per grid point; and the probe's text of the grid point pointed at.
+// The map and the probe: a map swept by its workers, each a share of its columns, drawn as
+// the columns come, one canvas pixel per grid point; and the probe's text of the grid point
+// pointed at.
 import { updateDownloads } from "./downloads.js";
 import { Newest, WorkerFailed } from "./protocol.js";
 import { pointFault, words } from "./words.js";
@@ -15,14 +16,13 @@ const probeOutput = document.getElementById("probe");
 const message = document.getElementById("message");
 const probeMark = document.getElementById("probe-mark");
 
-let mapWorker;         // sweeps one map at a time
-let sweeps;            // its newest sweep
+let mapWorkers;        // share each map, one at a time (WorkerPool)
 let probes;            // the helper's newest probe
 let hooks;             // {onMapShown({tank, potentials}), onMapForgotten(), onFitted(scale)}
 let shownTank = null;  // the tank of the map on screen, once it is whole
 let shownFault = null; // the fault {kind, x, y} that ended the last map, for its words
-let pending = null;    // the map being swept: {tank, canvas, context, timer, showing}
-let sweepCount = 0;    // for the maps' performance marks
+let pending = null;    // the map being swept: {tank, canvas, context, timer, showing, done}
+let sweepCount = 0;    // for the maps' performance marks, which say how many workers shared them
 let probeInFlight = false;
 let probeQueued = null;
 let probePoint = null; // the last grid point probed, for the arrow keys
@@ -35,8 +35,8 @@ export function setMapState(state) {
 function cancelMap() {
     if (pending) clearTimeout(pending.timer);
     pending = null;
-    sweeps.forget();
-    if (mapWorker.busy) mapWorker.restart();
+    mapWorkers.forget();
+    mapWorkers.restartBusy();
     progress.hidden = true;
     progress.value = 0;
 }
@@ -46,7 +46,7 @@ export async function startMap(tank) {
     hooks.onMapForgotten();
     const canvas = document.createElement("canvas");
     const started = {
-        tank, canvas, context: canvas.getContext("2d"), showing: false, id: ++sweepCount,
+        tank, canvas, context: canvas.getContext("2d"), showing: false, id: ++sweepCount, done: [],
     };
     pending = started;
     started.timer = setTimeout(() => {
@@ -62,7 +62,9 @@ export async function startMap(tank) {
     performance.mark(`map-start-${started.id}`);
     let swept;
     try {
-        swept = await sweeps.ask({ type: "sweep", tank }, (columns) => drawColumns(started, columns));
+        const shares = await mapWorkers.ask((share, count) => ({ type: "sweep", tank, share, shares: count }),
+                                            (share, columns) => drawColumns(started, share, columns));
+        swept = shares && joinShares(shares);
     } catch (error) {
         if (error instanceof WorkerFailed) {
             if (pending === started) failMap(started);
@@ -125,7 +127,21 @@ function fitMap() {
     hooks.onFitted(scale, mapCanvas.style.width, mapCanvas.style.height);
 }
 
-function drawColumns(sweep, reply) {
+// The shares' answers as one map's: the fault of the first share that has one, which the
+// sweep on one worker would have met first, or the values of them all side by side.
+function joinShares(shares) {
+    const faulted = shares.find((share) => share.fault);
+    if (faulted) return { fault: faulted.fault, potentials: null };
+    const potentials = new Float64Array(shares.reduce((sum, share) => sum + share.potentials.length, 0));
+    let at = 0;
+    for (const share of shares) {
+        potentials.set(share.potentials, at);
+        at += share.potentials.length;
+    }
+    return { fault: null, potentials };
+}
+
+function drawColumns(sweep, share, reply) {
     const { canvas, context } = sweep;
     if (canvas.width !== reply.width || canvas.height !== reply.height) {
         canvas.width = reply.width;
@@ -133,7 +149,8 @@ function drawColumns(sweep, reply) {
     }
     const columns = new ImageData(new Uint8ClampedArray(reply.rgba.buffer), reply.end - reply.first, reply.height);
     context.putImageData(columns, reply.first, 0);
-    progress.value = reply.end / reply.width;
+    sweep.done[share] = reply.end - reply.first + (sweep.done[share] ?? 0);
+    progress.value = sweep.done.reduce((sum, done) => sum + (done ?? 0), 0) / reply.width;
     if (sweep.showing) showMap(canvas);
 }
 
@@ -142,7 +159,7 @@ function finishMap({ fault, potentials, failed }) {
     clearTimeout(done.timer);
     pending = null;
     progress.hidden = true;
-    performance.measure("map", `map-start-${done.id}`);
+    performance.measure("map", { start: `map-start-${done.id}`, detail: { workers: mapWorkers.workers.length } });
     shownFault = fault;
     if (fault || failed) {
         clearMap();
@@ -234,10 +251,9 @@ function onMapKey(event) {
     probe(clamp(from.x + step[0] * stride, mapCanvas.width), clamp(from.y + step[1] * stride, mapCanvas.height));
 }
 
-// worker sweeps the maps, helper answers the probe.
-export function initMap(worker, helper, mapHooks) {
-    mapWorker = worker;
-    sweeps = new Newest(worker);
+// workers (a WorkerPool) sweep the maps, helper answers the probe.
+export function initMap(workers, helper, mapHooks) {
+    mapWorkers = workers;
     probes = new Newest(helper);
     hooks = mapHooks;
     probeOutput.textContent = words.probeHint;

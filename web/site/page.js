@@ -14,6 +14,7 @@ import {
 } from "./measurements.js";
 import { keepSiteOffline } from "./offline.js";
 import { EngineWorker, Newest, WorkerFailed } from "./protocol.js";
+import { WorkerPool, sharingWorkers } from "./workerpool.js";
 import { browserLanguage, languages, useLanguage, words } from "./words.js";
 
 const LANGUAGE_KEY = "quavelin.language";
@@ -135,16 +136,17 @@ async function main() {
     useLanguage(field("language").value);
     restoreFromAddress();
     setMapState("loading");
-    // One worker reads the fields and answers the probe, one sweeps maps, one traces lines.
+    // One worker reads the fields and answers the probe; a pool, one worker a core, shares
+    // each map, and another its lines.
     helper = new EngineWorker(onWorkerFailed);
-    const mapWorker = new EngineWorker(onWorkerFailed);
-    const linesWorker = new EngineWorker(onWorkerFailed);
+    const mapWorkers = new WorkerPool(sharingWorkers(), onWorkerFailed);
+    const linesWorkers = new WorkerPool(sharingWorkers(), onWorkerFailed);
     tankReads = new Newest(helper);
     labReads = new Newest(helper);
     initDownloads({ linesCsv: linesCsvText, figure: filesFigure, comparisonCsv: comparisonCsvText });
-    initLines(linesWorker);
+    initLines(linesWorkers);
     initMeasurements(helper, setMeasuredPoints);
-    initMap(mapWorker, helper, {
+    initMap(mapWorkers, helper, {
         onMapShown, onMapForgotten: forgetLines, onFitted: fitLines,
     });
     let engineModule;
@@ -156,7 +158,8 @@ async function main() {
         return;
     }
     performance.mark("engine-compiled");
-    for (const worker of [helper, mapWorker, linesWorker]) worker.load(engineModule);
+    for (const workers of [[helper], mapWorkers.workers, linesWorkers.workers])
+        for (const worker of workers) worker.load(engineModule);
     engineLoaded = true;
     showBandColors();
 

@@ -12,14 +12,19 @@
 //   {type: "probe", tank, x, y, decimal}       -> {x, y, text} or {x, y, fault}: a fault is
 //                                                 {kind, x, y}, x and y "" for the lines'
 //                                                 fault, which has no point
-//   {type: "sweep", tank}                      -> progress {first, end, width, height, rgba}
-//                                                 columns as they are done, then
-//                                                 {fault, potentials}: the values column by
-//                                                 column
-//   {type: "lines", tank, potentials, levels, equipotentials, fieldLines, measurements,
-//    scale, viewScale}                         -> {csv, figure, view, fault}: the lines' CSV and
-//                                                 the figure's description, as the files hold
-//                                                 it and laid out for the map's view
+//   {type: "sweep", tank, share, shares}       -> progress {first, end, width, height, rgba}
+//                                                 columns of the share as they are done,
+//                                                 then {fault, potentials}: the share's
+//                                                 values column by column
+//   {type: "traceLines", tank, potentials, levels, equipotentials, fieldLines, share, shares}
+//                                              -> {traced}: the share's parts of the lines,
+//                                                 [{part, lines} or {part, fault}]
+//   {type: "lines", traced, measurements, scale, viewScale, withFile}
+//                                              -> {csv, figure, view, fault}: every share's
+//                                                 parts joined, by a worker that traced a
+//                                                 share: the lines' CSV and the figure's
+//                                                 description laid out for the map's view,
+//                                                 and as the files hold it only withFile
 //   {type: "figure", measurements, scale, viewScale, withFile}
 //                                              -> {figure, view}: the last lines' figure with
 //                                                 other measured points or for another view;

@@ -1,6 +1,7 @@
-// The engine in a Web Worker. The page starts three: one reads the fields and answers the
-// probe; one sweeps maps; one traces the lines on a swept map. The last two are ended when
-// a newer input cancels their work. All get the engine's module compiled once by the page.
+// The engine in a Web Worker. The page starts one that reads the fields and answers the
+// probe, and as many as the machine has cores (workerpool.js) to share each map and
+// as many to share its lines; those are ended when a newer input cancels their work. All
+// get the engine's module compiled once by the page.
 // The requests and their answers are listed in protocol.js, which alone speaks to this.
 importScripts("engine.js");
 
@@ -8,7 +9,7 @@ importScripts("engine.js");
 const COLUMNS_EVERY = 50;
 
 let engineReady;
-let lines = null;  // the last lines traced, for their figure
+let lines = null;  // the last lines traced or shared, for their figure
 let table = null;  // the last table compared, for the texts of the rows drawn
 let tableSerial = 0;  // which comparison it is
 
@@ -62,11 +63,11 @@ function loadEngine(module) {
     });
 }
 
-function sweep(engine, id, tank) {
-    const map = new engine.PageMap(tank);
+function sweep(engine, id, { tank, share, shares }) {
+    const map = new engine.PageMap(tank, share, shares);
     try {
-        const { width, height } = map;
-        let posted = 0;
+        const { width, height, first, end } = map;
+        let posted = first;
         let lastPost = performance.now();
         const postColumns = (end) => {
             const rgba = map.columns(posted, end).slice();
@@ -75,7 +76,7 @@ function sweep(engine, id, tank) {
             lastPost = performance.now();
         };
         const fault = map.sweep((done) => {
-            if (done === width || performance.now() - lastPost >= COLUMNS_EVERY) postColumns(done);
+            if (done === end || performance.now() - lastPost >= COLUMNS_EVERY) postColumns(done);
         });
         const potentials = fault ? null : map.potentials().slice();
         postMessage({ id, answer: { fault, potentials } }, potentials ? [potentials.buffer] : []);
@@ -93,7 +94,7 @@ onmessage = async (event) => {
     try {
         const engine = await engineReady;
         if (request.type === "sweep") {
-            sweep(engine, request.id, request.tank);
+            sweep(engine, request.id, request);
             return;
         }
         const reply = await answer(engine, request);
@@ -109,11 +110,14 @@ async function answer(engine, request) {
             return engine.readTank(request.texts);
         case "readLab":
             return engine.readLab(request.texts);
-        case "lines":
+        case "traceLines":
             lines?.delete();
             lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
-            return { csv: lines.csv(), ...figures(request, true), fault: lines.fault };
+            return { traced: lines.trace(request.share, request.shares) };
+        case "lines":
+            lines.join(request.traced);
+            return { csv: lines.csv(), ...figures(request, request.withFile), fault: lines.fault };
         case "figure":
             return lines ? figures(request, request.withFile) : null;
         case "readRows": {
