@@ -2,14 +2,15 @@
 //   build/layoutsolver_bench
 // "cycles" counts V-cycles; "peak_rss_MB" is the process's resident peak so far.
 //
-// Measured on one thread of a 2-core machine shared with other builds (load average 10 to
-// 15, so these CPU times are high and vary by a third from run to run):
-//   SolveDipole/300/200   52 to 84 ms, 20 V-cycles, 14 MB resident
-//   SolveDipole/300/300   97 to 148 ms, 18 V-cycles
-//   SolveDipole/999/999   1.5 to 2.7 s, 20 V-cycles, 157 to 165 MB resident
-//   SolveDragStep         48 to 83 ms, 17 V-cycles (300 x 200, one electrode moved 1 px)
+// Measured on one thread of a 2-core machine with other work beside it (load average 3 to 5;
+// the CPU times vary by a tenth from run to run):
+//   SolveDipole/300/200   58 to 71 ms, 20 V-cycles, 14 MB resident
+//   SolveDipole/300/300   about 110 ms, 18 V-cycles
+//   SolveDipole/999/999   1.3 to 1.7 s, 20 V-cycles, 160 MB resident
+//   SolveDragStep         41 to 49 ms, 17 V-cycles (300 x 200, one electrode moved 1 px)
+// A third of the 999 x 999 solve is the first touch of its memory (page faults and zeroing).
 //   Eigen's BiCGSTAB with its diagonal preconditioner, to |r| <= 1e-13 |b|:
-//     300 x 200: 1.0 s, 1547 iterations; 300 x 300: 2.0 s, 1876 iterations.
+//     300 x 200: 1.0 to 1.4 s, 1547 iterations; 300 x 300: 2.0 to 2.5 s, 1876 iterations.
 //   With Eigen's IncompleteLUT it had not finished 300 x 300 after 15 minutes.
 
 #include <benchmark/benchmark.h>

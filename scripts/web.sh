@@ -4,7 +4,7 @@
 #                                      (PORT=8000 by default), printing its address
 #   bash scripts/web.sh build          builds it; the last line is the site's folder
 #   bash scripts/web.sh probe ARGS...  quavelin-map's probes from it, under Node:
-#                                      the tank, --terms and --probe arguments
+#                                      the tank, --terms, --layout, --preset and --probe arguments
 #   bash scripts/web.sh bench          the map's speed under Node
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
