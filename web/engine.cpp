@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "figure.h"
 #include "figurejson.h"
 #include "figurelines.h"
+#include "layoutengine.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
 #include "measurements.h"
@@ -170,6 +172,14 @@ TTankInput TankOf(const val& tank) {
     return input;
 }
 
+// The field of the page's tank: a layout's solution when it holds one, {layout, name}
+// from readLayout, else the plates' series.
+std::shared_ptr<const Field> FieldOf(const val& tank) {
+    if (tank.hasOwnProperty("layout"))
+        return LayoutFieldOf(tank["layout"].as<std::string>(), tank["name"].as<std::string>());
+    return std::make_shared<const SeriesField>(TankOf(tank), tank["terms"].as<int>());
+}
+
 // A fault at a point, or of the lines as a whole (x and y ""), for the page to word:
 // kind one of "invalidOperation", "divisionByZero", "overflow", "undefined", "insulator".
 struct PageFault {
@@ -198,9 +208,8 @@ std::string PointFaultName(PointFault fault) {
 // the fault that ended it: {text} or {fault}.
 val ProbeText(const val& tank, std::int32_t x, std::int32_t y, const std::string& decimal) {
     val result = val::object();
-    const SeriesField field(TankOf(tank), tank["terms"].as<int>());
     const ProbeAnswer answer =
-        AnswerProbe(field, GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
+        AnswerProbe(*FieldOf(tank), GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
     if (const auto* fault = std::get_if<ProbeFault>(&answer))
         result.set("fault", PageFault{PointFaultName(fault->kind), fault->x, fault->y});
     else
@@ -234,7 +243,9 @@ FigureWords FigureWordsOf(const val& words) {
             text("belowTheory"),
             text("largest"),
             text("scaleBarOne"),
-            text("scaleBarMany")};
+            text("scaleBarMany"),
+            text("layoutCaption"),
+            text("floating")};
 }
 
 // The lines of a swept map and its figure, for the page's layer over the map, its lines CSV
@@ -244,12 +255,10 @@ FigureWords FigureWordsOf(const val& words) {
 class PageLines {
 public:
     PageLines(const val& tank, const val& potentials, const val& request)
-        : field_(TankOf(tank), tank["terms"].as<int>()),
-          vmax_(tank["vmax"].as<double>()),
-          grid_(field_) {
+        : field_(FieldOf(tank)), vmax_(tank["vmax"].as<double>()), grid_(*field_) {
         const std::vector<double> values =
             emscripten::convertJSArrayToNumberVector<double>(potentials);
-        const Grid points = field_.PointGrid();
+        const Grid points = field_->PointGrid();
         std::size_t next = 0;
         for (std::int32_t x = 0; x < points.columns; ++x)
             for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
@@ -257,10 +266,10 @@ public:
         std::vector<double> levels;
         if (request["equipotentials"].as<bool>())
             levels = request["levels"].isNull()
-                         ? DefaultLevels(field_, vmax_)
+                         ? DefaultLevels(*field_, vmax_)
                          : emscripten::convertJSArrayToNumberVector<double>(request["levels"]);
         try {
-            lines_ = TraceFigureLines(field_, grid_, levels, request["fieldLines"].as<int>());
+            lines_ = TraceFigureLines(*field_, grid_, levels, request["fieldLines"].as<int>());
         } catch (const EMathError& fault) {
             fault_ = val(PageFault{PointFaultName(PointFaultOf(fault)), "", ""});
         }
@@ -282,7 +291,7 @@ public:
     std::string Figure(const val& measurements, double scale, double unitsPerTankPixel,
                        const val& words) const {
         const FigureWords figureWords = FigureWordsOf(words);
-        FigureContent content{field_, grid_, lines_, vmax_, figureWords, {}, scale};
+        FigureContent content{*field_, grid_, lines_, vmax_, figureWords, {}, scale};
         const std::size_t count = measurements["length"].as<std::size_t>();
         for (std::size_t i = 0; i < count; ++i) {
             const val point = measurements[i];
@@ -293,7 +302,7 @@ public:
     }
 
 private:
-    SeriesField field_;
+    std::shared_ptr<const Field> field_;
     double vmax_;
     PotentialGrid grid_;
     std::vector<TankLine> lines_;
@@ -425,7 +434,8 @@ val CompareTable(const val& tank, const std::string& text, const std::string& sc
     // While the unit is wrong the rows stand in tank pixels, its field naming the problem.
     const FieldReading<long double> unit = ReadScaleField("scale", scaleText, kPageNotation);
     const long double scale = unit.Read() ? unit.value : 1;
-    const SeriesField field(TankOf(tank), tank["terms"].as<int>());
+    const std::shared_ptr<const Field> tankField = FieldOf(tank);
+    const Field& field = *tankField;
     const TableComparison table = CompareTableRows(text, "", field, scale);
     const char separator = decimal.empty() ? '.' : decimal.front();
     val rows = val::array();
@@ -500,10 +510,9 @@ val MeasurementFileLimit(const std::string& name) {
 class PageMap : public PotentialSink {
 public:
     explicit PageMap(const val& tank)
-        : input_(TankOf(tank)),
-          terms_(tank["terms"].as<int>()),
-          grid_(GridOf(input_)),
-          bandWidth_(BandWidth(input_.VMax)),
+        : field_(FieldOf(tank)),
+          grid_(field_->PointGrid()),
+          bandWidth_(BandWidth(tank["vmax"].as<double>())),
           rgba_(static_cast<std::size_t>(grid_.Points()) * 4) {
         potentials_.reserve(static_cast<std::size_t>(grid_.Points()));
     }
@@ -517,12 +526,10 @@ public:
         columnDone_ = columnDone;
         val fault = val::null();
         CountingSink counted(*this);
-        SweepNamingFaults(input_, counted, SweepEngine::Fast, terms_,
-                          [&fault](const EMathError& error, GridPoint point) {
-                              fault =
-                                  val(PageFault{PointFaultName(PointFaultOf(error)),
-                                                std::to_string(point.x), std::to_string(point.y)});
-                          });
+        SweepNamingFaults(*field_, counted, [&fault](const EMathError& error, GridPoint point) {
+            fault = val(PageFault{PointFaultName(PointFaultOf(error)), std::to_string(point.x),
+                                  std::to_string(point.y)});
+        });
         columnDone_ = val::undefined();
         return fault;
     }
@@ -548,7 +555,7 @@ public:
 
     void Visit(std::int32_t x, std::int32_t y, double potential) override {
         potentials_.push_back(potential);
-        const ColorValue color = BandColor(potential, bandWidth_);
+        const ColorValue color = MapColor(potential, bandWidth_);
         std::uint8_t* pixel =
             &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.columns) +
                     static_cast<std::size_t>(x)) *
@@ -561,8 +568,7 @@ public:
     }
 
 private:
-    TTankInput input_;
-    int terms_;
+    std::shared_ptr<const Field> field_;
     Grid grid_;
     double bandWidth_;
     std::vector<std::uint8_t> rgba_;

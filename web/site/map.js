@@ -41,6 +41,20 @@ function cancelMap() {
     progress.value = 0;
 }
 
+// The progress of a layout's solve, which comes before its map's: shown, with no measure,
+// once it takes longer than PROGRESS_AFTER. The function returned ends it.
+export function showSolving() {
+    const timer = setTimeout(() => {
+        progress.hidden = false;
+        progress.removeAttribute("value");
+    }, PROGRESS_AFTER);
+    return () => {
+        clearTimeout(timer);
+        progress.value = 0;
+        progress.hidden = pending === null || !pending.showing;
+    };
+}
+
 export async function startMap(tank) {
     cancelMap();
     hooks.onMapForgotten();

@@ -103,6 +103,10 @@ async function answer(engine, request) {
     switch (request.type) {
         case "read":
             return engine.readTank(request.texts);
+        case "readLayout":
+            return engine.readLayout(request.text, request.name);
+        case "presets":
+            return engine.presetLayouts();
         case "readLab":
             return engine.readLab(request.texts);
         case "lines":
