@@ -120,6 +120,18 @@ val ReadTank(const val& texts) {
     return result;
 }
 
+// A voltage typed into the layout's fields, read as the tank's are: {volts} or {problem:
+// {kind, least, most}}.
+val ReadVolts(const std::string& text) {
+    const FieldReading<double> reading = ReadVoltageField("volts", text, kPageNotation);
+    val result = val::object();
+    if (reading.Read())
+        result.set("volts", reading.value);
+    else
+        result.set("problem", Problem(PageKind(reading.problem->kind), 0, 0));
+    return result;
+}
+
 // The lab's fields by id, read: {problems: {id: {kind, least, most}}, lab: {levels: [V, ...]
 // or null for the band edges, fieldLines} or null while any field is wrong}. The levels are
 // typed "25; 50; 75", and an empty field leaves them to the band edges.
@@ -599,6 +611,7 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);
     emscripten::function("readLab", &ReadLab);
+    emscripten::function("readVolts", &ReadVolts);
     emscripten::function("readMeasurementRows", &ReadMeasurementRows);
     emscripten::function("compareTable", &CompareTable);
     emscripten::function("measurementFileLimit", &MeasurementFileLimit);

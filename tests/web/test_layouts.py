@@ -5,7 +5,6 @@ against quavelin-map --layout and --preset.
 Run by tests/web/run_page_tests.sh, as test_page.py."""
 
 import json
-import os
 import re
 import urllib.parse
 
@@ -18,9 +17,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from conftest import DOWNLOADS, start_browser
-from test_lab import (desktop_comparison, downloaded, paste_into, summary_numbers, table_rows,
-                      wait_for_summary)
+from conftest import start_browser
+from test_lab import (assert_same_lines, desktop_comparison, downloaded, paste_into,
+                      summary_numbers, table_rows, wait_for_lines, wait_for_summary)
 from test_page import (PATIENCE, desktop, element, map_state, open_page, point_at,
                        requests_beyond_the_page, save_screenshot, type_into)
 
@@ -188,6 +187,9 @@ def test_keys_move_resize_and_name_the_electrode_and_its_volts_take_a_comma(
     electrode(browser, 0).click()
     ActionChains(browser).key_down(Keys.SHIFT).send_keys(Keys.ARROW_RIGHT).key_up(Keys.SHIFT).send_keys(
         Keys.ARROW_DOWN, "+").perform()
+    type_into(browser, "electrode-volts", "2,5x")
+    problem = element(browser, "electrode-volts-problem")
+    WebDriverWait(browser, 30, poll_frequency=0.1).until(lambda driver: "Não é um número" in problem.text)
     type_into(browser, "electrode-volts", "2,5")
     expected = json.loads(json.dumps(before))
     expected["electrodes"][0].update(
@@ -281,3 +283,31 @@ def test_the_layout_page_asks_no_host_but_its_own(browser, server):
     open_layout(browser, server, "coaxial")
     element(browser, "equipotentials").click()
     assert requests_beyond_the_page(browser) == set()
+
+
+@pytest.mark.parametrize("preset, rows", [
+    ("coaxial", "100\t60\t2,9\n150\t100\t2,2\n100\t130\t3,4\n60\t60\t1,9\n"),
+    ("opposite-dipole", "120\t100\t7,9\n150\t60\t5,1\n180\t140\t2,6\n60\t40\t7,0\n"),
+])
+def test_a_layouts_lines_are_the_desktops_under_its_measured_points(browser, server, preset, rows):
+    open_page(browser, server, "?kind=electrodes&equipotentials=1&fieldlines=1&scale=1")
+    choose_preset(browser, preset)
+    element(browser, "clear-measurements").click()
+    paste_into(browser, element(browser, "measurements").find_element(By.CSS_SELECTOR, "tbody input"),
+               rows)
+    wait_for_summary(browser, "4 medidas")
+    assert wait_for_lines(browser) == "ready"
+    assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
+                      desktop("--preset", preset, "--quiet", "--lines", "-")[0])
+    assert element(browser, "lines-layer").find_elements(By.CSS_SELECTOR, "[data-part=equipotential]")
+    save_screenshot(browser, f"layout-{preset}-desktop.png")
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        browser.execute_script("document.querySelector('.map-area').scrollIntoView()")
+        assert wait_for_lines(browser) == "ready"
+        save_screenshot(browser, f"layout-{preset}-phone.png")
+        assert browser.execute_script("return document.documentElement.scrollWidth <= window.innerWidth")
+    finally:
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    element(browser, "clear-measurements").click()

@@ -29,6 +29,8 @@ let hooks;              // {onChange({dragging}), onKindChanged()}
 let drag = null;        // {pointerId, start: {x, y}, original, apply(original, dx, dy)}
 let addressProblem = "";  // the address's layout that did not read
 let writtenText = "";   // the layout's JSON as the engine last wrote it
+let readVolts;          // the engine's reading of a typed voltage: text -> {volts} or {problem}
+const voltsReads = {};  // the newest reading asked, by field id
 
 export const isElectrodes = () => field("kind-electrodes").checked;
 
@@ -400,27 +402,40 @@ function add(shape) {
     changed();
 }
 
-// A voltage typed with "," or "." decimals, or null.
-function typedVolts(text) {
-    const trimmed = text.trim();
-    if (!/^[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)?$/.test(trimmed)) return null;
-    return Number(trimmed.replace(",", "."));
+// The voltage typed into the field `id`, read by the engine and its problem named beside
+// it: null while it is wrong, undefined when a newer text came meanwhile.
+async function fieldVolts(id) {
+    const ticket = (voltsReads[id] ?? 0) + 1;
+    voltsReads[id] = ticket;
+    const reading = await readVolts(field(id).value);
+    if (voltsReads[id] !== ticket) return undefined;
+    const { problem } = reading;
+    document.getElementById(`${id}-problem`).textContent = problem ? words.problems[problem.kind](problem) : "";
+    return problem ? null : reading.volts;
 }
 
-function onVoltsTyped() {
-    if (selected?.list !== "electrodes") return;
-    const volts = typedVolts(field("electrode-volts").value);
-    document.getElementById("electrode-volts-problem").textContent = volts === null ? words.problems.notNumber() : "";
-    if (volts === null) return;
-    itemOf(selected).volts = volts;
+const sameItem = (a, b) => a && b && a.list === b.list && a.index === b.index;
+
+async function onVoltsTyped() {
+    const which = selected;
+    if (which?.list !== "electrodes") return;
+    const volts = await fieldVolts("electrode-volts");
+    if (volts === null || volts === undefined || !sameItem(which, selected)) return;
+    itemOf(which).volts = volts;
     changed();
 }
 
-function onFloatingChosen() {
-    if (selected?.list !== "electrodes") return;
-    const item = itemOf(selected);
-    if (field("electrode-floating").checked) item.volts = "floating";
-    else item.volts = typedVolts(field("electrode-volts").value) ?? 0;
+async function onFloatingChosen() {
+    const which = selected;
+    if (which?.list !== "electrodes") return;
+    const item = itemOf(which);
+    if (field("electrode-floating").checked) {
+        item.volts = "floating";
+    } else {
+        const volts = await fieldVolts("electrode-volts");
+        if (!sameItem(which, selected)) return;
+        item.volts = volts ?? 0;
+    }
     showSelected();
     changed();
 }
@@ -437,22 +452,21 @@ function showWalls() {
     }
 }
 
-function onWallChanged(side) {
+async function onWallChanged(side) {
     const plate = field(`wall-${side}`).value === "plate";
     const input = field(`wall-${side}-volts`);
     input.disabled = !plate;
-    let volts = null;
+    if (plate && input.value.trim() === "") input.value = "0";
+    let volts = "insulating";
     if (plate) {
-        volts = typedVolts(input.value);
-        if (volts === null && input.value.trim() === "") {
-            volts = 0;
-            input.value = "0";
-        }
+        volts = await fieldVolts(`wall-${side}-volts`);
+        if (volts === null || volts === undefined) return;
+    } else {
+        const id = `wall-${side}-volts`;
+        voltsReads[id] = (voltsReads[id] ?? 0) + 1;
+        document.getElementById(`wall-${side}-volts-problem`).textContent = "";
     }
-    document.getElementById(`wall-${side}-volts-problem`).textContent =
-        plate && volts === null ? words.problems.notNumber() : "";
-    if (plate && volts === null) return;
-    layout.walls[side] = plate ? volts : "insulating";
+    layout.walls[side] = volts;
     changed();
 }
 
@@ -540,9 +554,11 @@ export function showKind() {
 }
 
 // The presets from the engine and the layout of the address, if any: `read(text, name)`
-// is the engine's reading of a layout's JSON, {problem, tank}.
-export async function initLayout(presetList, read, layoutHooks) {
+// is the engine's reading of a layout's JSON, {problem, tank}, and `readTypedVolts(text)`
+// its reading of a voltage typed.
+export async function initLayout(presetList, read, readTypedVolts, layoutHooks) {
     hooks = layoutHooks;
+    readVolts = readTypedVolts;
     presets = presetList;
     const select = field("preset");
     select.replaceChildren(...presets.map(({ name }) => new Option(name, name)));

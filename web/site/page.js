@@ -229,6 +229,7 @@ async function main() {
     try {
         await initLayout(await helper.ask({ type: "presets" }),
                          (text, name) => helper.ask({ type: "readLayout", text, name }),
+                         (text) => helper.ask({ type: "readVolts", text }),
                          { onChange: onLayoutChanged, onKindChanged: onFieldInput });
     } catch (error) {
         message.textContent = words.engineFailed(error.message);

@@ -12,6 +12,8 @@
 //                                                 length, height, vmax, electrodeVolts} or
 //                                                 null}: a layout's JSON read and solved; its
 //                                                 tank serves every request that takes one
+//   {type: "readVolts", text}                -> {volts} or {problem: {kind, least, most}}: a
+//                                                 voltage of the layout, read as the tank's
 //   {type: "presets"}                          -> [{name, layout}]: the presets' JSON
 //   {type: "readLab", texts: {levels, fieldlinecount, scale}}
 //                                              -> {problems, lab: {levels, fieldLines} or null}

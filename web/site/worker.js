@@ -105,6 +105,8 @@ async function answer(engine, request) {
             return engine.readTank(request.texts);
         case "readLayout":
             return engine.readLayout(request.text, request.name);
+        case "readVolts":
+            return engine.readVolts(request.text);
         case "presets":
             return engine.presetLayouts();
         case "readLab":
