@@ -87,6 +87,8 @@ def main(site):
                                  {"shape": "disc", "centre": [666, 500], "radius": 20, "volts": 0}]}
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as file:
             json.dump(layout, file)
+        browser.get(url + "?kind=electrodes")
+        wait_ready(browser)
         chooser = browser.find_element(By.ID, "layout-file")
         start = browser.execute_script(
             "const progress = document.getElementById('progress');"

@@ -300,6 +300,7 @@ def test_a_layouts_lines_are_the_desktops_under_its_measured_points(browser, ser
     assert_same_lines(downloaded(browser, "download-lines-csv", "linhas.csv").decode(),
                       desktop("--preset", preset, "--quiet", "--lines", "-")[0])
     assert element(browser, "lines-layer").find_elements(By.CSS_SELECTOR, "[data-part=equipotential]")
+    browser.execute_script("window.scrollTo(0, 0)")
     save_screenshot(browser, f"layout-{preset}-desktop.png")
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                             {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
