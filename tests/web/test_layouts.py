@@ -312,3 +312,16 @@ def test_a_layouts_lines_are_the_desktops_under_its_measured_points(browser, ser
     finally:
         browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     element(browser, "clear-measurements").click()
+
+
+def test_a_wall_made_a_plate_holds_its_voltage_as_the_desktops(browser, server, tmp_path):
+    open_layout(browser, server)
+    Select(element(browser, "wall-left")).select_by_value("plate")
+    type_into(browser, "wall-left-volts", "-2,5")
+    expected = preset_layout("opposite-dipole")
+    expected["walls"]["left"] = -2.5
+    wait_for_layout(browser, expected)
+    assert point_at(browser, 0, 50) == "-2,5"
+    assert_probes_match(browser, tmp_path, expected, [(20, 30), (150, 180)])
+    Select(element(browser, "wall-left")).select_by_value("insulating")
+    wait_for_layout(browser, preset_layout("opposite-dipole"))
