@@ -141,13 +141,17 @@ def test_a_disc_dragged_with_the_mouse_moves_by_whole_pixels_and_the_map_follows
     centre = before["electrodes"][0]["centre"]
     drag_by(browser, electrode(browser, 0), screen_offset(browser, 12.3), screen_offset(browser, -7.6))
     moved = before["electrodes"][0]
-    WebDriverWait(browser, PATIENCE, poll_frequency=0.1).until(
-        lambda driver: (shown_layout(driver) or before)["electrodes"][0]["centre"] != centre)
+
+    def dragged_centre(driver):
+        # The drag's steps may be mapped on the way: the last one is the pointer's.
+        centre_now = (shown_layout(driver) or before)["electrodes"][0]["centre"]
+        return abs(centre_now[0] - centre[0] - 12) <= 1 and abs(centre_now[1] - centre[1] + 8) <= 1
+
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.1).until(dragged_centre)
     layout = shown_layout(browser)
     wait_for_layout(browser, layout)
     new_centre = layout["electrodes"][0]["centre"]
     assert all(value == int(value) for value in new_centre)
-    assert abs(new_centre[0] - centre[0] - 12) <= 1 and abs(new_centre[1] - centre[1] + 8) <= 1
     assert {key: value for key, value in layout["electrodes"][0].items() if key != "centre"} == \
         {key: value for key, value in moved.items() if key != "centre"}
     x, y = new_centre
