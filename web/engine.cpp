@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "figure.h"
 #include "figurejson.h"
 #include "figurelines.h"
+#include "layoutengine.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
 #include "measurements.h"
@@ -76,6 +78,9 @@ struct PageTank {
     double v1 = 0, v2 = 0, v3 = 0, v4 = 0;
     double vmax = 0;
     int terms = 0;
+    // A layout of electrodes: its JSON text and its name (empty: the plates' series).
+    std::string layout;
+    std::string name;
 };
 
 TTankInput TankOf(const PageTank& tank) {
@@ -152,6 +157,17 @@ PageTankReading ReadTank(const val& texts) {
     return reading;
 }
 
+// A voltage typed into the layout's fields, read as the tank's are: {volts} or {problem}.
+val ReadVolts(const std::string& text) {
+    const FieldReading<double> reading = ReadVoltageField("volts", text, kPageNotation);
+    val result = val::object();
+    if (reading.Read())
+        result.set("volts", reading.value);
+    else
+        result.set("problem", PageFieldProblem{PageKind(reading.problem->kind), 0, 0});
+    return result;
+}
+
 // The lab's fields as read: the levels in volts, null for the band edges, and how many
 // field lines.
 struct PageLab {
@@ -206,6 +222,13 @@ std::vector<double> NumbersOf(const val& array) {
     return numbers;
 }
 
+// The field of the page's tank: a layout's solution when it holds one, {layout, name}
+// from readLayout, else the plates' series.
+std::shared_ptr<const Field> FieldOf(const PageTank& tank) {
+    if (!tank.layout.empty()) return LayoutFieldOf(tank.layout, tank.name);
+    return std::make_shared<const SeriesField>(TankOf(tank), tank.terms);
+}
+
 // A fault at a point, or of the lines as a whole (x and y ""), for the page to word:
 // kind one of "invalidOperation", "divisionByZero", "overflow", "undefined", "insulator".
 struct PageFault {
@@ -239,9 +262,8 @@ struct PageProbeAnswer {
 // The probe's answer at the grid point (x, y), with the given decimal separator.
 PageProbeAnswer ProbeText(const PageTank& tank, std::int32_t x, std::int32_t y,
                           const std::string& decimal) {
-    const SeriesField field(TankOf(tank), tank.terms);
     const ProbeAnswer answer =
-        AnswerProbe(field, GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
+        AnswerProbe(*FieldOf(tank), GridProbedPoint(x, y), decimal.empty() ? '.' : decimal.front());
     if (const auto* fault = std::get_if<ProbeFault>(&answer))
         return {"", val(PageFault{PointFaultName(fault->kind), fault->x, fault->y})};
     return {std::get<std::string>(answer), val::null()};
@@ -273,7 +295,10 @@ FigureWords FigureWordsOf(const val& words) {
             text("belowTheory"),
             text("largest"),
             text("scaleBarOne"),
-            text("scaleBarMany")};
+            text("scaleBarMany"),
+            text("layoutCaption"),
+            text("floating"),
+            text("aboveSolution")};
 }
 
 // The lines of a swept map and its figure, for the page's layer over the map, its lines CSV
@@ -285,12 +310,12 @@ FigureWords FigureWordsOf(const val& words) {
 class PageLines {
 public:
     PageLines(const PageTank& tank, const val& potentials, const val& request)
-        : field_(TankOf(tank), tank.terms),
+        : field_(FieldOf(tank)),
           vmax_(tank.vmax),
-          grid_(field_),
-          parts_(field_, LevelsOf(field_, vmax_, request), request["fieldLines"].as<int>()) {
+          grid_(*field_),
+          parts_(*field_, LevelsOf(*field_, vmax_, request), request["fieldLines"].as<int>()) {
         const std::vector<double> values = NumbersOf(potentials);
-        const Grid points = field_.PointGrid();
+        const Grid points = field_->PointGrid();
         std::size_t next = 0;
         for (std::int32_t x = 0; x < points.columns; ++x)
             for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
@@ -355,7 +380,7 @@ public:
     std::string Figure(const val& measurements, double scale, double unitsPerTankPixel,
                        const val& words) const {
         const FigureWords figureWords = FigureWordsOf(words);
-        FigureContent content{field_, grid_, lines_, vmax_, figureWords, {}, scale};
+        FigureContent content{*field_, grid_, lines_, vmax_, figureWords, {}, scale};
         const std::vector<double> points =
             emscripten::convertJSArrayToNumberVector<double>(measurements);
         for (std::size_t i = 0; i + 2 < points.size(); i += 3)
@@ -364,7 +389,7 @@ public:
     }
 
 private:
-    static std::vector<double> LevelsOf(const SeriesField& field, double vmax, const val& request) {
+    static std::vector<double> LevelsOf(const Field& field, double vmax, const val& request) {
         if (!request["equipotentials"].as<bool>()) return {};
         return request["levels"].isNull() ? DefaultLevels(field, vmax)
                                           : NumbersOf(request["levels"]);
@@ -398,7 +423,7 @@ private:
         return line;
     }
 
-    SeriesField field_;
+    std::shared_ptr<const Field> field_;
     double vmax_;
     PotentialGrid grid_;
     FigureLineParts parts_;
@@ -584,9 +609,9 @@ class PageTable {
 public:
     PageTable(const PageTank& tank, const std::string& text, const std::string& scaleText,
               const std::string& decimal, const PageNotation& notation)
-        : field_(TankOf(tank), tank.terms),
+        : field_(FieldOf(tank)),
           scale_(ScaleOf(scaleText)),
-          table_(CompareTableRows(text, "", field_, scale_)),
+          table_(CompareTableRows(text, "", *field_, scale_)),
           decimal_(decimal.empty() ? '.' : decimal.front()),
           notation_(NotationOf(notation)) {
         for (const ComparedRow& row : table_.rows)
@@ -650,7 +675,7 @@ private:
             problem.y = WithDecimal(error.y, decimal_);
         }
         if (error.fault == RowFault::OutsideTank) {
-            const TankExtentTexts extent = TankExtent(field_, scale_, decimal_);
+            const TankExtentTexts extent = TankExtent(*field_, scale_, decimal_);
             problem.length = extent.length;
             problem.height = extent.height;
             problem.scale = extent.scale;
@@ -658,7 +683,7 @@ private:
         return {error.error.line, RowFaultName(error.fault), problem};
     }
 
-    SeriesField field_;
+    std::shared_ptr<const Field> field_;
     long double scale_;
     TableComparison table_;
     char decimal_;
@@ -685,6 +710,7 @@ public:
     PageMap(const PageTank& tank, int share, int shares)
         : input_(TankOf(tank)),
           terms_(tank.terms),
+          layout_(tank.layout.empty() ? nullptr : FieldOf(tank)),
           grid_(GridOf(input_)),
           columns_(SweepShare(input_, share, shares)),
           bandWidth_(BandWidth(input_.VMax)),
@@ -704,13 +730,15 @@ public:
         columnDone_ = columnDone;
         val fault = val::null();
         CountingSink counted(*this);
-        SweepNamingFaults(
-            input_, counted, SweepEngine::Fast, terms_,
-            [&fault](const EMathError& error, GridPoint point) {
-                fault = val(PageFault{PointFaultName(PointFaultOf(error)), std::to_string(point.x),
-                                      std::to_string(point.y)});
-            },
-            {}, columns_);
+        const auto raise = [&fault](const EMathError& error, GridPoint point) {
+            fault = val(PageFault{PointFaultName(PointFaultOf(error)), std::to_string(point.x),
+                                  std::to_string(point.y)});
+        };
+        // A layout's solution is at hand in every share: its sweep only reads it out.
+        if (layout_)
+            SweepNamingFaults(*layout_, counted, raise);
+        else
+            SweepNamingFaults(input_, counted, SweepEngine::Fast, terms_, raise, {}, columns_);
         columnDone_ = val::undefined();
         return fault;
     }
@@ -736,8 +764,9 @@ public:
     }
 
     void Visit(std::int32_t x, std::int32_t y, double potential) override {
+        if (x < columns_.first || x >= columns_.end) return;
         potentials_.push_back(potential);
-        const ColorValue color = BandColor(potential, bandWidth_);
+        const ColorValue color = MapColor(potential, bandWidth_);
         std::uint8_t* pixel =
             &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(ShareWidth()) +
                     static_cast<std::size_t>(x - columns_.first)) *
@@ -754,6 +783,7 @@ private:
 
     TTankInput input_;
     int terms_;
+    std::shared_ptr<const Field> layout_;  // null for the plates' series
     Grid grid_;
     ColumnRange columns_;
     double bandWidth_;
@@ -778,7 +808,9 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
         .field("v3", &PageTank::v3)
         .field("v4", &PageTank::v4)
         .field("vmax", &PageTank::vmax)
-        .field("terms", &PageTank::terms);
+        .field("terms", &PageTank::terms)
+        .field("layout", &PageTank::layout)
+        .field("name", &PageTank::name);
     emscripten::value_object<PageTankReading>("PageTankReading")
         .field("problems", &PageTankReading::problems)
         .field("tank", &PageTankReading::tank);
@@ -843,6 +875,7 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::function("probeText", &ProbeText);
     emscripten::function("bandColors", &BandColorsCss);
     emscripten::function("readLab", &ReadLab);
+    emscripten::function("readVolts", &ReadVolts);
     emscripten::function("readMeasurementRows", &ReadMeasurementRows);
     emscripten::class_<PageTable>("PageTable")
         .constructor<const PageTank&, const std::string&, const std::string&, const std::string&,

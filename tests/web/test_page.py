@@ -357,14 +357,18 @@ def test_a_phone_shows_the_page_without_sideways_scrolling(browser, server):
         browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
-def test_the_page_asks_no_host_but_its_own(browser, server):
-    open_page(browser, server, "?length=60")
+def requests_beyond_the_page(browser):
+    """The addresses that the page asked for since the log was last read, but its own."""
     requested = set()
     for entry in browser.get_log("performance"):
         event = json.loads(entry["message"])["message"]
         if event["method"] == "Network.requestWillBeSent":
             requested.add(event["params"]["request"]["url"])
     assert requested
-    foreign = {url for url in requested
-               if not url.startswith(("http://127.0.0.1:", "data:", "blob:"))}
-    assert foreign == set()
+    return {url for url in requested
+            if not url.startswith(("http://127.0.0.1:", "data:", "blob:"))}
+
+
+def test_the_page_asks_no_host_but_its_own(browser, server):
+    open_page(browser, server, "?length=60")
+    assert requests_beyond_the_page(browser) == set()

@@ -14,7 +14,7 @@ const button = (id) => document.getElementById(id);
 let sources = null;
 
 // Offers a file to save, as a link followed.
-function download(name, blob) {
+export function download(name, blob) {
     const link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
     link.download = name;

@@ -23,9 +23,14 @@ export function restoreFromAddress() {
     }
 }
 
-export function saveToAddress() {
+// The fields' texts and switches, as the address holds them.
+export function addressParameters() {
     const parameters = new URLSearchParams(fieldTexts([...FIELDS, ...LAB_FIELDS]));
     for (const id of SWITCHES) parameters.set(id, field(id).checked ? "1" : "0");
+    return parameters;
+}
+
+export function writeAddress(parameters) {
     history.replaceState(null, "", `${location.pathname}?${parameters}`);
 }
 

@@ -41,6 +41,20 @@ function cancelMap() {
     progress.value = 0;
 }
 
+// The progress of a layout's solve, which comes before its map's: shown, with no measure,
+// once it takes longer than PROGRESS_AFTER. The function returned ends it.
+export function showSolving() {
+    const timer = setTimeout(() => {
+        progress.hidden = false;
+        progress.removeAttribute("value");
+    }, PROGRESS_AFTER);
+    return () => {
+        clearTimeout(timer);
+        progress.value = 0;
+        progress.hidden = pending === null || !pending.showing;
+    };
+}
+
 export async function startMap(tank) {
     cancelMap();
     hooks.onMapForgotten();
@@ -62,8 +76,11 @@ export async function startMap(tank) {
     performance.mark(`map-start-${started.id}`);
     let swept;
     try {
+        // A layout is mapped whole by the first worker, which has just solved it; each other
+        // worker would solve it again for its share.
         const shares = await mapWorkers.ask((share, count) => ({ type: "sweep", tank, share, shares: count }),
-                                            (share, columns) => drawColumns(started, share, columns));
+                                            (share, columns) => drawColumns(started, share, columns),
+                                            tank.layout ? 1 : undefined);
         swept = shares && joinShares(shares);
     } catch (error) {
         if (error instanceof WorkerFailed) {

@@ -2,13 +2,20 @@
 // Every number of the model comes from the engine.
 import { initDownloads } from "./downloads.js";
 import {
-    FIELDS, LAB_FIELDS, field, fieldTexts, restoreFromAddress, saveToAddress, showProblems,
+    FIELDS, LAB_FIELDS, addressParameters, field, fieldTexts, restoreFromAddress, showProblems,
+    writeAddress,
 } from "./fields.js";
+import {
+    fitLayout, initLayout, isElectrodes, layoutRequest, saveLayoutToAddress, showLayoutReading,
+    wordLayoutAgain,
+} from "./layout.js";
 import {
     filesFigure, fitLines, forgetLines, initLines, linesCsvText, linesOnMap, setLabSettings,
     setMeasuredPoints, wordFigureAgain,
 } from "./lines.js";
-import { clearMap, initMap, isTankOnScreen, probeAgain, setMapState, startMap } from "./map.js";
+import {
+    clearMap, initMap, isTankOnScreen, probeAgain, setMapState, showSolving, startMap,
+} from "./map.js";
 import {
     compareTable, compareWithTank, comparisonCsvText, initMeasurements, nameRows, setScaleValid,
 } from "./measurements.js";
@@ -25,11 +32,15 @@ const RETRY_AFTER_MOST = 60000;
 const message = document.getElementById("message");
 
 let helper;     // reads the fields, answers the probe, reads and compares the table
+let mapWorker;  // sweeps the maps, and reads and solves the layout that it maps next
+let layoutReads;  // the map worker's newest reading of the layout
 let engineLoaded = false;
 let colorsShown = false;
 let tankReads;  // the helper's newest reading of the tank's fields
 let labReads;   // and of the lab's
 let retry = null;  // the fields read again after a failure: {timer, after}
+let layoutReading = null;  // the layout's reading and map in hand: {again}
+let addressesSaved = 0;
 
 async function compileEngine() {
     const response = fetch("engine.wasm");
@@ -41,7 +52,33 @@ async function compileEngine() {
     }
 }
 
+// The layout edited, read and mapped. A change that comes while the last one is read or
+// mapped waits for it, the newest alone: a drag never queues stale solves, and each worker
+// solves from its last solution.
+async function readLayoutFields() {
+    if (layoutReading) {
+        layoutReading.again = true;
+        return;
+    }
+    layoutReading = { again: true };
+    try {
+        while (layoutReading.again && isElectrodes()) {
+            layoutReading.again = false;
+            const solved = showSolving();
+            const reply = await layoutReads.ask(layoutRequest()).finally(solved);
+            if (!reply || !isElectrodes()) continue;
+            showLayoutReading(reply);
+            if (!reply.tank) continue;
+            compareWithTank(reply.tank);
+            if (!isTankOnScreen(reply.tank)) await startMap(reply.tank);
+        }
+    } finally {
+        layoutReading = null;
+    }
+}
+
 async function readTankFields() {
+    if (isElectrodes()) return readLayoutFields();
     const reply = await tankReads.ask({ type: "read", texts: fieldTexts() });
     if (!reply) return;
     showProblems(reply.problems, FIELDS);
@@ -84,9 +121,24 @@ function onMapShown(map) {
     linesOnMap(map);
 }
 
+// The address holds the fields, and the layout compressed; the newest save alone is written.
+async function saveToAddress() {
+    const saved = ++addressesSaved;
+    const parameters = addressParameters();
+    if (isElectrodes()) await saveLayoutToAddress(parameters);
+    if (saved === addressesSaved) writeAddress(parameters);
+}
+
 function onFieldInput() {
     saveToAddress();
     readFields();
+}
+
+// A drag's steps wait for the solve in hand, which starts from the last one; any other
+// change ends it.
+function onLayoutChanged({ dragging }) {
+    if (!dragging && layoutReading && mapWorker.busy) mapWorker.restart();
+    onFieldInput();
 }
 
 function savedLanguage() {
@@ -106,6 +158,7 @@ function onLanguageChosen() {
         // Not kept: the page still switches.
     }
     useLanguage(language);
+    wordLayoutAgain();
     wordFigureAgain();
     nameRows();
     readFields();
@@ -141,13 +194,21 @@ async function main() {
     helper = new EngineWorker(onWorkerFailed);
     const mapWorkers = new WorkerPool(sharingWorkers(), onWorkerFailed);
     const linesWorkers = new WorkerPool(sharingWorkers(), onWorkerFailed);
+    // A layout's map is the first map worker's alone (map.js), which solves it as it reads it.
+    mapWorker = mapWorkers.workers[0];
     tankReads = new Newest(helper);
     labReads = new Newest(helper);
+    layoutReads = new Newest(mapWorker);
     initDownloads({ linesCsv: linesCsvText, figure: filesFigure, comparisonCsv: comparisonCsvText });
     initLines(linesWorkers);
     initMeasurements(helper, setMeasuredPoints);
     initMap(mapWorkers, helper, {
-        onMapShown, onMapForgotten: forgetLines, onFitted: fitLines,
+        onMapShown,
+        onMapForgotten: forgetLines,
+        onFitted: (scale, width, height) => {
+            fitLines(scale, width, height);
+            fitLayout(width, height);
+        },
     });
     let engineModule;
     try {
@@ -162,9 +223,20 @@ async function main() {
         for (const worker of workers) worker.load(engineModule);
     engineLoaded = true;
     showBandColors();
+    try {
+        await initLayout(await helper.ask({ type: "presets" }),
+                         (text, name) => helper.ask({ type: "readLayout", text, name }),
+                         (text) => helper.ask({ type: "readVolts", text }),
+                         { onChange: onLayoutChanged, onKindChanged: onFieldInput });
+    } catch (error) {
+        message.textContent = words.engineFailed(error.message);
+    }
 
     const form = document.getElementById("inputs");
-    form.addEventListener("input", onFieldInput);
+    form.addEventListener("input", (event) => {
+        // The layout's own controls say when it changed.
+        if (!event.target.closest("fieldset.kind, fieldset.electrodes")) onFieldInput();
+    });
     form.addEventListener("submit", (event) => {
         event.preventDefault();
         readFields();

@@ -7,6 +7,15 @@
 //   {type: "read", texts: {v1, ..., terms}}    -> {problems: {id: {kind, least, most}},
 //                                                  tank: {length, height, v1..v4, vmax,
 //                                                  terms} or null while a field is wrong}
+//   {type: "readLayout", text, name}         -> {problem: {kind, section, number, shape, key,
+//                                                 expected, value, other, line, column, count,
+//                                                 first, second} or null, tank: {layout, name,
+//                                                 length, height, vmax, electrodeVolts} or
+//                                                 null}: a layout's JSON read and solved; its
+//                                                 tank serves every request that takes one
+//   {type: "readVolts", text}                -> {volts} or {problem: {kind, least, most}}: a
+//                                                 voltage of the layout, read as the tank's
+//   {type: "presets"}                          -> [{name, layout}]: the presets' JSON
 //   {type: "readLab", texts: {levels, fieldlinecount, scale}}
 //                                              -> {problems, lab: {levels, fieldLines} or null}
 //   {type: "probe", tank, x, y, decimal}       -> {x, y, text} or {x, y, fault}: a fault is

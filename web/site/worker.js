@@ -108,6 +108,12 @@ async function answer(engine, request) {
     switch (request.type) {
         case "read":
             return engine.readTank(request.texts);
+        case "readLayout":
+            return engine.readLayout(request.text, request.name);
+        case "readVolts":
+            return engine.readVolts(request.text);
+        case "presets":
+            return engine.presetLayouts();
         case "readLab":
             return engine.readLab(request.texts);
         case "traceLines":

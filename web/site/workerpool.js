@@ -38,12 +38,11 @@ export class WorkerPool {
     }
 
     // The answers of every share, in the shares' order, to the request that shareOf(share,
-    // shares) gives each worker; null when a newer request followed, or forget() or a
-    // restart dropped it. onProgress(share, progress) hears the reports before them. The
-    // first failure is thrown.
-    async ask(shareOf, onProgress = null) {
-        const shares = this.#workers.length;
-        const answers = await Promise.all(this.#newest.map((newest, share) =>
+    // shares) gives each of the first `shares` workers (all by default); null when a newer
+    // request followed, or forget() or a restart dropped it. onProgress(share, progress)
+    // hears the reports before them. The first failure is thrown.
+    async ask(shareOf, onProgress = null, shares = this.#workers.length) {
+        const answers = await Promise.all(this.#newest.slice(0, shares).map((newest, share) =>
             newest.ask(shareOf(share, shares), onProgress && ((progress) => onProgress(share, progress)))));
         return answers.includes(null) ? null : answers;
     }
