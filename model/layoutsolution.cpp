@@ -50,6 +50,7 @@ ScaledSystem Scale(const DiscreteProblem& problem) {
     system.op = GridOperator(problem.columns, problem.rows);
     GridOperator& op = system.op;
     for (int k : {1, 3, 5, 7}) op.coefficients[k].assign(op.Size(), 0);
+    op.rowWeights.assign(op.Size(), 0);
     system.index.resize(nodes);
     for (int node = 0; node < nodes; ++node)
         system.index[node] = op.Index(node % problem.columns, node / problem.columns);
@@ -65,6 +66,7 @@ ScaledSystem Scale(const DiscreteProblem& problem) {
             diagonal += weights[a];
         }
         op.active[p] = 1;
+        op.rowWeights[p] = diagonal;
         if (stencil.fitted) {
             for (int k = 0; k < 9; ++k) {
                 if (k == 4 || stencil.around[k] == 0) continue;

@@ -5,35 +5,20 @@
 
 namespace {
 
-struct Parent {
-    int index;
-    double weight;
-};
-
-// The coarse nodes that a fine node's value is interpolated from, along one axis.
-int Parents(int i, bool halve, Parent out[2]) {
-    if (!halve) {
-        out[0] = {i, 1};
-        return 1;
+// Where an interpolation weight cannot come from the operator (no coupling, or a
+// coupling of the wrong sign), the bilinear one serves.
+void OperatorWeights(double towards0, double towards1, double centre, double out[2]) {
+    const double w0 = -towards0 / centre, w1 = -towards1 / centre;
+    if (centre > 0 && w0 >= 0 && w1 >= 0 && w0 + w1 <= 1 + 1e-12) {
+        out[0] = w0;
+        out[1] = w1;
     }
-    if (i % 2 == 0) {
-        out[0] = {i / 2, 1};
-        return 1;
-    }
-    out[0] = {i / 2, 0.5};
-    out[1] = {i / 2 + 1, 0.5};
-    return 2;
 }
 
-struct Parents1D {
-    int count;
-    Parent parent[2];
-};
-
-std::vector<Parents1D> AxisParents(int nodes, bool halve) {
-    std::vector<Parents1D> parents(nodes);
-    for (int i = 0; i < nodes; ++i) parents[i].count = Parents(i, halve, parents[i].parent);
-    return parents;
+// The coarse slot k (0..8) of a coarse node `diff` array places from the row's node.
+int SlotOf(int diff, int stride) {
+    const int dj = (diff + stride + 1) / stride - 1;
+    return 4 + (diff - dj * stride) + 3 * dj;
 }
 
 constexpr int kMaxCycles = 200;
@@ -129,26 +114,9 @@ Multigrid::Multigrid(GridOperator fine) {
         Level& last = levels_.back();
         last.halveX = last.op.columns > 3;
         last.halveY = last.op.rows > 3;
+        SetInterpolation(last);
         GridOperator next = Coarsen(last);
         levels_.emplace_back(std::move(next));
-    }
-    for (std::size_t depth = 0; depth + 1 < levels_.size(); ++depth) {
-        Level& level = levels_[depth];
-        const int coarseStride = levels_[depth + 1].op.stride;
-        auto axis = [](int nodes, bool halve, int step) {
-            std::vector<Parents> parents(nodes);
-            for (int i = 0; i < nodes; ++i) {
-                Parent found[2];
-                parents[i].count = ::Parents(i, halve, found);
-                for (int n = 0; n < parents[i].count; ++n) {
-                    parents[i].offset[n] = (found[n].index + 1) * step;
-                    parents[i].weight[n] = found[n].weight;
-                }
-            }
-            return parents;
-        };
-        level.parentsX = axis(level.op.columns, level.halveX, 1);
-        level.parentsY = axis(level.op.rows, level.halveY, coarseStride);
     }
     for (Level& level : levels_) {
         level.u.assign(level.op.Size(), 0);
@@ -200,45 +168,118 @@ Multigrid::Multigrid(GridOperator fine) {
     }
 }
 
+int Multigrid::ParentsOf(const Level& level, int i, int j, int node[4], const double*& weight) {
+    static constexpr double kOne = 1;
+    const bool oddX = level.halveX && i % 2, oddY = level.halveY && j % 2;
+    const int c = level.CoarseIndex(level.halveX ? i / 2 : i, level.halveY ? j / 2 : j);
+    const CellWeights& cell = level.cells[c];
+    node[0] = c;
+    if (!oddX && !oddY) {
+        weight = &kOne;
+        return 1;
+    }
+    if (!oddY) {
+        node[1] = c + 1;
+        weight = cell.east;
+        return 2;
+    }
+    if (!oddX) {
+        node[1] = c + level.coarseStride;
+        weight = cell.south;
+        return 2;
+    }
+    node[1] = c + 1;
+    node[2] = c + level.coarseStride;
+    node[3] = c + level.coarseStride + 1;
+    weight = cell.centre;
+    return 4;
+}
+
+void Multigrid::SetInterpolation(Level& level) {
+    const GridOperator& op = level.op;
+    const int columns = level.halveX ? op.columns / 2 + 1 : op.columns;
+    const int rows = level.halveY ? op.rows / 2 + 1 : op.rows;
+    level.coarseStride = columns + 2;
+    level.cells.assign(static_cast<std::size_t>(columns + 2) * (rows + 2), CellWeights{});
+    auto coefficient = [&](int k, int p) {
+        const auto& a = op.coefficients[k];
+        if (!op.active[p + Offsets(op.stride)[k]]) return 0.0;
+        return a.empty() ? (k == 4 ? 1.0 : 0.0) : a[p];
+    };
+    // The nodes between two coarse nodes along a row or a column first: the nodes in the
+    // middle of a cell take their neighbours' weights.
+    for (int j = 0; j < op.rows; ++j)
+        for (int i = 0; i < op.columns; ++i) {
+            const int p = op.Index(i, j);
+            const bool oddX = level.halveX && i % 2, oddY = level.halveY && j % 2;
+            if (!op.active[p] || oddX == oddY) continue;
+            double a[9];
+            for (int k = 0; k < 9; ++k) a[k] = coefficient(k, p);
+            CellWeights& cell =
+                level.cells[level.CoarseIndex(level.halveX ? i / 2 : i, level.halveY ? j / 2 : j)];
+            if (oddX)
+                OperatorWeights(a[0] + a[3] + a[6], a[2] + a[5] + a[8], a[1] + a[4] + a[7],
+                                cell.east);
+            else
+                OperatorWeights(a[0] + a[1] + a[2], a[6] + a[7] + a[8], a[3] + a[4] + a[5],
+                                cell.south);
+        }
+    for (int j = 1; j < op.rows; j += 2)
+        for (int i = 1; i < op.columns; i += 2) {
+            const int p = op.Index(i, j);
+            if (!level.halveX || !level.halveY || !op.active[p]) continue;
+            double a[9];
+            for (int k = 0; k < 9; ++k) a[k] = coefficient(k, p);
+            const int c = level.CoarseIndex(i / 2, j / 2);
+            const CellWeights& here = level.cells[c];
+            const CellWeights& below = level.cells[c + level.coarseStride];
+            const CellWeights& right = level.cells[c + 1];
+            const double sum[4] = {a[0] + a[1] * here.east[0] + a[3] * here.south[0],
+                                   a[2] + a[1] * here.east[1] + a[5] * right.south[0],
+                                   a[6] + a[7] * below.east[0] + a[3] * here.south[1],
+                                   a[8] + a[7] * below.east[1] + a[5] * right.south[1]};
+            double w[4], total = 0;
+            bool usable = a[4] > 0;
+            for (int n = 0; n < 4; ++n) {
+                w[n] = -sum[n] / a[4];
+                usable = usable && w[n] >= 0;
+                total += w[n];
+            }
+            if (usable && total <= 1 + 1e-12) std::copy(w, w + 4, level.cells[c].centre);
+        }
+}
+
 GridOperator Multigrid::Coarsen(const Level& level) {
     const GridOperator& fine = level.op;
     GridOperator coarse(level.halveX ? fine.columns / 2 + 1 : fine.columns,
                         level.halveY ? fine.rows / 2 + 1 : fine.rows);
     for (auto& a : coarse.coefficients) a.assign(coarse.Size(), 0);
-    // The finest grid's rows name only their four arms, with a unit diagonal.
     const auto offsets = Offsets(fine.stride);
-    const std::vector<Parents1D> alongX = AxisParents(fine.columns, level.halveX);
-    const std::vector<Parents1D> alongY = AxisParents(fine.rows, level.halveY);
     for (int j = 0; j < fine.rows; ++j)
         for (int i = 0; i < fine.columns; ++i) {
             const int p = fine.Index(i, j);
             if (!fine.active[p]) continue;
-            const Parent *pi = alongX[i].parent, *pj = alongY[j].parent;
-            const int ni = alongX[i].count, nj = alongY[j].count;
-            for (int y = 0; y < nj; ++y)
-                for (int x = 0; x < ni; ++x)
-                    coarse.active[coarse.Index(pi[x].index, pj[y].index)] = 1;
+            int pn[4];
+            const double* pw;
+            const int np = ParentsOf(level, i, j, pn, pw);
+            for (int m = 0; m < np; ++m)
+                if (pw[m] != 0) coarse.active[pn[m]] = 1;
             for (int k = 0; k < 9; ++k) {
                 const auto& column = fine.coefficients[k];
-                const double a = column.empty() ? (k == 4 ? 1 : 0) : column[p];
+                double a = column.empty() ? (k == 4 ? 1 : 0) : column[p];
+                if (!fine.rowWeights.empty()) a *= fine.rowWeights[p];
                 if (a == 0 || !fine.active[p + offsets[k]]) continue;
-                // An active neighbour lies inside the grid.
-                const Parents1D& alongQi = alongX[i + k % 3 - 1];
-                const Parents1D& alongQj = alongY[j + k / 3 - 1];
-                const Parent *qi = alongQi.parent, *qj = alongQj.parent;
-                const int mi = alongQi.count, mj = alongQj.count;
-                for (int y = 0; y < nj; ++y)
-                    for (int x = 0; x < ni; ++x) {
-                        const int row = coarse.Index(pi[x].index, pj[y].index);
-                        const double left = pi[x].weight * pj[y].weight * a;
-                        for (int v = 0; v < mj; ++v)
-                            for (int w = 0; w < mi; ++w) {
-                                const int slot = (qi[w].index - pi[x].index + 1) +
-                                                 3 * (qj[v].index - pj[y].index + 1);
-                                coarse.coefficients[slot][row] +=
-                                    left * (qi[w].weight * qj[v].weight);
-                            }
-                    }
+                int qn[4];
+                const double* qw;
+                const int nq = ParentsOf(level, i + k % 3 - 1, j + k / 3 - 1, qn, qw);
+                for (int m = 0; m < np; ++m) {
+                    if (pw[m] == 0) continue;
+                    const double left = pw[m] * a;
+                    for (int n = 0; n < nq; ++n)
+                        if (qw[n] != 0)
+                            coarse.coefficients[SlotOf(qn[n] - pn[m], coarse.stride)][pn[m]] +=
+                                left * qw[n];
+                }
             }
         }
     return coarse;
@@ -304,17 +345,17 @@ void Multigrid::Cycle(std::size_t depth) {
     Smooth(fine, Sweep::ForwardFromZero);
     const Row row(op);
     std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
-    const std::vector<Multigrid::Parents>&px = fine.parentsX, &py = fine.parentsY;
     double* coarseB = coarse.b.data();
     ForKind(row, [&]<bool kNine>() {
         for (int j = 0; j < op.rows; ++j)
             for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
                 if (!op.active[p]) continue;
-                const double r = fine.b[p] - row.Times<kNine>(fine.u.data(), p);
-                for (int y = 0; y < py[j].count; ++y)
-                    for (int x = 0; x < px[i].count; ++x)
-                        coarseB[py[j].offset[y] + px[i].offset[x]] +=
-                            px[i].weight[x] * py[j].weight[y] * r;
+                double r = fine.b[p] - row.Times<kNine>(fine.u.data(), p);
+                if (!op.rowWeights.empty()) r *= op.rowWeights[p];
+                int node[4];
+                const double* weight;
+                const int n = ParentsOf(fine, i, j, node, weight);
+                for (int m = 0; m < n; ++m) coarseB[node[m]] += weight[m] * r;
             }
     });
     Cycle(depth + 1);
@@ -322,11 +363,11 @@ void Multigrid::Cycle(std::size_t depth) {
     for (int j = 0; j < op.rows; ++j)
         for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
             if (!op.active[p]) continue;
+            int node[4];
+            const double* weight;
+            const int n = ParentsOf(fine, i, j, node, weight);
             double correction = 0;
-            for (int y = 0; y < py[j].count; ++y)
-                for (int x = 0; x < px[i].count; ++x)
-                    correction += px[i].weight[x] * py[j].weight[y] *
-                                  coarseU[py[j].offset[y] + px[i].offset[x]];
+            for (int m = 0; m < n; ++m) correction += weight[m] * coarseU[node[m]];
             fine.u[p] += correction;
         }
     Smooth(fine, Sweep::Backward);

@@ -10,6 +10,10 @@
 // and k = 4 for the node itself; inactive nodes are no unknowns. The arrays are padded by
 // one node all round: node (i, j) is at Index(i, j). An empty coefficient array holds zeros,
 // but for k = 4, where it holds ones.
+//
+// Where the rows are a symmetric system's, each divided by its own diagonal, `rowWeights`
+// holds those diagonals (empty: ones), and the coarse grids are made from the symmetric
+// rows: otherwise a wall's half cells would count twice on them.
 struct GridOperator {
     GridOperator() = default;
     GridOperator(int columns, int rows);
@@ -17,6 +21,7 @@ struct GridOperator {
     int columns = 0, rows = 0, stride = 0;
     std::array<std::vector<double>, 9> coefficients;
     std::vector<std::uint8_t> active;
+    std::vector<double> rowWeights;
 
     int Index(int i, int j) const { return (j + 1) * stride + i + 1; }
     std::size_t Size() const { return active.size(); }
@@ -27,11 +32,16 @@ struct GridOperator {
 //
 // Method: each preconditioning step is one V(1,1) cycle from zero. The smoother is
 // Gauss-Seidel, forward before the coarse correction and backward after it; the coarse
-// grids take every other node (a side of three nodes or fewer is kept), bilinear
-// interpolation carries corrections to the finer grid (an inactive node takes none), its
-// transpose carries residuals down, and each coarse operator is the Galerkin product R A P,
-// which follows cut cells, holes and insulating faces without looking at the geometry. The
-// coarsest grid, at most 3 x 3, is solved by Gaussian elimination.
+// grids take every other node (a side of three nodes or fewer is kept). Corrections go to
+// the finer grid by Dendy's operator-dependent interpolation ("black box multigrid"): a
+// fine node between two coarse ones takes them in proportion to its couplings, its row
+// summed across; a node in a cell's middle takes its eight neighbours' as its own row
+// weighs them. Bilinear weights fall off too slowly towards a small electrode and cross an
+// insulator; these follow the solution's shape there, which took the V-cycles on a
+// dipole in an insulating tray from 20 to 11. The transpose carries residuals down, and
+// each coarse operator is the Galerkin product R A P, which follows cut cells, holes and
+// insulating faces without looking at the geometry. The coarsest grid, at most 3 x 3, is
+// solved by Gaussian elimination.
 //
 // Every sum runs in one fixed order in plain double arithmetic, so the results are the same
 // bits wherever IEEE double arithmetic is exact to the operation (no contraction).
@@ -49,22 +59,29 @@ public:
     double LargestResidual(const std::vector<double>& u, const std::vector<double>& b) const;
 
 private:
-    // Along one axis, the coarse nodes that a fine node's correction comes from: each one's
-    // offset in the coarse grid's arrays (row and column offsets add up) and its weight.
-    struct Parents {
-        int count = 0;
-        int offset[2] = {0, 0};
-        double weight[2] = {0, 0};
+    // Towards the next coarser level, per coarse node: the interpolation weights of the
+    // fine nodes in the cell it is the top left corner of, from that cell's corners.
+    struct CellWeights {
+        double east[2] = {0.5, 0.5};   // the node right of the corner: from it and the next
+        double south[2] = {0.5, 0.5};  // the node below the corner: from it and the one below
+        double centre[4] = {0.25, 0.25, 0.25, 0.25};  // the middle: the four in row order
     };
     struct Level {
         explicit Level(GridOperator grid) : op(std::move(grid)) {}
         GridOperator op;
         bool halveX = false, halveY = false;
         std::vector<double> u, b;
-        std::vector<double> inverseDiagonal;      // 0 where the diagonal is
-        std::vector<Parents> parentsX, parentsY;  // towards the next coarser level
+        std::vector<double> inverseDiagonal;  // 0 where the diagonal is
+        std::vector<CellWeights> cells;
+        int coarseStride = 0;
+        int CoarseIndex(int i, int j) const { return (j + 1) * coarseStride + i + 1; }
     };
 
+    // The coarse nodes (indices into the next level's arrays) that fine node (i, j) takes
+    // its correction from, and their weights; returns how many.
+    static int ParentsOf(const Level& level, int i, int j, int node[4], const double*& weight);
+    // Fills level.cells from level.op, once halveX and halveY are set.
+    static void SetInterpolation(Level& level);
     // Every cycle starts from zero on every level, so its first sweep reads only the values
     // it has set itself, and nothing is cleared first.
     enum class Sweep { ForwardFromZero, Backward };

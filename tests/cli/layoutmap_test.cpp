@@ -33,7 +33,8 @@ TEST(LayoutMap, EveryPresetMapsAndProbes) {
         ASSERT_EQ(summary.status, 0) << summary.err;
         EXPECT_NE(summary.out.find("N = VMax / 10 = 1\n"), std::string::npos) << summary.out;
         // A whole point and a real one beside it, both in the medium: values within the
-        // supply's 0 to 10 V, and close to one another.
+        // supply's 0 to 10 V (to the solver's tolerance: where a region's only conductor is
+        // at 0 V the solution is 0 to within round-off), and close to one another.
         const MapRun probes =
             Map({"--preset", std::string(name), "--probe", "75,40", "--probe", "75.5,40.25"});
         ASSERT_EQ(probes.status, 0) << probes.err;
@@ -43,8 +44,8 @@ TEST(LayoutMap, EveryPresetMapsAndProbes) {
         std::getline(lines, real);
         EXPECT_TRUE(whole.starts_with("75,40: ")) << whole;
         EXPECT_TRUE(real.starts_with("75.5,40.25: ")) << real;
-        EXPECT_GE(ProbeValue(whole), 0);
-        EXPECT_LE(ProbeValue(whole), 10);
+        EXPECT_GE(ProbeValue(whole), -1e-12);
+        EXPECT_LE(ProbeValue(whole), 10 + 1e-12);
         EXPECT_NEAR(ProbeValue(whole), ProbeValue(real), 0.2);
     }
 }

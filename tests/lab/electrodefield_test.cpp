@@ -127,11 +127,12 @@ TEST(ElectrodeField, FieldLinesRunFromElectrodeToElectrode) {
 TEST(ElectrodeField, FieldLinesStopBeforeAnInsulator) {
     const ElectrodeField field = PresetField("insulating-disc");
     // A line aimed at the disc's centre along the axis meets the disc, not the far bar. It
-    // ends where it meets the disc's edge: the last bits of the solution decide on which side
-    // of the axis, as it nears the point where the current parts around the disc.
+    // ends at the disc's edge, within a tenth of a pixel: the field vanishes where the
+    // current parts around the disc, and the last bits of the solution decide on which side
+    // of the axis the line leaves it and where it stops.
     const std::vector<LinePoint> line = TraceFieldLine(field, {60, 100});
     ASSERT_GE(line.size(), 2u);
-    EXPECT_NEAR(std::hypot(line.back().x - 150, line.back().y - 100), 30, 0.01);
+    EXPECT_NEAR(std::hypot(line.back().x - 150, line.back().y - 100), 30, 0.1);
     for (const LinePoint& point : line)
         EXPECT_NE(field.MatterAt(point.x, point.y).matter, Matter::Insulator);
 }
