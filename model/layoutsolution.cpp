@@ -14,13 +14,15 @@ constexpr double kRelativeTolerance = 1e-13;
 constexpr int kMaxFloatingPasses = 6;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double Largest(const std::vector<double>& v) {
+template <class Values>
+double Largest(const Values& v) {
     double largest = 0;
     for (double x : v) largest = std::max(largest, std::fabs(x));
     return largest;
 }
 
-double ContourCurrent(const std::vector<ContourEdge>& contour, const std::vector<double>& u) {
+template <class Values>
+double ContourCurrent(const std::vector<ContourEdge>& contour, const Values& u) {
     double current = 0;
     for (const ContourEdge& edge : contour)
         current += edge.face * (u[edge.outside] - u[edge.inside]);
@@ -32,12 +34,12 @@ double ContourCurrent(const std::vector<ContourEdge>& contour, const std::vector
 struct ScaledSystem {
     GridOperator op;
     std::vector<int> index;  // per node of the problem, its place in the operator's arrays
-    std::vector<double> fixedPart;
+    NodeValues fixedPart;
     std::vector<std::vector<std::pair<int, double>>> floatingColumns;
 
-    std::vector<double> RightSide(const std::vector<double>& floatingVolts,
-                                  const std::vector<int>& floating) const {
-        std::vector<double> b = fixedPart;
+    NodeValues RightSide(const std::vector<double>& floatingVolts,
+                         const std::vector<int>& floating) const {
+        NodeValues b = fixedPart;
         for (int c : floating)
             for (const auto& [p, weight] : floatingColumns[c]) b[p] += weight * floatingVolts[c];
         return b;
@@ -118,7 +120,8 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
         }
     }
 
-    std::vector<double> u(size, 0), volts(conductorCount, 0);
+    NodeValues u(size, 0);
+    std::vector<double> volts(conductorCount, 0);
     const bool warm = start && start->Problem().columns == problem.columns &&
                       start->Problem().rows == problem.rows;
     if (warm) {
@@ -141,10 +144,10 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
     } else {
         // Each floating conductor's part: its voltage 1, every fixed one 0.
         const int k = static_cast<int>(floating.size());
-        std::vector<std::vector<double>> parts(k, std::vector<double>(size, 0));
+        std::vector<NodeValues> parts(k, NodeValues(size, 0));
         std::vector<double> currents(static_cast<std::size_t>(k) * k);
         for (int g = 0; g < k; ++g) {
-            std::vector<double> rhs(size, 0);
+            NodeValues rhs(size, 0);
             for (const auto& [p, weight] : system.floatingColumns[floating[g]]) rhs[p] += weight;
             report.cycles += multigrid.Solve(parts[g], rhs, kRelativeTolerance * Largest(rhs));
             for (int f = 0; f < k; ++f)
@@ -157,7 +160,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
             if (!SolveDense(m, change, k)) break;
             double largestVolts = 0;
             for (int g = 0; g < k; ++g) {
-                const std::vector<double>& part = parts[g];
+                const NodeValues& part = parts[g];
                 for (std::size_t p = 0; p < size; ++p) u[p] += change[g] * part[p];
                 volts[floating[g]] += change[g];
                 largestVolts = std::max(largestVolts, std::fabs(volts[floating[g]]));

@@ -15,17 +15,25 @@ void OperatorWeights(double towards0, double towards1, double centre, double out
     }
 }
 
-// The coarse slot k (0..8) of a coarse node `diff` array places from the row's node.
-int SlotOf(int diff, int stride) {
-    const int dj = (diff + stride + 1) / stride - 1;
-    return 4 + (diff - dj * stride) + 3 * dj;
-}
-
 constexpr int kMaxCycles = 200;
 
 std::array<int, 9> Offsets(int stride) {
     return {-stride - 1, -stride, -stride + 1, -1, 0, 1, stride - 1, stride, stride + 1};
 }
+
+// The slot k of the neighbour `diff` array places away, by a table: a division in its
+// place was most of the coarse operators' making.
+class Slots {
+public:
+    explicit Slots(int stride) : stride_(stride), slot_(2 * stride + 3, -1) {
+        for (int k = 0; k < 9; ++k) slot_[Offsets(stride)[k] + stride + 1] = k;
+    }
+    int operator()(int diff) const { return slot_[diff + stride_ + 1]; }
+
+private:
+    int stride_;
+    std::vector<int> slot_;
+};
 
 // A row's coefficients as plain pointers: the four arms of the finest grid's stencils with a
 // unit diagonal, or all nine of a coarse grid's. The sweeps are instantiated for either kind
@@ -255,6 +263,7 @@ GridOperator Multigrid::Coarsen(const Level& level) {
                         level.halveY ? fine.rows / 2 + 1 : fine.rows);
     for (auto& a : coarse.coefficients) a.assign(coarse.Size(), 0);
     const auto offsets = Offsets(fine.stride);
+    const Slots slotOf(coarse.stride);
     for (int j = 0; j < fine.rows; ++j)
         for (int i = 0; i < fine.columns; ++i) {
             const int p = fine.Index(i, j);
@@ -277,8 +286,7 @@ GridOperator Multigrid::Coarsen(const Level& level) {
                     const double left = pw[m] * a;
                     for (int n = 0; n < nq; ++n)
                         if (qw[n] != 0)
-                            coarse.coefficients[SlotOf(qn[n] - pn[m], coarse.stride)][pn[m]] +=
-                                left * qw[n];
+                            coarse.coefficients[slotOf(qn[n] - pn[m])][pn[m]] += left * qw[n];
                 }
             }
         }
@@ -373,8 +381,7 @@ void Multigrid::Cycle(std::size_t depth) {
     Smooth(fine, Sweep::Backward);
 }
 
-double Multigrid::LargestResidual(const std::vector<double>& u,
-                                  const std::vector<double>& b) const {
+double Multigrid::LargestResidual(const NodeValues& u, const NodeValues& b) const {
     const Row row(levels_.front().op);
     double largest = 0;
     for (int p : activeNodes_)
@@ -382,30 +389,30 @@ double Multigrid::LargestResidual(const std::vector<double>& u,
     return largest;
 }
 
-int Multigrid::Solve(std::vector<double>& x, const std::vector<double>& rhs, double tolerance) {
+int Multigrid::Solve(NodeValues& x, const NodeValues& rhs, double tolerance) {
     Level& top = levels_.front();
     const std::size_t size = top.op.Size();
     const Row row(top.op);
     int cycles = 0;
     // One V-cycle from zero on `in`, lent to the finest level for the while.
-    auto precondition = [&](std::vector<double>& in, std::vector<double>& out) {
+    auto precondition = [&](NodeValues& in, NodeValues& out) {
         std::swap(top.b, in);
         Cycle(0);
         std::swap(top.b, in);
         std::swap(out, top.u);
         ++cycles;
     };
-    auto dot = [&](const std::vector<double>& a, const std::vector<double>& c) {
+    auto dot = [&](const NodeValues& a, const NodeValues& c) {
         double sum = 0;
         for (int p : activeNodes_) sum += a[p] * c[p];
         return sum;
     };
-    auto largest = [&](const std::vector<double>& a) {
+    auto largest = [&](const NodeValues& a) {
         double m = 0;
         for (int p : activeNodes_) m = std::max(m, std::fabs(a[p]));
         return m;
     };
-    auto residual = [&](std::vector<double>& r) {
+    auto residual = [&](NodeValues& r) {
         for (int p : activeNodes_) r[p] = rhs[p] - row.Times(x.data(), p);
     };
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "nodearray.h"
+
 // A linear system on a grid of columns x rows nodes: each active node's row couples it with
 // its eight neighbours, coefficient k for the neighbour (di, dj) = (k % 3 - 1, k / 3 - 1)
 // and k = 4 for the node itself; inactive nodes are no unknowns. The arrays are padded by
@@ -19,9 +21,9 @@ struct GridOperator {
     GridOperator(int columns, int rows);
 
     int columns = 0, rows = 0, stride = 0;
-    std::array<std::vector<double>, 9> coefficients;
-    std::vector<std::uint8_t> active;
-    std::vector<double> rowWeights;
+    std::array<NodeValues, 9> coefficients;
+    NodeArray<std::uint8_t> active;
+    NodeValues rowWeights;
 
     int Index(int i, int j) const { return (j + 1) * stride + i + 1; }
     std::size_t Size() const { return active.size(); }
@@ -53,10 +55,10 @@ public:
     // residual |b - A u| of an active node is at most `tolerance`, or a restart of BiCGSTAB
     // from the true residual no longer lowers it (round-off), or after 200 V-cycles. Returns
     // the number of V-cycles. On plain grids the residual falls about tenfold per V-cycle.
-    int Solve(std::vector<double>& u, const std::vector<double>& b, double tolerance);
+    int Solve(NodeValues& u, const NodeValues& b, double tolerance);
 
     // The largest |b - A u| over the active nodes.
-    double LargestResidual(const std::vector<double>& u, const std::vector<double>& b) const;
+    double LargestResidual(const NodeValues& u, const NodeValues& b) const;
 
 private:
     // Towards the next coarser level, per coarse node: the interpolation weights of the
@@ -70,9 +72,9 @@ private:
         explicit Level(GridOperator grid) : op(std::move(grid)) {}
         GridOperator op;
         bool halveX = false, halveY = false;
-        std::vector<double> u, b;
-        std::vector<double> inverseDiagonal;  // 0 where the diagonal is
-        std::vector<CellWeights> cells;
+        NodeValues u, b;
+        NodeValues inverseDiagonal;  // 0 where the diagonal is
+        NodeArray<CellWeights> cells;
         int coarseStride = 0;
         int CoarseIndex(int i, int j) const { return (j + 1) * coarseStride + i + 1; }
     };
@@ -91,8 +93,8 @@ private:
     static GridOperator Coarsen(const Level& fine);
 
     std::vector<Level> levels_;
-    std::vector<int> activeNodes_;             // the finest level's, in order
-    std::array<std::vector<double>, 6> work_;  // BiCGSTAB's vectors, kept between solves
-    std::vector<double> coarsestLu_;           // the coarsest level's factors, with its row order
+    std::vector<int> activeNodes_;    // the finest level's, in order
+    std::array<NodeValues, 6> work_;  // BiCGSTAB's vectors, kept between solves
+    std::vector<double> coarsestLu_;  // the coarsest level's factors, with its row order
     std::vector<int> coarsestOrder_, coarsestNodes_;
 };
