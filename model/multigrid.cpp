@@ -37,64 +37,125 @@ private:
 
 // A row's coefficients as plain pointers: the four arms of the finest grid's stencils with a
 // unit diagonal, or all nine of a coarse grid's. The sweeps are instantiated for either kind
-// of grid (kNine), so that no node pays for a test of the kind.
+// of grid (kNine), and for a plain row (kPlain: the grid's common row, read from
+// registers) or its own, so that no node pays for a test of the kind or reads a plain row.
 struct Row {
-    explicit Row(const GridOperator& op) : stride(op.stride) {
-        for (int k = 0; k < 9; ++k)
+    explicit Row(const GridOperator& op)
+        : active(op.active.data()),
+          weights(op.rowWeights.empty() ? nullptr : op.rowWeights.data()),
+          stride(op.stride),
+          plainWeight(op.plainWeight) {
+        for (int k = 0; k < 9; ++k) {
             a[k] = op.coefficients[k].empty() ? nullptr : op.coefficients[k].data();
+            plain[k] = op.plainRow[k];
+        }
         ninePoint = a[0] || a[2] || a[6] || a[8] || a[4];
     }
+    bool Plain(int p) const { return active[p] == GridOperator::kPlainRow; }
+    template <bool kPlain>
+    double A(int k, int p) const {
+        if constexpr (kPlain)
+            return plain[k];
+        else
+            return a[k][p];
+    }
     // sum over k != 4 of a_k u_(p + offset_k), in the order of k.
-    template <bool kNine>
+    template <bool kNine, bool kPlain>
     double Neighbours(const double* u, int p) const {
         if constexpr (!kNine)
-            return a[1][p] * u[p - stride] + a[3][p] * u[p - 1] + a[5][p] * u[p + 1] +
-                   a[7][p] * u[p + stride];
+            return A<kPlain>(1, p) * u[p - stride] + A<kPlain>(3, p) * u[p - 1] +
+                   A<kPlain>(5, p) * u[p + 1] + A<kPlain>(7, p) * u[p + stride];
         else
-            return a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
-                   a[2][p] * u[p - stride + 1] + a[3][p] * u[p - 1] + a[5][p] * u[p + 1] +
-                   a[6][p] * u[p + stride - 1] + a[7][p] * u[p + stride] +
-                   a[8][p] * u[p + stride + 1];
+            return A<kPlain>(0, p) * u[p - stride - 1] + A<kPlain>(1, p) * u[p - stride] +
+                   A<kPlain>(2, p) * u[p - stride + 1] + A<kPlain>(3, p) * u[p - 1] +
+                   A<kPlain>(5, p) * u[p + 1] + A<kPlain>(6, p) * u[p + stride - 1] +
+                   A<kPlain>(7, p) * u[p + stride] + A<kPlain>(8, p) * u[p + stride + 1];
     }
     // The sweeps' updates, each with the neighbour just updated added last, so that one
     // node waits on the one before it for a product and a difference only. Forward from
     // zero, the only neighbours set are the row above and the node to the left; backward,
     // the node to the right is the one just updated.
-    template <bool kNine>
+    template <bool kNine, bool kPlain>
     double ForwardFromZero(const double* u, const double* b, int p) const {
         if constexpr (!kNine)
-            return (b[p] - a[1][p] * u[p - stride]) - a[3][p] * u[p - 1];
+            return (b[p] - A<kPlain>(1, p) * u[p - stride]) - A<kPlain>(3, p) * u[p - 1];
         else
-            return (b[p] - (a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
-                            a[2][p] * u[p - stride + 1])) -
-                   a[3][p] * u[p - 1];
+            return (b[p] - (A<kPlain>(0, p) * u[p - stride - 1] + A<kPlain>(1, p) * u[p - stride] +
+                            A<kPlain>(2, p) * u[p - stride + 1])) -
+                   A<kPlain>(3, p) * u[p - 1];
     }
-    template <bool kNine>
+    template <bool kNine, bool kPlain>
     double Backward(const double* u, const double* b, int p) const {
         if constexpr (!kNine)
-            return (b[p] -
-                    (a[1][p] * u[p - stride] + a[3][p] * u[p - 1] + a[7][p] * u[p + stride])) -
-                   a[5][p] * u[p + 1];
+            return (b[p] - (A<kPlain>(1, p) * u[p - stride] + A<kPlain>(3, p) * u[p - 1] +
+                            A<kPlain>(7, p) * u[p + stride])) -
+                   A<kPlain>(5, p) * u[p + 1];
         else
-            return (b[p] - (a[0][p] * u[p - stride - 1] + a[1][p] * u[p - stride] +
-                            a[2][p] * u[p - stride + 1] + a[3][p] * u[p - 1] +
-                            a[6][p] * u[p + stride - 1] + a[7][p] * u[p + stride] +
-                            a[8][p] * u[p + stride + 1])) -
-                   a[5][p] * u[p + 1];
+            return (b[p] - (A<kPlain>(0, p) * u[p - stride - 1] + A<kPlain>(1, p) * u[p - stride] +
+                            A<kPlain>(2, p) * u[p - stride + 1] + A<kPlain>(3, p) * u[p - 1] +
+                            A<kPlain>(6, p) * u[p + stride - 1] + A<kPlain>(7, p) * u[p + stride] +
+                            A<kPlain>(8, p) * u[p + stride + 1])) -
+                   A<kPlain>(5, p) * u[p + 1];
     }
-    double Diagonal(int p) const { return a[4] ? a[4][p] : 1; }
+    template <bool kPlain>
+    double Diagonal(int p) const {
+        if constexpr (kPlain)
+            return plain[4];
+        else
+            return a[4] ? a[4][p] : 1;
+    }
     template <bool kNine>
     double Times(const double* u, int p) const {
-        return Diagonal(p) * u[p] + Neighbours<kNine>(u, p);
+        return Plain(p) ? Diagonal<true>(p) * u[p] + Neighbours<kNine, true>(u, p)
+                        : Diagonal<false>(p) * u[p] + Neighbours<kNine, false>(u, p);
     }
     double Times(const double* u, int p) const {
         return ninePoint ? Times<true>(u, p) : Times<false>(u, p);
     }
+    double Weight(int p) const { return !weights ? 1 : Plain(p) ? plainWeight : weights[p]; }
 
     const double* a[9];
+    double plain[9];
+    const std::uint8_t* active;
+    const double* weights;
     int stride;
+    double plainWeight;
     bool ninePoint;
 };
+
+// Marks the rows equal to the most common one among a sample of the grid's rows.
+void MarkPlainRows(GridOperator& op) {
+    auto rowAt = [&](int p) {
+        std::array<double, 10> row;
+        for (int k = 0; k < 9; ++k)
+            row[k] = op.coefficients[k].empty() ? (k == 4 ? 1 : 0) : op.coefficients[k][p];
+        row[9] = op.rowWeights.empty() ? 1 : op.rowWeights[p];
+        return row;
+    };
+    constexpr int kSamples = 8;
+    std::vector<std::array<double, 10>> samples;
+    for (int sj = 0; sj < kSamples; ++sj)
+        for (int si = 0; si < kSamples; ++si) {
+            const int p = op.Index((2 * si + 1) * op.columns / (2 * kSamples),
+                                   (2 * sj + 1) * op.rows / (2 * kSamples));
+            if (op.active[p]) samples.push_back(rowAt(p));
+        }
+    std::size_t best = 0, bestCount = 0;
+    for (std::size_t s = 0; s < samples.size(); ++s) {
+        const std::size_t count = std::count(samples.begin(), samples.end(), samples[s]);
+        if (count > bestCount) {
+            best = s;
+            bestCount = count;
+        }
+    }
+    if (bestCount < 2 || samples[best][4] == 0) return;
+    const std::array<double, 10>& plain = samples[best];
+    std::copy(plain.begin(), plain.begin() + 9, op.plainRow.begin());
+    op.plainWeight = plain[9];
+    for (int j = 0; j < op.rows; ++j)
+        for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p)
+            if (op.active[p] && rowAt(p) == plain) op.active[p] = GridOperator::kPlainRow;
+}
 
 // Calls f.template operator()<kNine>() for the row's kind of grid.
 template <class F>
@@ -117,6 +178,7 @@ Multigrid::Multigrid(GridOperator fine) {
     for (int j = 0; j < fine.rows; ++j)
         for (int i = 0; i < fine.columns; ++i)
             if (fine.active[fine.Index(i, j)]) activeNodes_.push_back(fine.Index(i, j));
+    MarkPlainRows(fine);
     levels_.emplace_back(std::move(fine));
     while (levels_.back().op.columns > 3 || levels_.back().op.rows > 3) {
         Level& last = levels_.back();
@@ -124,6 +186,7 @@ Multigrid::Multigrid(GridOperator fine) {
         last.halveY = last.op.rows > 3;
         SetInterpolation(last);
         GridOperator next = Coarsen(last);
+        MarkPlainRows(next);
         levels_.emplace_back(std::move(next));
     }
     for (Level& level : levels_) {
@@ -176,7 +239,8 @@ Multigrid::Multigrid(GridOperator fine) {
     }
 }
 
-int Multigrid::ParentsOf(const Level& level, int i, int j, int node[4], const double*& weight) {
+[[gnu::always_inline]] inline int Multigrid::ParentsOf(const Level& level, int i, int j,
+                                                       int node[4], const double*& weight) {
     static constexpr double kOne = 1;
     const bool oddX = level.halveX && i % 2, oddY = level.halveY && j % 2;
     const int c = level.CoarseIndex(level.halveX ? i / 2 : i, level.halveY ? j / 2 : j);
@@ -299,12 +363,15 @@ void Multigrid::Smooth(Level& level, Sweep sweep) const {
     double* u = level.u.data();
     const double* b = level.b.data();
     const std::uint8_t* active = op.active.data();
+    const double plainInverse = op.plainRow[4] != 0 ? 1 / op.plainRow[4] : 0;
     ForKind(row, [&]<bool kNine>() {
-        auto store = [&](int p, double sum) {
+        auto store = [&]<bool kPlain>(int p, double sum) {
             if constexpr (!kNine) {
                 u[p] = sum;
-            } else {
+            } else if constexpr (kPlain) {
                 // A product in place of a division: the sweep waits on it at every node.
+                u[p] = level.inverseDiagonal.empty() ? sum : sum * plainInverse;
+            } else {
                 if (level.inverseDiagonal.empty()) {
                     u[p] = sum;
                 } else if (const double inverse = level.inverseDiagonal[p]; inverse != 0) {
@@ -314,12 +381,22 @@ void Multigrid::Smooth(Level& level, Sweep sweep) const {
         };
         if (sweep == Sweep::ForwardFromZero) {
             for (int j = 0; j < op.rows; ++j)
-                for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p)
-                    if (active[p]) store(p, row.ForwardFromZero<kNine>(u, b, p));
+                for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
+                    if (active[p] == GridOperator::kPlainRow)
+                        store.template operator()<true>(p,
+                                                        row.ForwardFromZero<kNine, true>(u, b, p));
+                    else if (active[p])
+                        store.template operator()<false>(
+                            p, row.ForwardFromZero<kNine, false>(u, b, p));
+                }
         } else {
             for (int j = op.rows - 1; j >= 0; --j)
-                for (int i = op.columns - 1, p = op.Index(i, j); i >= 0; --i, --p)
-                    if (active[p]) store(p, row.Backward<kNine>(u, b, p));
+                for (int i = op.columns - 1, p = op.Index(i, j); i >= 0; --i, --p) {
+                    if (active[p] == GridOperator::kPlainRow)
+                        store.template operator()<true>(p, row.Backward<kNine, true>(u, b, p));
+                    else if (active[p])
+                        store.template operator()<false>(p, row.Backward<kNine, false>(u, b, p));
+                }
         }
     });
 }
@@ -359,7 +436,7 @@ void Multigrid::Cycle(std::size_t depth) {
             for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
                 if (!op.active[p]) continue;
                 double r = fine.b[p] - row.Times<kNine>(fine.u.data(), p);
-                if (!op.rowWeights.empty()) r *= op.rowWeights[p];
+                if (!op.rowWeights.empty()) r *= row.Weight(p);
                 int node[4];
                 const double* weight;
                 const int n = ParentsOf(fine, i, j, node, weight);

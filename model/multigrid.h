@@ -25,6 +25,13 @@ struct GridOperator {
     NodeArray<std::uint8_t> active;
     NodeValues rowWeights;
 
+    // Rows equal to the grid's most common row to the last bit (with its weight) are marked
+    // kPlainRow in `active`, and the sweeps take them from here instead of the arrays, whose
+    // traffic was most of a sweep's time.
+    static constexpr std::uint8_t kPlainRow = 2;
+    std::array<double, 9> plainRow{};
+    double plainWeight = 1;
+
     int Index(int i, int j) const { return (j + 1) * stride + i + 1; }
     std::size_t Size() const { return active.size(); }
 };
