@@ -7,6 +7,9 @@
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
+#ifdef MADV_HUGEPAGE
+#define QUAVELIN_HUGE_PAGES
+#endif
 #endif
 
 // An allocator for arrays over a grid's nodes. From 2 MiB up it aligns them to 2 MiB and
@@ -18,26 +21,34 @@ struct NodeArrayAllocator {
     using value_type = T;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+    static constexpr bool Huge([[maybe_unused]] std::size_t bytes) {
+#ifdef QUAVELIN_HUGE_PAGES
+        return bytes >= kHugePage;
+#else
+        return false;
+#endif
+    }
+
     NodeArrayAllocator() = default;
     template <class U>
     NodeArrayAllocator(const NodeArrayAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
+        if (!Huge(bytes)) return static_cast<T*>(::operator new(bytes));
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* memory = std::aligned_alloc(kHugePage, rounded);
         if (!memory) throw std::bad_alloc();
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+#ifdef QUAVELIN_HUGE_PAGES
         madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: nothing to do if refused
 #endif
         return static_cast<T*>(memory);
     }
     void deallocate(T* memory, std::size_t n) noexcept {
-        if (n * sizeof(T) < kHugePage)
-            ::operator delete(memory);
-        else
+        if (Huge(n * sizeof(T)))
             std::free(memory);
+        else
+            ::operator delete(memory);
     }
     template <class U>
     bool operator==(const NodeArrayAllocator<U>&) const noexcept {
