@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    std::vector<int> parent_;
+    NodeArray<int> parent_;
 };
 
 struct Grouping {
@@ -132,7 +132,7 @@ private:
     struct Entry {
         int shape, next;
     };
-    std::vector<int> head_;
+    NodeArray<int> head_;
     std::vector<Entry> entries_;
 };
 
@@ -411,7 +411,7 @@ DiscreteProblem BuildProblem(const ElectrodeLayout& layout) {
                                                   : node + kArmDx[a] + kArmDy[a] * problem.columns);
         }
     }
-    std::vector<bool> fixedRoot(static_cast<std::size_t>(nodes) + conductorCount, false);
+    NodeArray<std::uint8_t> fixedRoot(static_cast<std::size_t>(nodes) + conductorCount, 0);
     for (int c = 0; c < conductorCount; ++c)
         if (problem.conductors[c].volts) fixedRoot[regions.Find(nodes + c)] = true;
     for (int node = 0; node < nodes; ++node)
@@ -435,7 +435,7 @@ DiscreteProblem BuildProblem(const ElectrodeLayout& layout) {
                 inside[c].push_back(node);
         }
     }
-    std::vector<int> mark(nodes, -1);
+    NodeArray<int> mark(nodes, -1);
     for (int c = 0; c < conductorCount; ++c) {
         if (problem.conductors[c].volts || !problem.conductorDefined[c]) continue;
         for (int node : inside[c]) mark[node] = c;

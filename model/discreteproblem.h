@@ -7,6 +7,7 @@
 
 #include "electrodelayout.h"
 #include "layouterror.h"
+#include "nodearray.h"
 
 // Electrodes that touch each other or a plate wall, taken together: one voltage, fixed or
 // floating (set by no net current into it).
@@ -69,9 +70,9 @@ struct ContourEdge {
 struct DiscreteProblem {
     int columns = 0, rows = 0;
     std::vector<Conductor> conductors;
-    std::vector<NodeKind> kinds;
-    std::vector<std::int32_t> conductorOf;  // per node: its conductor, or -1
-    std::vector<std::int32_t> stencilOf;    // per node: its stencil in `stencils`, or -1: plain
+    NodeArray<NodeKind> kinds;
+    NodeArray<std::int32_t> conductorOf;  // per node: its conductor, or -1
+    NodeArray<std::int32_t> stencilOf;    // per node: its stencil in `stencils`, or -1: plain
     std::vector<NodeStencil> stencils;
     // Per conductor: for a floating one in a region some fixed voltage reaches, the edges of
     // the contour through which its net current is zero; otherwise empty.

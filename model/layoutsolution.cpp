@@ -33,7 +33,7 @@ double ContourCurrent(const std::vector<ContourEdge>& contour, const Values& u) 
 // a floating conductor's arms stay apart as its column.
 struct ScaledSystem {
     GridOperator op;
-    std::vector<int> index;  // per node of the problem, its place in the operator's arrays
+    NodeArray<int> index;  // per node of the problem, its place in the operator's arrays
     NodeValues fixedPart;
     std::vector<std::vector<std::pair<int, double>>> floatingColumns;
 
@@ -104,7 +104,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
     const int nodes = problem.columns * problem.rows;
     const int conductorCount = static_cast<int>(problem.conductors.size());
     ScaledSystem system = Scale(problem);
-    const std::vector<int>& index = system.index;
+    const NodeArray<int>& index = system.index;
     const std::size_t size = system.op.Size();
     Multigrid multigrid(std::move(system.op));
 

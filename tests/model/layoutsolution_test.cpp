@@ -151,7 +151,7 @@ TEST(LayoutSolution, InsulatingDiscBendsAUniformField) {
     layout.top = layout.right = layout.bottom = layout.left = 0.0;
     layout.insulators = {DiscInsulator(kX, kY, kA)};
     DiscreteProblem problem = BuildProblem(layout);
-    const std::vector<int> walls(problem.conductorOf);
+    const auto walls = problem.conductorOf;
     std::map<int, int> conductorOfNode;
     for (int node = 0; node < problem.columns * problem.rows; ++node) {
         if (problem.kinds[node] != NodeKind::Conductor) continue;
