@@ -419,32 +419,26 @@ void Multigrid::SolveCoarsest() {
     for (int row = 0; row < n; ++row) level.u[coarsestNodes_[row]] = x[row];
 }
 
-void Multigrid::Cycle(std::size_t depth) {
-    if (depth + 1 == levels_.size()) {
-        SolveCoarsest();
-        return;
-    }
-    Level& fine = levels_[depth];
-    Level& coarse = levels_[depth + 1];
+template <class Value>
+void Multigrid::Restrict(const Level& fine, double* coarse, Value value) const {
     const GridOperator& op = fine.op;
-    Smooth(fine, Sweep::ForwardFromZero);
     const Row row(op);
-    std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
-    double* coarseB = coarse.b.data();
     ForKind(row, [&]<bool kNine>() {
         for (int j = 0; j < op.rows; ++j)
             for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
                 if (!op.active[p]) continue;
-                double r = fine.b[p] - row.Times<kNine>(fine.u.data(), p);
+                double r = value.template operator()<kNine>(row, p);
                 if (!op.rowWeights.empty()) r *= row.Weight(p);
                 int node[4];
                 const double* weight;
                 const int n = ParentsOf(fine, i, j, node, weight);
-                for (int m = 0; m < n; ++m) coarseB[node[m]] += weight[m] * r;
+                for (int m = 0; m < n; ++m) coarse[node[m]] += weight[m] * r;
             }
     });
-    Cycle(depth + 1);
-    const double* coarseU = coarse.u.data();
+}
+
+void Multigrid::Prolong(const Level& fine, const double* coarse, double* target) const {
+    const GridOperator& op = fine.op;
     for (int j = 0; j < op.rows; ++j)
         for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
             if (!op.active[p]) continue;
@@ -452,9 +446,25 @@ void Multigrid::Cycle(std::size_t depth) {
             const double* weight;
             const int n = ParentsOf(fine, i, j, node, weight);
             double correction = 0;
-            for (int m = 0; m < n; ++m) correction += weight[m] * coarseU[node[m]];
-            fine.u[p] += correction;
+            for (int m = 0; m < n; ++m) correction += weight[m] * coarse[node[m]];
+            target[p] += correction;
         }
+}
+
+void Multigrid::Cycle(std::size_t depth) {
+    if (depth + 1 == levels_.size()) {
+        SolveCoarsest();
+        return;
+    }
+    Level& fine = levels_[depth];
+    Level& coarse = levels_[depth + 1];
+    Smooth(fine, Sweep::ForwardFromZero);
+    std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
+    const double *u = fine.u.data(), *b = fine.b.data();
+    Restrict(fine, coarse.b.data(),
+             [&]<bool kNine>(const Row& row, int p) { return b[p] - row.Times<kNine>(u, p); });
+    Cycle(depth + 1);
+    Prolong(fine, coarse.u.data(), fine.u.data());
     Smooth(fine, Sweep::Backward);
 }
 

@@ -96,6 +96,12 @@ private:
     enum class Sweep { ForwardFromZero, Backward };
     void Smooth(Level& level, Sweep sweep) const;
     void Cycle(std::size_t depth);
+    // Adds to `coarse` the transpose of the interpolation applied to value(row, p), each
+    // active fine node's residual, weighted back by its row's weight.
+    template <class Value>
+    void Restrict(const Level& fine, double* coarse, Value value) const;
+    // Adds the interpolation of `coarse` to the fine level's active nodes of `target`.
+    void Prolong(const Level& fine, const double* coarse, double* target) const;
     void SolveCoarsest();
     static GridOperator Coarsen(const Level& fine);
 
