@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -12,10 +12,10 @@
 #endif
 #endif
 
-// An allocator for arrays over a grid's nodes. From 2 MiB up it aligns them to 2 MiB and
-// asks Linux for transparent huge pages: a 999 x 999 solve touches some 190 MB at once,
-// and in 4 KiB pages its page faults and TLB misses took a third of its time. Elsewhere
-// (WebAssembly) it is the plain allocator.
+// An allocator for arrays over a grid's nodes. From 2 MiB up it maps them on 2 MiB
+// boundaries and asks Linux for transparent huge pages: a 999 x 999 solve touches some
+// 190 MB at once, and in 4 KiB pages its page faults and TLB misses took a third of its
+// time. Elsewhere (WebAssembly) it is the plain allocator.
 template <class T>
 struct NodeArrayAllocator {
     using value_type = T;
@@ -36,19 +36,35 @@ struct NodeArrayAllocator {
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         if (!Huge(bytes)) return static_cast<T*>(::operator new(bytes));
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* memory = std::aligned_alloc(kHugePage, rounded);
-        if (!memory) throw std::bad_alloc();
 #ifdef QUAVELIN_HUGE_PAGES
-        madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: nothing to do if refused
+        // Mapped apart from the heap, so that each solve's arrays go back to the system
+        // whole when freed instead of fragmenting it; trimmed to a 2 MiB boundary.
+        const std::size_t rounded = Rounded(bytes);
+        void* mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        char* start = static_cast<char*>(mapped);
+        const std::size_t lead =
+            (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+        if (lead) munmap(start, lead);
+        if (kHugePage - lead) munmap(start + lead + rounded, kHugePage - lead);
+        madvise(start + lead, rounded, MADV_HUGEPAGE);  // advice only: nothing to do if refused
+        return reinterpret_cast<T*>(start + lead);
+#else
+        return nullptr;  // not reached: nothing is huge here
 #endif
-        return static_cast<T*>(memory);
     }
     void deallocate(T* memory, std::size_t n) noexcept {
-        if (Huge(n * sizeof(T)))
-            std::free(memory);
-        else
+        if (!Huge(n * sizeof(T))) {
             ::operator delete(memory);
+            return;
+        }
+#ifdef QUAVELIN_HUGE_PAGES
+        munmap(memory, Rounded(n * sizeof(T)));
+#endif
+    }
+    static constexpr std::size_t Rounded(std::size_t bytes) {
+        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
     }
     template <class U>
     bool operator==(const NodeArrayAllocator<U>&) const noexcept {
