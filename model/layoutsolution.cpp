@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr double kRelativeTolerance = 1e-13;
+double RelativeTolerance(SolveAccuracy accuracy) {
+    return accuracy == SolveAccuracy::Full ? 1e-13 : 1e-7;
+}
 constexpr int kMaxFloatingPasses = 6;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -95,12 +97,14 @@ ScaledSystem Scale(const DiscreteProblem& problem) {
 
 }  // namespace
 
-LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start) {
-    return SolveProblem(layout, BuildProblem(layout), start);
+LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start,
+                           SolveAccuracy accuracy) {
+    return SolveProblem(layout, BuildProblem(layout), start, accuracy);
 }
 
 LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem problem,
-                            const LayoutSolution* start) {
+                            const LayoutSolution* start, SolveAccuracy accuracy) {
+    const double relativeTolerance = RelativeTolerance(accuracy);
     const int nodes = problem.columns * problem.rows;
     const int conductorCount = static_cast<int>(problem.conductors.size());
     ScaledSystem system = Scale(problem);
@@ -135,9 +139,10 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
                     volts[c] = start->ConductorVolts()[c];
     }
     SolverReport report;
+    report.accuracy = accuracy;
     report.initialResidual = multigrid.LargestResidual(u, system.RightSide(volts, floating));
     const double scale = std::max(Largest(system.fixedPart), report.initialResidual);
-    const double tolerance = kRelativeTolerance * scale;
+    const double tolerance = relativeTolerance * scale;
 
     if (floating.empty()) {
         report.cycles += multigrid.Solve(u, system.fixedPart, tolerance);
@@ -149,7 +154,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
         for (int g = 0; g < k; ++g) {
             NodeValues rhs(size, 0);
             for (const auto& [p, weight] : system.floatingColumns[floating[g]]) rhs[p] += weight;
-            report.cycles += multigrid.Solve(parts[g], rhs, kRelativeTolerance * Largest(rhs));
+            report.cycles += multigrid.Solve(parts[g], rhs, relativeTolerance * Largest(rhs));
             for (int f = 0; f < k; ++f)
                 currents[f * k + g] = ContourCurrent(contours[floating[f]], parts[g]);
         }
@@ -166,7 +171,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
                 largestVolts = std::max(largestVolts, std::fabs(volts[floating[g]]));
             }
             const bool settled =
-                Largest(change) <= kRelativeTolerance * std::max(largestVolts, scale);
+                Largest(change) <= relativeTolerance * std::max(largestVolts, scale);
             if (settled &&
                 multigrid.LargestResidual(u, system.RightSide(volts, floating)) <= tolerance)
                 break;

@@ -21,9 +21,16 @@ struct LayoutGradient {
     double dVdy = 0;
 };
 
+// How closely a solve meets its equations. Full: the stopping rule below. Preview: a
+// residual 1e-7 times as large, in about half the V-cycles, for the steps of a drag; its
+// map's bands and lines do not differ visibly from Full's, and the full solve follows from
+// it when the drag ends.
+enum class SolveAccuracy { Full, Preview };
+
 // How the solve went: V-cycles over all the multigrid solves, and the largest residual of
 // a free node's equation (each scaled to 1 on its node) before and after.
 struct SolverReport {
+    SolveAccuracy accuracy = SolveAccuracy::Full;
     int cycles = 0;
     double initialResidual = 0;
     double finalResidual = 0;
@@ -97,10 +104,12 @@ private:
 //
 // Measured (bench/layoutsolver_bench.cpp, one thread): a dipole in 300 x 200 in about 20
 // V-cycles, 52 to 84 ms on a loaded machine, 15 to 20 times faster than Eigen's BiCGSTAB.
-LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr);
+LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr,
+                           SolveAccuracy accuracy = SolveAccuracy::Full);
 
 // The same for a discrete problem given as data (the layout then serves points between
 // the nodes): a problem may hold conductors that no layout describes, such as one per node
 // of a boundary held at given values.
 LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem problem,
-                            const LayoutSolution* start = nullptr);
+                            const LayoutSolution* start = nullptr,
+                            SolveAccuracy accuracy = SolveAccuracy::Full);

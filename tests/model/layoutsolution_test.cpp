@@ -285,6 +285,28 @@ TEST(LayoutSolution, StartingFromAnotherSolutionReachesTheSameOne) {
     }
 }
 
+TEST(LayoutSolution, APreviewIsCloseAndTheFullSolveFollowsFromIt) {
+    ElectrodeLayout layout = Mixed();
+    const LayoutSolution before = SolveLayout(layout);
+    std::get<DiscShape>(layout.electrodes[2].shape).centre.x += 1;
+    const LayoutSolution cold = SolveLayout(layout);
+    const LayoutSolution preview = SolveLayout(layout, &before, SolveAccuracy::Preview);
+    const LayoutSolution full = SolveLayout(layout, &preview);
+    EXPECT_EQ(preview.Report().accuracy, SolveAccuracy::Preview);
+    EXPECT_LT(preview.Report().cycles, cold.Report().cycles);
+    EXPECT_LT(full.Report().cycles, cold.Report().cycles);
+    double worst = 0;
+    for (std::size_t node = 0; node < cold.NodePotentials().size(); ++node) {
+        if (std::isnan(cold.NodePotentials()[node])) continue;
+        worst = std::max(worst,
+                         std::fabs(preview.NodePotentials()[node] - cold.NodePotentials()[node]));
+        ASSERT_NEAR(full.NodePotentials()[node], cold.NodePotentials()[node], 1e-10);
+    }
+    std::printf("preview: worst %.1e V off the full solve, %d V-cycles against %d\n", worst,
+                preview.Report().cycles, cold.Report().cycles);
+    EXPECT_LT(worst, 1e-4);  // a thousandth of a band of 0.1 V
+}
+
 TEST(LayoutSolution, UndefinedAndInsulatedPointsHaveNoPotential) {
     ElectrodeLayout layout = InsulatedTank(60, 40);
     layout.right = 5;
