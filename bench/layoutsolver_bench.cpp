@@ -51,14 +51,16 @@ void SolveDipole(benchmark::State& state) {
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
-// A drag: the same dipole with one electrode moved by a pixel, started from the last map.
+// A drag: the same dipole with one electrode moved by a pixel, started from the last map,
+// to the full accuracy or to a preview's (range 0 or 1).
 void SolveDragStep(benchmark::State& state) {
     ElectrodeLayout layout = Dipole(300, 200);
     const LayoutSolution before = SolveLayout(layout);
     std::get<DiscShape>(layout.electrodes[0].shape).centre.x += 1;
+    const SolveAccuracy accuracy = state.range(0) ? SolveAccuracy::Preview : SolveAccuracy::Full;
     int cycles = 0;
     for (auto _ : state) {
-        const LayoutSolution solution = SolveLayout(layout, &before);
+        const LayoutSolution solution = SolveLayout(layout, &before, accuracy);
         cycles = solution.Report().cycles;
         benchmark::DoNotOptimize(solution.NodePotentials().data());
     }
@@ -91,7 +93,7 @@ BENCHMARK(SolveDipole)
     ->Args({300, 300})
     ->Args({999, 999})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(SolveDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SolveDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EigenDipole<EigenBicgstab>)
     ->Args({300, 200})
     ->Args({300, 300})

@@ -140,7 +140,12 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
     }
     SolverReport report;
     report.accuracy = accuracy;
-    report.initialResidual = multigrid.LargestResidual(u, system.RightSide(volts, floating));
+    // Without floating conductors the right side is the fixed part, not copied.
+    auto largestResidual = [&] {
+        return floating.empty() ? multigrid.LargestResidual(u, system.fixedPart)
+                                : multigrid.LargestResidual(u, system.RightSide(volts, floating));
+    };
+    report.initialResidual = largestResidual();
     const double scale = std::max(Largest(system.fixedPart), report.initialResidual);
     const double tolerance = relativeTolerance * scale;
 
@@ -177,7 +182,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
                 break;
         }
     }
-    report.finalResidual = multigrid.LargestResidual(u, system.RightSide(volts, floating));
+    report.finalResidual = largestResidual();
 
     std::vector<double> conductorVolts(conductorCount, kNaN);
     for (int c = 0; c < conductorCount; ++c)
