@@ -175,9 +175,6 @@ GridOperator::GridOperator(int columns, int rows)
       active(static_cast<std::size_t>(columns + 2) * (rows + 2), 0) {}
 
 Multigrid::Multigrid(GridOperator fine) {
-    for (int j = 0; j < fine.rows; ++j)
-        for (int i = 0; i < fine.columns; ++i)
-            if (fine.active[fine.Index(i, j)]) activeNodes_.push_back(fine.Index(i, j));
     MarkPlainRows(fine);
     levels_.emplace_back(std::move(fine));
     while (levels_.back().op.columns > 3 || levels_.back().op.rows > 3) {
@@ -468,11 +465,20 @@ void Multigrid::Cycle(std::size_t depth) {
     Smooth(fine, Sweep::Backward);
 }
 
+template <class F>
+void Multigrid::ForActiveNodes(F&& f) const {
+    const GridOperator& op = levels_.front().op;
+    const std::uint8_t* active = op.active.data();
+    for (int j = 0; j < op.rows; ++j)
+        for (int p = op.Index(0, j), end = p + op.columns; p < end; ++p)
+            if (active[p]) f(p);
+}
+
 double Multigrid::LargestResidual(const NodeValues& u, const NodeValues& b) const {
     const Row row(levels_.front().op);
     double largest = 0;
-    for (int p : activeNodes_)
-        largest = std::max(largest, std::fabs(b[p] - row.Times(u.data(), p)));
+    ForActiveNodes(
+        [&](int p) { largest = std::max(largest, std::fabs(b[p] - row.Times(u.data(), p))); });
     return largest;
 }
 
@@ -491,16 +497,16 @@ int Multigrid::Solve(NodeValues& x, const NodeValues& rhs, double tolerance) {
     };
     auto dot = [&](const NodeValues& a, const NodeValues& c) {
         double sum = 0;
-        for (int p : activeNodes_) sum += a[p] * c[p];
+        ForActiveNodes([&](int p) { sum += a[p] * c[p]; });
         return sum;
     };
     auto largest = [&](const NodeValues& a) {
         double m = 0;
-        for (int p : activeNodes_) m = std::max(m, std::fabs(a[p]));
+        ForActiveNodes([&](int p) { m = std::max(m, std::fabs(a[p])); });
         return m;
     };
     auto residual = [&](NodeValues& r) {
-        for (int p : activeNodes_) r[p] = rhs[p] - row.Times(x.data(), p);
+        ForActiveNodes([&](int p) { r[p] = rhs[p] - row.Times(x.data(), p); });
     };
 
     // BiCGSTAB, preconditioned on the right by one V-cycle, restarted from the true residual
@@ -519,38 +525,39 @@ int Multigrid::Solve(NodeValues& x, const NodeValues& rhs, double tolerance) {
             if (rhoNext == 0 || omega == 0) break;
             const double beta = (rhoNext / rho) * (alpha / omega);
             rho = rhoNext;
-            for (int p : activeNodes_) direction[p] = r[p] + beta * (direction[p] - omega * v[p]);
+            ForActiveNodes(
+                [&](int p) { direction[p] = r[p] + beta * (direction[p] - omega * v[p]); });
             precondition(direction, y);
             double rHatV = 0;
-            for (int p : activeNodes_) {
+            ForActiveNodes([&](int p) {
                 v[p] = row.Times(y.data(), p);
                 rHatV += rHat[p] * v[p];
-            }
+            });
             if (rHatV == 0) break;
             alpha = rho / rHatV;
             double largestR = 0;
-            for (int p : activeNodes_) {
+            ForActiveNodes([&](int p) {
                 x[p] += alpha * y[p];
                 r[p] -= alpha * v[p];
                 largestR = std::max(largestR, std::fabs(r[p]));
-            }
+            });
             if (largestR <= tolerance) break;
             precondition(r, y);
             double tt = 0, tr = 0;
-            for (int p : activeNodes_) {
+            ForActiveNodes([&](int p) {
                 t[p] = row.Times(y.data(), p);
                 tt += t[p] * t[p];
                 tr += t[p] * r[p];
-            }
+            });
             omega = tt != 0 ? tr / tt : 0;
             largestR = 0;
             rhoNext = 0;
-            for (int p : activeNodes_) {
+            ForActiveNodes([&](int p) {
                 x[p] += omega * y[p];
                 r[p] -= omega * t[p];
                 largestR = std::max(largestR, std::fabs(r[p]));
                 rhoNext += rHat[p] * r[p];
-            }
+            });
             if (largestR <= tolerance) break;
         }
         residual(r);

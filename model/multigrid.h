@@ -103,10 +103,12 @@ private:
     // Adds the interpolation of `coarse` to the fine level's active nodes of `target`.
     void Prolong(const Level& fine, const double* coarse, double* target) const;
     void SolveCoarsest();
+    // Calls f(p) for each active node of the finest level, in order.
+    template <class F>
+    void ForActiveNodes(F&& f) const;
     static GridOperator Coarsen(const Level& fine);
 
     std::vector<Level> levels_;
-    std::vector<int> activeNodes_;    // the finest level's, in order
     std::array<NodeValues, 6> work_;  // BiCGSTAB's vectors, kept between solves
     std::vector<double> coarsestLu_;  // the coarsest level's factors, with its row order
     std::vector<int> coarsestOrder_, coarsestNodes_;
