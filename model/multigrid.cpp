@@ -354,7 +354,8 @@ GridOperator Multigrid::Coarsen(const Level& level) {
     return coarse;
 }
 
-void Multigrid::Smooth(Level& level, Sweep sweep) const {
+template <class RowHook>
+void Multigrid::Smooth(Level& level, Sweep sweep, RowHook hook) const {
     const GridOperator& op = level.op;
     const Row row(op);
     double* u = level.u.data();
@@ -377,7 +378,7 @@ void Multigrid::Smooth(Level& level, Sweep sweep) const {
             }
         };
         if (sweep == Sweep::ForwardFromZero) {
-            for (int j = 0; j < op.rows; ++j)
+            for (int j = 0; j < op.rows; ++j) {
                 for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
                     if (active[p] == GridOperator::kPlainRow)
                         store.template operator()<true>(p,
@@ -386,14 +387,18 @@ void Multigrid::Smooth(Level& level, Sweep sweep) const {
                         store.template operator()<false>(
                             p, row.ForwardFromZero<kNine, false>(u, b, p));
                 }
+                hook(j);
+            }
         } else {
-            for (int j = op.rows - 1; j >= 0; --j)
+            for (int j = op.rows - 1; j >= 0; --j) {
+                hook(j);
                 for (int i = op.columns - 1, p = op.Index(i, j); i >= 0; --i, --p) {
                     if (active[p] == GridOperator::kPlainRow)
                         store.template operator()<true>(p, row.Backward<kNine, true>(u, b, p));
                     else if (active[p])
                         store.template operator()<false>(p, row.Backward<kNine, false>(u, b, p));
                 }
+            }
         }
     });
 }
@@ -417,35 +422,32 @@ void Multigrid::SolveCoarsest() {
 }
 
 template <class Value>
-void Multigrid::Restrict(const Level& fine, double* coarse, Value value) const {
+void Multigrid::RestrictRow(const Level& fine, int j, double* coarse, Value value) const {
     const GridOperator& op = fine.op;
+    const bool weighted = !op.rowWeights.empty();
     const Row row(op);
-    ForKind(row, [&]<bool kNine>() {
-        for (int j = 0; j < op.rows; ++j)
-            for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
-                if (!op.active[p]) continue;
-                double r = value.template operator()<kNine>(row, p);
-                if (!op.rowWeights.empty()) r *= row.Weight(p);
-                int node[4];
-                const double* weight;
-                const int n = ParentsOf(fine, i, j, node, weight);
-                for (int m = 0; m < n; ++m) coarse[node[m]] += weight[m] * r;
-            }
-    });
+    for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
+        if (!op.active[p]) continue;
+        double r = value(p);
+        if (weighted) r *= row.Weight(p);
+        int node[4];
+        const double* weight;
+        const int n = ParentsOf(fine, i, j, node, weight);
+        for (int m = 0; m < n; ++m) coarse[node[m]] += weight[m] * r;
+    }
 }
 
-void Multigrid::Prolong(const Level& fine, const double* coarse, double* target) const {
+void Multigrid::ProlongRow(const Level& fine, int j, const double* coarse, double* target) const {
     const GridOperator& op = fine.op;
-    for (int j = 0; j < op.rows; ++j)
-        for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
-            if (!op.active[p]) continue;
-            int node[4];
-            const double* weight;
-            const int n = ParentsOf(fine, i, j, node, weight);
-            double correction = 0;
-            for (int m = 0; m < n; ++m) correction += weight[m] * coarse[node[m]];
-            target[p] += correction;
-        }
+    for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
+        if (!op.active[p]) continue;
+        int node[4];
+        const double* weight;
+        const int n = ParentsOf(fine, i, j, node, weight);
+        double correction = 0;
+        for (int m = 0; m < n; ++m) correction += weight[m] * coarse[node[m]];
+        target[p] += correction;
+    }
 }
 
 void Multigrid::Cycle(std::size_t depth) {
@@ -455,14 +457,23 @@ void Multigrid::Cycle(std::size_t depth) {
     }
     Level& fine = levels_[depth];
     Level& coarse = levels_[depth + 1];
-    Smooth(fine, Sweep::ForwardFromZero);
+    const int rows = fine.op.rows;
+    // Each row's residual goes down as soon as the sweep has passed the row below it, and
+    // each row takes its correction just before the sweep back needs it: the rows are then
+    // still in the cache, where separate passes over the grid would read them all again.
     std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
+    const Row row(fine.op);
     const double *u = fine.u.data(), *b = fine.b.data();
-    Restrict(fine, coarse.b.data(),
-             [&]<bool kNine>(const Row& row, int p) { return b[p] - row.Times<kNine>(u, p); });
+    auto residual = [&](int p) { return b[p] - row.Times(u, p); };
+    Smooth(fine, Sweep::ForwardFromZero, [&](int j) {
+        if (j > 0) RestrictRow(fine, j - 1, coarse.b.data(), residual);
+        if (j == rows - 1) RestrictRow(fine, j, coarse.b.data(), residual);
+    });
     Cycle(depth + 1);
-    Prolong(fine, coarse.u.data(), fine.u.data());
-    Smooth(fine, Sweep::Backward);
+    Smooth(fine, Sweep::Backward, [&](int j) {
+        if (j == rows - 1) ProlongRow(fine, j, coarse.u.data(), fine.u.data());
+        if (j > 0) ProlongRow(fine, j - 1, coarse.u.data(), fine.u.data());
+    });
 }
 
 template <class F>

@@ -94,14 +94,16 @@ private:
     // Every cycle starts from zero on every level, so its first sweep reads only the values
     // it has set itself, and nothing is cleared first.
     enum class Sweep { ForwardFromZero, Backward };
-    void Smooth(Level& level, Sweep sweep) const;
+    // The sweep calls hook(j) after row j forward, before row j backward.
+    template <class RowHook>
+    void Smooth(Level& level, Sweep sweep, RowHook hook) const;
     void Cycle(std::size_t depth);
-    // Adds to `coarse` the transpose of the interpolation applied to value(row, p), each
-    // active fine node's residual, weighted back by its row's weight.
+    // Adds to `coarse` the transpose of the interpolation applied to value(p), each active
+    // node's residual in row j of the fine level, weighted back by its row's weight.
     template <class Value>
-    void Restrict(const Level& fine, double* coarse, Value value) const;
-    // Adds the interpolation of `coarse` to the fine level's active nodes of `target`.
-    void Prolong(const Level& fine, const double* coarse, double* target) const;
+    void RestrictRow(const Level& fine, int j, double* coarse, Value value) const;
+    // Adds the interpolation of `coarse` to the active nodes of row j of `target`.
+    void ProlongRow(const Level& fine, int j, const double* coarse, double* target) const;
     void SolveCoarsest();
     // Calls f(p) for each active node of the finest level, in order.
     template <class F>
