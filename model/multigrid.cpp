@@ -377,27 +377,56 @@ void Multigrid::Smooth(Level& level, Sweep sweep, RowHook hook) const {
                 }
             }
         };
+        auto forward = [&](int p) {
+            if (active[p] == GridOperator::kPlainRow)
+                store.template operator()<true>(p, row.ForwardFromZero<kNine, true>(u, b, p));
+            else if (active[p])
+                store.template operator()<false>(p, row.ForwardFromZero<kNine, false>(u, b, p));
+        };
+        auto backward = [&](int p) {
+            if (active[p] == GridOperator::kPlainRow)
+                store.template operator()<true>(p, row.Backward<kNine, true>(u, b, p));
+            else if (active[p])
+                store.template operator()<false>(p, row.Backward<kNine, false>(u, b, p));
+        };
+        // Two rows at a time, the second a node behind the first: each node waits on its
+        // neighbour in the row and the one above (below, backward), so the two rows' chains
+        // run side by side in the processor, and every node sees what it would see in row
+        // order.
+        const int last = op.columns - 1;
         if (sweep == Sweep::ForwardFromZero) {
-            for (int j = 0; j < op.rows; ++j) {
-                for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
-                    if (active[p] == GridOperator::kPlainRow)
-                        store.template operator()<true>(p,
-                                                        row.ForwardFromZero<kNine, true>(u, b, p));
-                    else if (active[p])
-                        store.template operator()<false>(
-                            p, row.ForwardFromZero<kNine, false>(u, b, p));
+            int j = 0;
+            for (; j + 1 < op.rows; j += 2) {
+                const int p = op.Index(0, j), below = p + op.stride;
+                forward(p);
+                for (int i = 1; i <= last; ++i) {
+                    forward(p + i);
+                    forward(below + i - 1);
                 }
+                forward(below + last);
+                hook(j);
+                hook(j + 1);
+            }
+            if (j < op.rows) {
+                for (int i = 0, p = op.Index(0, j); i <= last; ++i) forward(p + i);
                 hook(j);
             }
         } else {
-            for (int j = op.rows - 1; j >= 0; --j) {
+            int j = op.rows - 1;
+            for (; j >= 1; j -= 2) {
                 hook(j);
-                for (int i = op.columns - 1, p = op.Index(i, j); i >= 0; --i, --p) {
-                    if (active[p] == GridOperator::kPlainRow)
-                        store.template operator()<true>(p, row.Backward<kNine, true>(u, b, p));
-                    else if (active[p])
-                        store.template operator()<false>(p, row.Backward<kNine, false>(u, b, p));
+                hook(j - 1);
+                const int p = op.Index(0, j), above = p - op.stride;
+                backward(p + last);
+                for (int i = last - 1; i >= 0; --i) {
+                    backward(p + i);
+                    backward(above + i + 1);
                 }
+                backward(above);
+            }
+            if (j == 0) {
+                hook(0);
+                for (int i = last, p = op.Index(0, 0); i >= 0; --i) backward(p + i);
             }
         }
     });
