@@ -96,14 +96,14 @@ private:
 // the solution is the fixed voltages' part plus each floating conductor's part at 1 V, with
 // the floating voltages from the small dense system of the contours' currents, then
 // corrected in the same way until the residual is small. The stopping rule: the largest
-// residual of a node's equation at most 1e-13 times the larger of its value at the start and
-// at zero.
+// residual of a node's equation at most 1e-13 (a preview: 1e-7) times the larger of its
+// value at the start and at zero.
 //
 // `start`, a solution of a layout of the same tank size (a drag's last one), starts the
 // iteration from its node values; the answer differs only within the stopping rule.
 //
-// Measured (bench/layoutsolver_bench.cpp, one thread): a dipole in 300 x 200 in about 20
-// V-cycles, 52 to 84 ms on a loaded machine, 15 to 20 times faster than Eigen's BiCGSTAB.
+// Measured (bench/layoutsolver_bench.cpp, one thread): a dipole in 300 x 200 in 11
+// V-cycles, about 40 ms; 999 x 999 in 13, under a second and 195 MB.
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr,
                            SolveAccuracy accuracy = SolveAccuracy::Full);
 

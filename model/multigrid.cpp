@@ -105,11 +105,11 @@ struct Row {
             return a[4] ? a[4][p] : 1;
     }
     template <bool kNine>
-    double Times(const double* u, int p) const {
+    [[gnu::always_inline]] double Times(const double* u, int p) const {
         return Plain(p) ? Diagonal<true>(p) * u[p] + Neighbours<kNine, true>(u, p)
                         : Diagonal<false>(p) * u[p] + Neighbours<kNine, false>(u, p);
     }
-    double Times(const double* u, int p) const {
+    [[gnu::always_inline]] double Times(const double* u, int p) const {
         return ninePoint ? Times<true>(u, p) : Times<false>(u, p);
     }
     double Weight(int p) const { return !weights ? 1 : Plain(p) ? plainWeight : weights[p]; }
@@ -493,10 +493,12 @@ void Multigrid::Cycle(std::size_t depth) {
     std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
     const Row row(fine.op);
     const double *u = fine.u.data(), *b = fine.b.data();
-    auto residual = [&](int p) { return b[p] - row.Times(u, p); };
-    Smooth(fine, Sweep::ForwardFromZero, [&](int j) {
-        if (j > 0) RestrictRow(fine, j - 1, coarse.b.data(), residual);
-        if (j == rows - 1) RestrictRow(fine, j, coarse.b.data(), residual);
+    ForKind(row, [&]<bool kNine>() {
+        auto residual = [&](int p) { return b[p] - row.Times<kNine>(u, p); };
+        Smooth(fine, Sweep::ForwardFromZero, [&](int j) {
+            if (j > 0) RestrictRow(fine, j - 1, coarse.b.data(), residual);
+            if (j == rows - 1) RestrictRow(fine, j, coarse.b.data(), residual);
+        });
     });
     Cycle(depth + 1);
     Smooth(fine, Sweep::Backward, [&](int j) {
