@@ -450,33 +450,50 @@ void Multigrid::SolveCoarsest() {
     for (int row = 0; row < n; ++row) level.u[coarsestNodes_[row]] = x[row];
 }
 
-template <class Value>
-void Multigrid::RestrictRow(const Level& fine, int j, double* coarse, Value value) const {
+template <class F>
+[[gnu::always_inline]] inline void Multigrid::ForRowParents(const Level& fine, int j, F&& f) {
+    static constexpr double kOne = 1;
     const GridOperator& op = fine.op;
-    const bool weighted = !op.rowWeights.empty();
-    const Row row(op);
+    const bool oddY = fine.halveY && j % 2;
+    const int base = fine.CoarseIndex(0, fine.halveY ? j / 2 : j), below = fine.coarseStride;
     for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
         if (!op.active[p]) continue;
-        double r = value(p);
-        if (weighted) r *= row.Weight(p);
-        int node[4];
-        const double* weight;
-        const int n = ParentsOf(fine, i, j, node, weight);
-        for (int m = 0; m < n; ++m) coarse[node[m]] += weight[m] * r;
+        const bool oddX = fine.halveX && i % 2;
+        const int c = base + (fine.halveX ? i / 2 : i);
+        const CellWeights& cell = fine.cells[c];
+        if (!oddX && !oddY) {
+            const int node[1] = {c};
+            f(p, node, &kOne, 1);
+        } else if (!oddY) {
+            const int node[2] = {c, c + 1};
+            f(p, node, cell.east, 2);
+        } else if (!oddX) {
+            const int node[2] = {c, c + below};
+            f(p, node, cell.south, 2);
+        } else {
+            const int node[4] = {c, c + 1, c + below, c + below + 1};
+            f(p, node, cell.centre, 4);
+        }
     }
 }
 
+template <class Value>
+void Multigrid::RestrictRow(const Level& fine, int j, double* coarse, Value value) const {
+    const bool weighted = !fine.op.rowWeights.empty();
+    const Row row(fine.op);
+    ForRowParents(fine, j, [&](int p, const int* node, const double* weight, int n) {
+        double r = value(p);
+        if (weighted) r *= row.Weight(p);
+        for (int m = 0; m < n; ++m) coarse[node[m]] += weight[m] * r;
+    });
+}
+
 void Multigrid::ProlongRow(const Level& fine, int j, const double* coarse, double* target) const {
-    const GridOperator& op = fine.op;
-    for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
-        if (!op.active[p]) continue;
-        int node[4];
-        const double* weight;
-        const int n = ParentsOf(fine, i, j, node, weight);
+    ForRowParents(fine, j, [&](int p, const int* node, const double* weight, int n) {
         double correction = 0;
         for (int m = 0; m < n; ++m) correction += weight[m] * coarse[node[m]];
         target[p] += correction;
-    }
+    });
 }
 
 void Multigrid::Cycle(std::size_t depth) {

@@ -89,6 +89,10 @@ private:
     // The coarse nodes (indices into the next level's arrays) that fine node (i, j) takes
     // its correction from, and their weights; returns how many.
     static int ParentsOf(const Level& level, int i, int j, int node[4], const double*& weight);
+    // Calls f(p, node, weight, count) for each active node p of row j of the fine level,
+    // with its parents as ParentsOf gives them, the row's part worked out once.
+    template <class F>
+    static void ForRowParents(const Level& fine, int j, F&& f);
     // Fills level.cells from level.op, once halveX and halveY are set.
     static void SetInterpolation(Level& level);
     // Every cycle starts from zero on every level, so its first sweep reads only the values
