@@ -50,9 +50,11 @@ function failureKind(error) {
     return "engine";
 }
 
-// The typed arrays of an answer, handed to the page rather than copied.
+// The typed arrays of an answer, and of its layout's solution, handed to the page rather
+// than copied.
 const buffersOf = (answer) =>
-    Object.values(answer ?? {}).filter((value) => ArrayBuffer.isView(value)).map((view) => view.buffer);
+    [...Object.values(answer ?? {}), ...Object.values(answer?.solution ?? {})]
+        .filter((value) => ArrayBuffer.isView(value)).map((view) => view.buffer);
 
 function loadEngine(module) {
     return createEngine({
@@ -93,6 +95,8 @@ onmessage = async (event) => {
     }
     try {
         const engine = await engineReady;
+        // A layout that another worker solved: its fields are built from that solution.
+        if (request.solution) engine.useLayoutSolution(request.tank.layout, request.tank.name, request.solution);
         if (request.type === "sweep") {
             sweep(engine, request.id, request);
             return;
@@ -110,17 +114,24 @@ async function answer(engine, request) {
             return engine.readTank(request.texts);
         case "readLayout":
             return engine.readLayout(request.text, request.name);
+        case "checkLayout":
+            return engine.checkLayout(request.text);
         case "readVolts":
             return engine.readVolts(request.text);
         case "presets":
             return engine.presetLayouts();
         case "readLab":
             return engine.readLab(request.texts);
-        case "traceLines":
+        case "startLines": {
             lines?.delete();
             lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
-            return { traced: lines.trace(request.share, request.shares) };
+            const started = { levelParts: lines.levelParts };
+            return request.findSeeds ? { ...started, ...lines.findSeeds() } : started;
+        }
+        case "traceLines":
+            if (request.seeds && !lines.hasSeeds) lines.useSeeds(request.seeds);
+            return { traced: lines.trace(request.parts) };
         case "lines":
             lines.join(request.traced);
             return { csv: lines.csv(), ...figures(request, request.withFile), fault: lines.fault };
