@@ -425,16 +425,19 @@ public:
 
     // The figure's description as JSON, with the measured points [x, y, difference, ...] in
     // tank pixels, `scale` pixels to their unit, the tank drawn `unitsPerTankPixel` units
-    // to a pixel: at 1 as quavelin-map --svg lays it out, in `words` (FigureWordsOf).
+    // to a pixel: at 1 as quavelin-map --svg lays it out, in `words` (FigureWordsOf); the
+    // band map's pixels are left out unless asked for, as the map's own view needs none.
     std::string Figure(const val& measurements, double scale, double unitsPerTankPixel,
-                       const val& words) const {
+                       const val& words, bool withBandPixels) const {
         const FigureWords figureWords = FigureWordsOf(words);
         FigureContent content{*field_, grid_, lines_, vmax_, figureWords, {}, scale};
         const std::vector<double> points =
             emscripten::convertJSArrayToNumberVector<double>(measurements);
         for (std::size_t i = 0; i + 2 < points.size(); i += 3)
             content.measurements.push_back({points[i], points[i + 1], points[i + 2]});
-        return FigureJson(DescribeScreenFigure(content, unitsPerTankPixel));
+        FigureDescription figure = DescribeScreenFigure(content, unitsPerTankPixel);
+        if (!withBandPixels) figure.bands.rgb.clear();
+        return FigureJson(figure);
     }
 
 private:

@@ -184,8 +184,8 @@ function cancelLines() {
     tracing = false;
 }
 
-// Holds the lines of the map on screen while its layout is dragged on: their tracing ends,
-// and none starts until a new map comes or resumeLines().
+// Holds the lines of the map on screen while a changed layout is solved: their tracing
+// ends, and none starts until a new map comes or resumeLines().
 export function holdLines() {
     if (!shownMap) return;
     cancelLines();

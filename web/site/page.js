@@ -75,7 +75,7 @@ async function readLayoutFields() {
     } finally {
         layoutReading = null;
     }
-    // No map followed the drag's last step: the lines of the map on screen come back.
+    // No map followed the last change: the lines of the map on screen come back.
     resumeLines();
 }
 
@@ -137,11 +137,11 @@ function onFieldInput() {
 }
 
 // A drag's steps wait for the solve in hand, which starts from the last one; any other
-// change ends it. The lines of the map on screen are held while a drag moves on: traced,
-// they would hold up its next solve.
+// change ends it. The lines of the map on screen are held while the changed layout is
+// solved: traced, they would hold its solve up.
 function onLayoutChanged({ dragging }) {
     if (!dragging && layoutReading && mapWorker.busy) mapWorker.restart();
-    if (dragging) holdLines();
+    holdLines();
     onFieldInput();
 }
 

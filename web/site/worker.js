@@ -13,12 +13,14 @@ let lines = null;  // the last lines traced or shared, for their figure
 let table = null;  // the last table compared, for the texts of the rows drawn
 let tableSerial = 0;  // which comparison it is
 
-// The figure as quavelin-map --svg draws it, and laid out for the map's view.
+// The figure as quavelin-map --svg draws it, and laid out for the map's view, which draws
+// the map's bands itself: the view's figure holds no band pixels unless it is the file's.
 function figures(request, withFile) {
-    const described = (unitsPerTankPixel) =>
-        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel, request.figureWords));
-    const figure = withFile || request.viewScale === 1 ? described(1) : undefined;
-    return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
+    const described = (unitsPerTankPixel, withBandPixels) =>
+        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel, request.figureWords,
+                                withBandPixels));
+    const figure = withFile || request.viewScale === 1 ? described(1, true) : undefined;
+    return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale, false) };
 }
 
 // Rows pasted into the table, whose own header is above them: a single line pasted is a
