@@ -23,6 +23,7 @@ let linesWorkers;      // share the lines on the map on screen (WorkerPool)
 let joins;             // the newest lines joined by the first of them, for the view
 let fileJoins;         // and by the second, if any, for the files' figure meanwhile
 let tracing = false;   // while the lines asked for are traced
+let linesJob = 0;      // counts the lines' cancellations, after which no part is asked for
 let figures;           // its newest figure of those lines
 let shownMap = null;   // the map on screen, once it is whole: {tank, potentials}
 let heldMap = null;    // the same while its lines are held
@@ -115,6 +116,9 @@ async function traceParts(wanted, potentials) {
         searched = resolve;
     });
     const start = { type: "startLines", ...wanted, potentials };
+    // An answer that came just before a cancellation asks for no more.
+    const job = linesJob;
+    const askOne = async (index, request) => (job === linesJob ? linesWorkers.askOne(index, request) : null);
 
     const queueLevels = (count) => {
         if (levelsQueued) return;
@@ -123,7 +127,7 @@ async function traceParts(wanted, potentials) {
     };
     const searchSeeds = async () => {
         try {
-            const started = await linesWorkers.askOne(0, { ...start, findSeeds: true });
+            const started = await askOne(0, { ...start, findSeeds: true });
             if (!started) return false;
             queueLevels(started.levelParts);
             traced.push(...(started.traced ?? []));
@@ -141,14 +145,14 @@ async function traceParts(wanted, potentials) {
         }
     };
     const runWorker = async (index) => {
-        const started = index === 0 ? await searchSeeds() : await linesWorkers.askOne(index, start);
+        const started = index === 0 ? await searchSeeds() : await askOne(index, start);
         if (!started) return false;
         if (index > 0) queueLevels(started.levelParts);
         for (;;) {
             if (waiting.length === 0 && searching) await seedsSearched;
             const parts = waiting.shift();
             if (!parts) return true;
-            const reply = await linesWorkers.askOne(index, { type: "traceLines", parts, seeds });
+            const reply = await askOne(index, { type: "traceLines", parts, seeds });
             if (!reply) return false;
             traced.push(...reply.traced);
         }
@@ -176,6 +180,7 @@ export function setLabSettings(lab) {
 }
 
 function cancelLines() {
+    ++linesJob;
     linesStatus.hidden = true;
     linesWorkers.forget();
     joins.forget();
