@@ -98,7 +98,9 @@ onmessage = async (event) => {
     try {
         const engine = await engineReady;
         // A layout that another worker solved: its fields are built from that solution.
-        if (request.solution) engine.useLayoutSolution(request.tank.layout, request.tank.name, request.solution);
+        if (request.solution) {
+            engine.useLayoutSolution(request.tank.layout, request.tank.name, request.solution);
+        }
         if (request.type === "sweep") {
             sweep(engine, request.id, request);
             return;
