@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <utility>
 
 #include "layoutgeometry.h"
@@ -237,4 +238,13 @@ std::vector<LinePoint> ElectrodeField::FieldLineSeeds(int count) const {
 double DefaultLayoutVMax(const Field& field) {
     const double highest = field.Voltages().highest;
     return highest > 0 ? highest : kDefaultTank.VMax;
+}
+
+LayoutSolution SolutionOfNodes(const ElectrodeLayout& layout, std::vector<double> nodes,
+                               std::vector<double> conductorVolts) {
+    DiscreteProblem problem = BuildProblem(layout);
+    if (nodes.size() != static_cast<std::size_t>(problem.columns) * problem.rows ||
+        conductorVolts.size() != problem.conductors.size())
+        throw std::invalid_argument("the node values are not the layout's");
+    return {layout, std::move(problem), std::move(nodes), std::move(conductorVolts), {}};
 }

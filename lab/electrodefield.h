@@ -46,6 +46,13 @@ private:
     std::string name_;
 };
 
+// The solution of `layout` whose node values and conductor volts (LayoutSolution's) a solve
+// elsewhere gave, as another worker or process hands them on: the same solution, without
+// solving again. Throws std::invalid_argument when their counts are not the layout's, and
+// LayoutError as BuildProblem does.
+LayoutSolution SolutionOfNodes(const ElectrodeLayout& layout, std::vector<double> nodes,
+                               std::vector<double> conductorVolts);
+
 // The top of a layout's colour scale unless one is given: its highest fixed voltage, so
 // that a tray's 0 to 10 V supply fills the ten bands, or the window's where none is above 0.
 double DefaultLayoutVMax(const Field& field);

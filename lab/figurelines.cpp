@@ -16,6 +16,10 @@ FigureLineParts::FigureLineParts(const Field& field, std::vector<double> levels,
     }
 }
 
+FigureLineParts::FigureLineParts(const Field& field, std::vector<double> levels,
+                                 std::vector<LinePoint> seeds)
+    : field_(field), levels_(std::move(levels)), seeds_(std::move(seeds)) {}
+
 std::size_t FigureLineParts::Count() const {
     return levels_.size() + (seedsFault_ ? 1 : seeds_.size());
 }

@@ -18,8 +18,13 @@ inline constexpr int kMaxFieldLines = 1000;
 class FigureLineParts {
 public:
     FigureLineParts(const Field& field, std::vector<double> levels, int fieldLines);
+    // The same with the field lines' seeds given, as another FigureLineParts of the field
+    // found them (Seeds()), so that the parts can be traced elsewhere without their search.
+    FigureLineParts(const Field& field, std::vector<double> levels, std::vector<LinePoint> seeds);
 
     std::size_t Count() const;
+    // The field lines' seeds, null when their search faulted.
+    const std::vector<LinePoint>* Seeds() const { return seedsFault_ ? nullptr : &seeds_; }
 
     // The lines of one part, numbered from 1 within it. A fault of the field lines' seeds
     // is the first field line's.

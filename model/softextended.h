@@ -524,11 +524,27 @@ SoftExtended ExpWithBits(const SoftExtended& x) {
     return SoftExtended(RoundedToExtended(exp(BinaryFloat<Bits>(x.value()))));
 }
 
+// pi/2 in Number's precision, the bits of boost::math::constants::half_pi<Number>(),
+// computed at its first use. Boost computes its constants of a multiprecision type as the
+// program starts: pi to 16,576 bits, for the widest reduction below, which no map needs,
+// would hold up every start of a WebAssembly worker by a quarter of a second.
+template <class Number>
+const Number& HalfPiOnce() {
+    static const Number halfPi = [] {
+        using Backend = typename Number::backend_type;
+        Number pi;
+        mp::default_ops::calc_pi(pi.backend(),
+                                 mp::detail::digits2<mp::number<Backend, mp::et_on>>::value());
+        return Number(ldexp(pi, -1));
+    }();
+    return halfPi;
+}
+
 // x - k*pi/2 with k the nearest integer to x/(pi/2), computed with `Bits` bits beyond x's
 // magnitude, so that even an x close to a multiple of pi/2 keeps enough significant bits.
 template <unsigned Bits, class Reduction>
 BinaryFloat<Bits> ReducedByQuarterTurns(const Extended64& x, unsigned& quarterTurns) {
-    static const Reduction halfPi = boost::math::constants::half_pi<Reduction>();
+    const Reduction& halfPi = HalfPiOnce<Reduction>();
     const Reduction wide(x);
     const Reduction turns = round(wide / halfPi);
     const int turnsModFour = fmod(turns, Reduction(4)).template convert_to<int>();

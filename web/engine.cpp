@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bandcolor.h"
@@ -222,6 +223,12 @@ std::vector<double> NumbersOf(const val& array) {
     return numbers;
 }
 
+// A JS typed array holding a copy of `values`, which the worker hands to the page whole.
+template <typename Value>
+val TypedArrayOf(const std::vector<Value>& values) {
+    return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
+}
+
 // The field of the page's tank: a layout's solution when it holds one, {layout, name}
 // from readLayout, else the plates' series.
 std::shared_ptr<const Field> FieldOf(const PageTank& tank) {
@@ -305,15 +312,18 @@ FigureWords FigureWordsOf(const val& words) {
 // and its figure's downloads: `potentials` are the map's values column by column, as its
 // PageMaps keep them; `request` holds the levels (null: the band edges), whether
 // equipotentials are drawn, and how many field lines. The lines' parts (FigureLineParts)
-// are traced in shares, by this engine or others given the same map and request, and
-// joined here.
+// are traced by this engine and others given the same map and request, and joined here:
+// the field lines' seeds are searched by one of them (FindSeeds) and handed to the others
+// (UseSeeds), which meanwhile trace the equipotentials.
 class PageLines {
 public:
     PageLines(const PageTank& tank, const val& potentials, const val& request)
         : field_(FieldOf(tank)),
           vmax_(tank.vmax),
           grid_(*field_),
-          parts_(*field_, LevelsOf(*field_, vmax_, request), request["fieldLines"].as<int>()) {
+          levels_(LevelsOf(*field_, vmax_, request)),
+          fieldLines_(request["fieldLines"].as<int>()),
+          parts_(std::in_place, *field_, levels_, std::vector<LinePoint>{}) {
         const std::vector<double> values = NumbersOf(potentials);
         const Grid points = field_->PointGrid();
         std::size_t next = 0;
@@ -321,19 +331,54 @@ public:
             for (std::int32_t y = 0; y < points.rows; ++y) grid_.Visit(x, y, values.at(next++));
     }
 
-    // The parts of share `share` of `shares`, every shares-th from the share's number on,
-    // up to the share's first fault: [{part, lines: [{kind, value, points: [x, y, ...]}]}
-    // or {part, fault}].
-    val Trace(int share, int shares) const {
+    // How many of the parts are equipotentials: the first ones.
+    int LevelParts() const { return static_cast<int>(levels_.size()); }
+    // Whether the field lines' parts can be traced: their seeds are searched or given.
+    bool HasSeeds() const { return hasSeeds_; }
+
+    // Searches the field lines' seeds: {seeds: [x, y, ...] as a Float64Array,
+    // fieldLineParts}; when the search faulted, {seeds: null, fieldLineParts: 1, traced:
+    // that part, [{part, fault}]}.
+    val FindSeeds() {
+        parts_.emplace(*field_, levels_, fieldLines_);
+        hasSeeds_ = true;
+        val found = val::object();
+        found.set("fieldLineParts", static_cast<double>(parts_->Count() - levels_.size()));
+        found.set("seeds", val::null());
+        if (const std::vector<LinePoint>* seeds = parts_->Seeds()) {
+            std::vector<double> points;
+            for (const LinePoint& seed : *seeds) points.insert(points.end(), {seed.x, seed.y});
+            found.set("seeds", TypedArrayOf(points));
+        } else {
+            val faulted = val::array();
+            faulted.call<void>("push", static_cast<double>(levels_.size()));
+            found.set("traced", Trace(faulted));
+        }
+        return found;
+    }
+
+    // The seeds that FindSeeds of another PageLines of the same map and request gave.
+    void UseSeeds(const val& found) {
+        const std::vector<double> points = NumbersOf(found);
+        std::vector<LinePoint> seeds;
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2)
+            seeds.push_back({points[i], points[i + 1]});
+        parts_.emplace(*field_, levels_, std::move(seeds));
+        hasSeeds_ = true;
+    }
+
+    // The parts listed, in turn, up to the first fault among them: [{part, lines: [{kind,
+    // value, points: [x, y, ...]}]} or {part, fault}].
+    val Trace(const val& parts) const {
         val traced = val::array();
-        for (std::size_t part = static_cast<std::size_t>(share); part < parts_.Count();
-             part += static_cast<std::size_t>(shares)) {
+        for (const double number : NumbersOf(parts)) {
+            const auto part = static_cast<std::size_t>(number);
             val entry = val::object();
-            entry.set("part", static_cast<double>(part));
+            entry.set("part", number);
             traced.call<void>("push", entry);
             try {
                 val lines = val::array();
-                for (const TankLine& line : parts_.Trace(grid_, part))
+                for (const TankLine& line : parts_->Trace(grid_, part))
                     lines.call<void>("push", LineValue(line));
                 entry.set("lines", lines);
             } catch (const EMathError& fault) {
@@ -344,13 +389,17 @@ public:
         return traced;
     }
 
-    // The lines of every part, traced by all the shares, in the core's order: up to the
-    // first fault in that order, which ends them all, as on one thread.
+    // The lines of every part, traced by all the engines, in the core's order: up to the
+    // first fault in that order, which ends them all, as on one thread. A part missing
+    // follows a fault.
     void Join(const val& traced) {
-        std::vector<val> byPart(parts_.Count(), val::undefined());
         const std::size_t count = traced["length"].as<std::size_t>();
-        for (std::size_t i = 0; i < count; ++i)
-            byPart.at(traced[i]["part"].as<std::size_t>()) = traced[i];
+        std::vector<val> byPart;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto part = traced[i]["part"].as<std::size_t>();
+            if (part >= byPart.size()) byPart.resize(part + 1, val::undefined());
+            byPart[part] = traced[i];
+        }
         std::vector<std::vector<TankLine>> parts;
         for (const val& entry : byPart) {
             if (!entry["fault"].isUndefined()) {
@@ -376,16 +425,19 @@ public:
 
     // The figure's description as JSON, with the measured points [x, y, difference, ...] in
     // tank pixels, `scale` pixels to their unit, the tank drawn `unitsPerTankPixel` units
-    // to a pixel: at 1 as quavelin-map --svg lays it out, in `words` (FigureWordsOf).
+    // to a pixel: at 1 as quavelin-map --svg lays it out, in `words` (FigureWordsOf); the
+    // band map's pixels are left out unless asked for, as the map's own view needs none.
     std::string Figure(const val& measurements, double scale, double unitsPerTankPixel,
-                       const val& words) const {
+                       const val& words, bool withBandPixels) const {
         const FigureWords figureWords = FigureWordsOf(words);
         FigureContent content{*field_, grid_, lines_, vmax_, figureWords, {}, scale};
         const std::vector<double> points =
             emscripten::convertJSArrayToNumberVector<double>(measurements);
         for (std::size_t i = 0; i + 2 < points.size(); i += 3)
             content.measurements.push_back({points[i], points[i + 1], points[i + 2]});
-        return FigureJson(DescribeScreenFigure(content, unitsPerTankPixel));
+        FigureDescription figure = DescribeScreenFigure(content, unitsPerTankPixel);
+        if (!withBandPixels) figure.bands.rgb.clear();
+        return FigureJson(figure);
     }
 
 private:
@@ -426,7 +478,10 @@ private:
     std::shared_ptr<const Field> field_;
     double vmax_;
     PotentialGrid grid_;
-    FigureLineParts parts_;
+    std::vector<double> levels_;
+    int fieldLines_;
+    std::optional<FigureLineParts> parts_;  // without field lines until they have seeds
+    bool hasSeeds_ = false;
     std::vector<TankLine> lines_;
     val fault_ = val::null();
 };
@@ -507,12 +562,6 @@ PageRowProblem RowProblemOf(const MeasurementError& error) {
     problem.decimal = CharText(error.decimal);
     if (error.problem == MeasurementProblem::TooLarge) problem.field = MeasurementFileLimitText();
     return problem;
-}
-
-// A JS typed array holding a copy of `values`, which the worker hands to the page whole.
-template <typename Value>
-val TypedArrayOf(const std::vector<Value>& values) {
-    return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
 }
 
 // A row that gave no point, by its place among the rows read, and why.
@@ -886,6 +935,10 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
     emscripten::class_<PageLines>("PageLines")
         .constructor<const PageTank&, const val&, const val&>()
         .property("fault", &PageLines::Fault)
+        .property("levelParts", &PageLines::LevelParts)
+        .property("hasSeeds", &PageLines::HasSeeds)
+        .function("findSeeds", &PageLines::FindSeeds)
+        .function("useSeeds", &PageLines::UseSeeds)
         .function("trace", &PageLines::Trace)
         .function("join", &PageLines::Join)
         .function("csv", &PageLines::Csv)

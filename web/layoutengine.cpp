@@ -219,10 +219,30 @@ std::shared_ptr<const ElectrodeField> Solve(const ElectrodeLayout& layout, const
     return field;
 }
 
-// A layout's JSON text read and solved: {problem, tank} where the tank is the page's
-// tank with {layout: its JSON as quavelin-map --print-layout writes it, name, length,
-// height, vmax: the colour scale's default top, electrodeVolts: each electrode's solved
-// volts}, or null with the problem.
+// A copy of the numbers, as a Float64Array that the worker hands on whole.
+val Float64ArrayOf(const std::vector<double>& numbers) {
+    return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
+}
+
+// A layout's JSON text read, not solved: {problem, layout: its JSON as quavelin-map
+// --print-layout writes it}, the problem null or the layout "".
+val CheckPageLayout(const std::string& text) {
+    val result = val::object();
+    result.set("problem", val::null());
+    result.set("layout", std::string());
+    LayoutReading reading = ReadLayout(text);
+    if (const auto* error = std::get_if<LayoutFileError>(&reading))
+        result.set("problem", ProblemOf(*error));
+    else
+        result.set("layout", WriteLayout(std::get<ElectrodeLayout>(reading)));
+    return result;
+}
+
+// A layout's JSON text read and solved: {problem, tank, solution} where the tank is the
+// page's tank with {layout: its JSON as quavelin-map --print-layout writes it, name,
+// length, height, vmax: the colour scale's default top, electrodeVolts: each electrode's
+// solved volts}, or null with the problem; and the solution {nodes, conductorVolts} as
+// Float64Arrays, for the other workers (UsePageLayoutSolution).
 val ReadPageLayout(const std::string& text, const std::string& name) {
     val result = val::object();
     result.set("problem", val::null());
@@ -254,7 +274,29 @@ val ReadPageLayout(const std::string& text, const std::string& name) {
         volts.call<void>("push", field->ElectrodeVolts(i));
     tank.set("electrodeVolts", volts);
     result.set("tank", tank);
+    val solution = val::object();
+    solution.set("nodes", Float64ArrayOf(field->Solution().NodePotentials()));
+    solution.set("conductorVolts", Float64ArrayOf(field->Solution().ConductorVolts()));
+    result.set("solution", solution);
     return result;
+}
+
+// The solution of the layout `text` (the page's tank's layout, as ReadPageLayout wrote
+// it), solved by another worker: {nodes, conductorVolts} as its ReadPageLayout gave them.
+// The worker keeps it as its last solved layout, so that the fields of that tank are
+// built from it, not solved again.
+void UsePageLayoutSolution(const std::string& text, const std::string& name, const val& solution) {
+    if (lastSolved.field && lastSolved.text == text) return;
+    LayoutReading reading = ReadLayout(text);
+    if (std::holds_alternative<LayoutFileError>(reading)) return;  // read as it is asked for
+    auto numbers = [&solution](const char* key) {
+        return emscripten::convertJSArrayToNumberVector<double>(solution[key]);
+    };
+    auto field = std::make_shared<const ElectrodeField>(
+        SolutionOfNodes(std::get<ElectrodeLayout>(reading), numbers("nodes"),
+                        numbers("conductorVolts")),
+        name);
+    lastSolved = {text, name, field};
 }
 
 // The presets by name, each its JSON as quavelin-map --preset NAME --print-layout prints it.
@@ -304,5 +346,7 @@ EMSCRIPTEN_BINDINGS(quavelin_layouts) {
         .field("first", &PageLayoutProblem::first)
         .field("second", &PageLayoutProblem::second);
     emscripten::function("readLayout", &ReadPageLayout);
+    emscripten::function("checkLayout", &CheckPageLayout);
+    emscripten::function("useLayoutSolution", &UsePageLayoutSolution);
     emscripten::function("presetLayouts", &PresetLayouts);
 }

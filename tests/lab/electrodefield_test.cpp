@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -135,6 +136,33 @@ TEST(ElectrodeField, FieldLinesStopBeforeAnInsulator) {
     EXPECT_NEAR(std::hypot(line.back().x - 150, line.back().y - 100), 30, 0.1);
     for (const LinePoint& point : line)
         EXPECT_NE(field.MatterAt(point.x, point.y).matter, Matter::Insulator);
+}
+
+// The field rebuilt from a solve's node values, as a worker that did not solve builds it,
+// draws the same lines with a floating electrode's solved volts; values of another layout
+// are refused.
+TEST(ElectrodeField, SolutionOfNodesIsTheSolves) {
+    const ElectrodeLayout layout = *PresetLayout("floating-disc");
+    const LayoutSolution solved = SolveLayout(layout);
+    const ElectrodeField field(solved, "solved");
+    const ElectrodeField rebuilt(
+        SolutionOfNodes(layout, solved.NodePotentials(), solved.ConductorVolts()), "rebuilt");
+    EXPECT_EQ(rebuilt.ElectrodeVolts(2), field.ElectrodeVolts(2));
+    EXPECT_EQ(ToDouble(rebuilt.Potential(123.25, 77.5)), ToDouble(field.Potential(123.25, 77.5)));
+    const std::vector<TankLine> lines = TraceFieldLines(field, 6);
+    const std::vector<TankLine> again = TraceFieldLines(rebuilt, 6);
+    ASSERT_EQ(again.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(again[i].points.size(), lines[i].points.size()) << i;
+        for (std::size_t p = 0; p < lines[i].points.size(); ++p) {
+            EXPECT_EQ(again[i].points[p].x, lines[i].points[p].x);
+            EXPECT_EQ(again[i].points[p].y, lines[i].points[p].y);
+        }
+    }
+    std::vector<double> fewer = solved.NodePotentials();
+    fewer.pop_back();
+    EXPECT_THROW(SolutionOfNodes(layout, fewer, solved.ConductorVolts()), std::invalid_argument);
+    EXPECT_THROW(SolutionOfNodes(layout, solved.NodePotentials(), {}), std::invalid_argument);
 }
 
 TEST(ElectrodeField, PlateWallsSeedLines) {

@@ -511,4 +511,21 @@ TEST(SoftExtendedTest, CosAgreesWithGlibc) {
     EXPECT_EQ(ToDouble(CosOf(0)), 1.0);
 }
 
+// The reductions' pi/2, computed at its first use, is Boost's constant to the last bit in
+// every width that the sines reduce with: their bits plus 128, 1088 and 16448.
+template <unsigned Width>
+void ExpectBoostsHalfPi() {
+    using Number = softextended_detail::BinaryFloat<Width>;
+    EXPECT_EQ(softextended_detail::HalfPiOnce<Number>(), boost::math::constants::half_pi<Number>())
+        << Width << " bits";
+}
+
+TEST(SoftExtendedTest, ReductionsHalfPiIsBoostsConstant) {
+    constexpr unsigned kBits = softextended_detail::kFunctionBits;
+    ExpectBoostsHalfPi<kBits + 128>();
+    ExpectBoostsHalfPi<kBits + 1088>();
+    ExpectBoostsHalfPi<kBits + 16448>();
+    ExpectBoostsHalfPi<384 + 16448>();
+}
+
 }  // namespace

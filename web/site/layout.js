@@ -553,9 +553,9 @@ export function showKind() {
     drawLayout();
 }
 
-// The presets from the engine and the layout of the address, if any: `read(text, name)`
-// is the engine's reading of a layout's JSON, {problem, tank}, and `readTypedVolts(text)`
-// its reading of a voltage typed.
+// The presets from the engine and the layout of the address, if any: `read(text)` is the
+// engine's reading of a layout's JSON, not solved, {problem, layout}, and
+// `readTypedVolts(text)` its reading of a voltage typed.
 export async function initLayout(presetList, read, readTypedVolts, layoutHooks) {
     hooks = layoutHooks;
     readVolts = readTypedVolts;
@@ -571,9 +571,8 @@ export async function initLayout(presetList, read, readTypedVolts, layoutHooks) 
         field("kind-electrodes").checked = true;
         const text = await addressLayoutText(parameters.get("layout"));
         const name = parameters.get("name") ?? words.layout.edited;
-        const reading = await read(text, name);
-        if (reading.problem && reading.problem.kind !== "shortCircuit" &&
-            reading.problem.kind !== "nothingFixesPotential") {
+        const reading = await read(text);
+        if (reading.problem) {
             addressProblem = words.layout.badAddress(layoutProblem(reading.problem));
         } else {
             useLayout(JSON.parse(text), name);
@@ -611,14 +610,13 @@ export async function initLayout(presetList, read, readTypedVolts, layoutHooks) 
         field("layout-file").value = "";
         if (!file) return;
         const text = await file.text();
-        const reading = await read(text, file.name);
-        if (reading.problem && reading.problem.kind !== "shortCircuit" &&
-            reading.problem.kind !== "nothingFixesPotential") {
+        const reading = await read(text);
+        if (reading.problem) {
             problemText.textContent = words.layout.badFile(file.name, layoutProblem(reading.problem));
             return;
         }
         addressProblem = "";
-        useLayout(JSON.parse(reading.tank?.layout ?? text), file.name);
+        useLayout(JSON.parse(reading.layout), file.name);
         changed();
     });
     field("download-layout").addEventListener("click", () => {

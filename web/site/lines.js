@@ -1,7 +1,7 @@
 // The lines over the map on screen: the equipotentials and the field lines that the
-// switches and the lines' fields ask for, traced by their workers, each a share of the lines,
-// and the figure that holds them with the table's measured points, laid out for the map's
-// view by the worker that traced the first share.
+// switches and the lines' fields ask for, traced by their workers, each taking parts of the
+// lines as it comes free, and the figure that holds them with the table's measured points,
+// laid out for the map's view by the first of them.
 import { updateDownloads } from "./downloads.js";
 import { figureItems } from "./figure.js";
 import { field } from "./fields.js";
@@ -23,8 +23,10 @@ let linesWorkers;      // share the lines on the map on screen (WorkerPool)
 let joins;             // the newest lines joined by the first of them, for the view
 let fileJoins;         // and by the second, if any, for the files' figure meanwhile
 let tracing = false;   // while the lines asked for are traced
+let linesJob = 0;      // counts the lines' cancellations, after which no part is asked for
 let figures;           // its newest figure of those lines
 let shownMap = null;   // the map on screen, once it is whole: {tank, potentials}
+let heldMap = null;    // the same while its lines are held
 let labSettings = null;  // the lines' fields read: {levels, fieldLines}, null while one is wrong
 let linesKey = null;   // what the lines drawn or being traced were asked with
 let linesCsv = null;   // the lines drawn, as their CSV
@@ -75,10 +77,8 @@ export async function updateLines() {
     let reply = null;
     tracing = true;
     try {
-        const shares = await linesWorkers.ask((share, shares) => ({
-            type: "traceLines", ...wanted, potentials: shownMap.potentials, share, shares,
-        }));
-        if (shares && key === linesKey) reply = await joinLines(shares.flatMap((share) => share.traced));
+        const traced = await traceParts(wanted, shownMap.potentials);
+        if (traced && key === linesKey) reply = await joinLines(traced);
     } catch (error) {
         tracing = false;
         linesKey = null;  // traced again at the next change
@@ -100,6 +100,67 @@ export async function updateLines() {
     updateFigure();
 }
 
+// The parts of the lines asked for, traced by all the lines' workers at once, or null when
+// newer lines were asked for. The first worker searches the field lines' seeds while the
+// others trace the equipotentials; each worker takes the next parts as it comes free, the
+// field lines' once their seeds are known, a few at a time.
+async function traceParts(wanted, potentials) {
+    const workers = linesWorkers.workers.length;
+    const traced = [];
+    const waiting = [];  // the lists of parts not yet taken, the equipotentials' first
+    let levelsQueued = false;
+    let searching = true;
+    let seeds = null;
+    let searched;
+    const seedsSearched = new Promise((resolve) => {
+        searched = resolve;
+    });
+    const start = { type: "startLines", ...wanted, potentials };
+    // An answer that came just before a cancellation asks for no more.
+    const job = linesJob;
+    const askOne = async (index, request) => (job === linesJob ? linesWorkers.askOne(index, request) : null);
+
+    const queueLevels = (count) => {
+        if (levelsQueued) return;
+        levelsQueued = true;
+        for (let part = 0; part < count; ++part) waiting.push([part]);
+    };
+    const searchSeeds = async () => {
+        try {
+            const started = await askOne(0, { ...start, findSeeds: true });
+            if (!started) return false;
+            queueLevels(started.levelParts);
+            traced.push(...(started.traced ?? []));
+            seeds = started.seeds;
+            const count = seeds ? started.fieldLineParts : 0;
+            const size = Math.ceil(count / (3 * workers));
+            for (let first = 0; first < count; first += size) {
+                waiting.push(Array.from({ length: Math.min(size, count - first) },
+                                        (_, i) => started.levelParts + first + i));
+            }
+            return true;
+        } finally {
+            searching = false;
+            searched();
+        }
+    };
+    const runWorker = async (index) => {
+        const started = index === 0 ? await searchSeeds() : await askOne(index, start);
+        if (!started) return false;
+        if (index > 0) queueLevels(started.levelParts);
+        for (;;) {
+            if (waiting.length === 0 && searching) await seedsSearched;
+            const parts = waiting.shift();
+            if (!parts) return true;
+            const reply = await askOne(index, { type: "traceLines", parts, seeds });
+            if (!reply) return false;
+            traced.push(...reply.traced);
+        }
+    };
+    const done = await Promise.all(Array.from({ length: workers }, (_, index) => runWorker(index)));
+    return done.every(Boolean) ? traced : null;
+}
+
 // The lines traced, joined by the first worker, which lays the figure out for the view; the
 // files' figure is laid out by the second worker at the same time, when there is one.
 async function joinLines(traced) {
@@ -119,6 +180,7 @@ export function setLabSettings(lab) {
 }
 
 function cancelLines() {
+    ++linesJob;
     linesStatus.hidden = true;
     linesWorkers.forget();
     joins.forget();
@@ -127,9 +189,28 @@ function cancelLines() {
     tracing = false;
 }
 
+// Holds the lines of the map on screen while a changed layout is solved: their tracing
+// ends, and none starts until a new map comes or resumeLines().
+export function holdLines() {
+    if (!shownMap) return;
+    cancelLines();
+    heldMap = shownMap;
+    shownMap = null;
+    linesKey = null;
+}
+
+// The lines of the map on screen traced again, if they were held and no map followed.
+export function resumeLines() {
+    if (!heldMap) return;
+    shownMap = heldMap;
+    heldMap = null;
+    updateLines();
+}
+
 // The lines traced on the map now on screen.
 export function linesOnMap(map) {
     shownMap = map;
+    heldMap = null;
     updateLines();
 }
 
@@ -138,6 +219,7 @@ export function forgetLines() {
     cancelLines();
     figures.forget();  // a figure asked for the lines forgotten is not drawn over the next map
     shownMap = null;
+    heldMap = null;
     linesKey = null;
     shownFigure = null;
     viewFigure = null;

@@ -11,7 +11,7 @@ import {
 } from "./layout.js";
 import {
     filesFigure, fitLines, forgetLines, initLines, linesCsvText, linesOnMap, setLabSettings,
-    setMeasuredPoints, wordFigureAgain,
+    holdLines, resumeLines, setMeasuredPoints, wordFigureAgain,
 } from "./lines.js";
 import {
     clearMap, initMap, isTankOnScreen, probeAgain, setMapState, showSolving, startMap,
@@ -75,6 +75,8 @@ async function readLayoutFields() {
     } finally {
         layoutReading = null;
     }
+    // No map followed the last change: the lines of the map on screen come back.
+    resumeLines();
 }
 
 async function readTankFields() {
@@ -135,9 +137,11 @@ function onFieldInput() {
 }
 
 // A drag's steps wait for the solve in hand, which starts from the last one; any other
-// change ends it.
+// change ends it. The lines of the map on screen are held while the changed layout is
+// solved: traced, they would hold its solve up.
 function onLayoutChanged({ dragging }) {
     if (!dragging && layoutReading && mapWorker.busy) mapWorker.restart();
+    holdLines();
     onFieldInput();
 }
 
@@ -225,7 +229,7 @@ async function main() {
     showBandColors();
     try {
         await initLayout(await helper.ask({ type: "presets" }),
-                         (text, name) => helper.ask({ type: "readLayout", text, name }),
+                         (text) => helper.ask({ type: "checkLayout", text }),
                          (text) => helper.ask({ type: "readVolts", text }),
                          { onChange: onLayoutChanged, onKindChanged: onFieldInput });
     } catch (error) {

@@ -11,8 +11,11 @@
 //                                                 expected, value, other, line, column, count,
 //                                                 first, second} or null, tank: {layout, name,
 //                                                 length, height, vmax, electrodeVolts} or
-//                                                 null}: a layout's JSON read and solved; its
-//                                                 tank serves every request that takes one
+//                                                 null, solution: {nodes, conductorVolts}}: a
+//                                                 layout's JSON read and solved; its tank
+//                                                 serves every request that takes one
+//   {type: "checkLayout", text}              -> {problem or null, layout}: a layout's JSON
+//                                                 read, not solved, and written again
 //   {type: "readVolts", text}                -> {volts} or {problem: {kind, least, most}}: a
 //                                                 voltage of the layout, read as the tank's
 //   {type: "presets"}                          -> [{name, layout}]: the presets' JSON
@@ -25,13 +28,20 @@
 //                                                 columns of the share as they are done,
 //                                                 then {fault, potentials}: the share's
 //                                                 values column by column
-//   {type: "traceLines", tank, potentials, levels, equipotentials, fieldLines, share, shares}
-//                                              -> {traced}: the share's parts of the lines,
-//                                                 [{part, lines} or {part, fault}]
+//   {type: "startLines", tank, potentials, levels, equipotentials, fieldLines, findSeeds}
+//                                              -> {levelParts} and with findSeeds {seeds,
+//                                                 fieldLineParts, traced}: the worker holds
+//                                                 the lines of the map, whose first
+//                                                 levelParts parts are equipotentials, and
+//                                                 searches the field lines' seeds ([x, y,
+//                                                 ...], null with the faulted part traced)
+//   {type: "traceLines", parts, seeds}         -> {traced}: those parts of the lines held,
+//                                                 [{part, lines} or {part, fault}] up to the
+//                                                 first fault, a field line's from the seeds
 //   {type: "lines", traced, measurements, scale, viewScale, withFile}
-//                                              -> {csv, figure, view, fault}: every share's
-//                                                 parts joined, by a worker that traced a
-//                                                 share: the lines' CSV and the figure's
+//                                              -> {csv, figure, view, fault}: every part
+//                                                 joined, by a worker that holds the lines:
+//                                                 the lines' CSV and the figure's
 //                                                 description laid out for the map's view,
 //                                                 and as the files hold it only withFile
 //   {type: "figure", measurements, scale, viewScale, withFile}
@@ -56,6 +66,10 @@
 //                                                 serial, "\n" between them all; null once
 //                                                 another comparison followed
 //   {type: "colors"}                           -> {colors}: the bands' CSS colours
+//
+// A layout is solved once, by the worker that reads it: a request whose tank is a layout's
+// carries its solution, {nodes, conductorVolts} as Float64Arrays, to each other worker
+// once (EngineWorker), and the worker builds the layout's field from it.
 
 // The engine threw while answering: its message is the kind of failure, which the page
 // words (words.engineFailed).
@@ -67,6 +81,9 @@ export class WorkerFailed extends Error {}
 // The request was dropped with the worker that held it, for newer work.
 class Dropped extends Error {}
 
+// The solutions of the layouts read, by the tank that readLayout answered with them.
+const layoutSolutions = new WeakMap();
+
 // One engine worker. It starts loading its script at once and gets the engine's compiled
 // module once the page has it; a worker that failed is started again at the next request.
 export class EngineWorker {
@@ -75,6 +92,7 @@ export class EngineWorker {
     #nextId = 0;
     #pending = new Map();  // id -> {resolve, reject, onProgress}
     #onFailure;
+    #solution = null;  // the layout's solution that the worker holds, solved or handed on
 
     // onFailure(error) hears of a worker that failed to load or died.
     constructor(onFailure) {
@@ -96,9 +114,15 @@ export class EngineWorker {
     ask(request, onProgress = null) {
         if (!this.#worker) this.#start();
         const id = ++this.#nextId;
+        const message = { ...request, id };
+        const solution = request.tank && layoutSolutions.get(request.tank);
+        if (solution && solution !== this.#solution) {
+            message.solution = solution;
+            this.#solution = solution;
+        }
         return new Promise((resolve, reject) => {
             this.#pending.set(id, { resolve, reject, onProgress });
-            this.#worker.postMessage({ ...request, id }, request.transfer ?? []);
+            this.#worker.postMessage(message, request.transfer ?? []);
         });
     }
 
@@ -118,6 +142,7 @@ export class EngineWorker {
         };
         worker.onmessageerror = () => this.#fail(new WorkerFailed("messageerror"));
         this.#worker = worker;
+        this.#solution = null;
         if (this.#module) worker.postMessage({ type: "load", module: this.#module });
     }
 
@@ -142,8 +167,16 @@ export class EngineWorker {
             return;
         }
         this.#pending.delete(reply.id);
-        if ("failed" in reply) request.reject(new EngineFailed(reply.failed));
-        else request.resolve(reply.answer);
+        if ("failed" in reply) {
+            request.reject(new EngineFailed(reply.failed));
+            return;
+        }
+        const { tank, solution } = reply.answer ?? {};
+        if (tank && solution) {
+            layoutSolutions.set(tank, solution);
+            this.#solution = solution;
+        }
+        request.resolve(reply.answer);
     }
 }
 

@@ -13,12 +13,14 @@ let lines = null;  // the last lines traced or shared, for their figure
 let table = null;  // the last table compared, for the texts of the rows drawn
 let tableSerial = 0;  // which comparison it is
 
-// The figure as quavelin-map --svg draws it, and laid out for the map's view.
+// The figure as quavelin-map --svg draws it, and laid out for the map's view, which draws
+// the map's bands itself: the view's figure holds no band pixels unless it is the file's.
 function figures(request, withFile) {
-    const described = (unitsPerTankPixel) =>
-        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel, request.figureWords));
-    const figure = withFile || request.viewScale === 1 ? described(1) : undefined;
-    return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale) };
+    const described = (unitsPerTankPixel, withBandPixels) =>
+        JSON.parse(lines.figure(request.measurements, request.scale, unitsPerTankPixel, request.figureWords,
+                                withBandPixels));
+    const figure = withFile || request.viewScale === 1 ? described(1, true) : undefined;
+    return { figure, view: request.viewScale === 1 ? figure : described(request.viewScale, false) };
 }
 
 // Rows pasted into the table, whose own header is above them: a single line pasted is a
@@ -50,9 +52,11 @@ function failureKind(error) {
     return "engine";
 }
 
-// The typed arrays of an answer, handed to the page rather than copied.
+// The typed arrays of an answer, and of its layout's solution, handed to the page rather
+// than copied.
 const buffersOf = (answer) =>
-    Object.values(answer ?? {}).filter((value) => ArrayBuffer.isView(value)).map((view) => view.buffer);
+    [...Object.values(answer ?? {}), ...Object.values(answer?.solution ?? {})]
+        .filter((value) => ArrayBuffer.isView(value)).map((view) => view.buffer);
 
 function loadEngine(module) {
     return createEngine({
@@ -93,6 +97,10 @@ onmessage = async (event) => {
     }
     try {
         const engine = await engineReady;
+        // A layout that another worker solved: its fields are built from that solution.
+        if (request.solution) {
+            engine.useLayoutSolution(request.tank.layout, request.tank.name, request.solution);
+        }
         if (request.type === "sweep") {
             sweep(engine, request.id, request);
             return;
@@ -110,17 +118,24 @@ async function answer(engine, request) {
             return engine.readTank(request.texts);
         case "readLayout":
             return engine.readLayout(request.text, request.name);
+        case "checkLayout":
+            return engine.checkLayout(request.text);
         case "readVolts":
             return engine.readVolts(request.text);
         case "presets":
             return engine.presetLayouts();
         case "readLab":
             return engine.readLab(request.texts);
-        case "traceLines":
+        case "startLines": {
             lines?.delete();
             lines = null;
             lines = new engine.PageLines(request.tank, request.potentials, request);
-            return { traced: lines.trace(request.share, request.shares) };
+            const started = { levelParts: lines.levelParts };
+            return request.findSeeds ? { ...started, ...lines.findSeeds() } : started;
+        }
+        case "traceLines":
+            if (request.seeds && !lines.hasSeeds) lines.useSeeds(request.seeds);
+            return { traced: lines.trace(request.parts) };
         case "lines":
             lines.join(request.traced);
             return { csv: lines.csv(), ...figures(request, request.withFile), fault: lines.fault };

@@ -47,6 +47,11 @@ export class WorkerPool {
         return answers.includes(null) ? null : answers;
     }
 
+    // The answer of worker `index` alone, with ask()'s rules.
+    askOne(index, request) {
+        return this.#newest[index].ask(request);
+    }
+
     // Drops the answers awaited, if any.
     forget() {
         for (const newest of this.#newest) newest.forget();
