@@ -572,7 +572,10 @@ int Multigrid::Solve(NodeValues& x, const NodeValues& rhs, double tolerance) {
     // whenever its own recurrence says it is done or breaks down. The products and the
     // largest residual are summed in the passes that make their vectors.
     for (auto& w : work_) w.assign(size, 0);
-    auto& [r, rHat, direction, v, y, t] = work_;
+    // Plain references: the passes' lambdas take them, which structured bindings do not
+    // allow before Clang 16.
+    NodeValues &r = work_[0], &rHat = work_[1], &direction = work_[2], &v = work_[3], &y = work_[4],
+               &t = work_[5];
     residual(r);
     double best = largest(r);
     while (best > tolerance && cycles < kMaxCycles) {
