@@ -82,6 +82,7 @@ struct PageTank {
     // A layout of electrodes: its JSON text and its name (empty: the plates' series).
     std::string layout;
     std::string name;
+    bool preview = false;  // a layout solved to a preview's accuracy, while it is dragged
 };
 
 TTankInput TankOf(const PageTank& tank) {
@@ -232,7 +233,7 @@ val TypedArrayOf(const std::vector<Value>& values) {
 // The field of the page's tank: a layout's solution when it holds one, {layout, name}
 // from readLayout, else the plates' series.
 std::shared_ptr<const Field> FieldOf(const PageTank& tank) {
-    if (!tank.layout.empty()) return LayoutFieldOf(tank.layout, tank.name);
+    if (!tank.layout.empty()) return LayoutFieldOf(tank.layout, tank.name, tank.preview);
     return std::make_shared<const SeriesField>(TankOf(tank), tank.terms);
 }
 
@@ -859,7 +860,8 @@ EMSCRIPTEN_BINDINGS(quavelin_engine) {
         .field("vmax", &PageTank::vmax)
         .field("terms", &PageTank::terms)
         .field("layout", &PageTank::layout)
-        .field("name", &PageTank::name);
+        .field("name", &PageTank::name)
+        .field("preview", &PageTank::preview);
     emscripten::value_object<PageTankReading>("PageTankReading")
         .field("problems", &PageTankReading::problems)
         .field("tank", &PageTankReading::tank);

@@ -193,17 +193,25 @@ PageLayoutProblem ProblemOf(const LayoutError& error, const ElectrodeLayout& lay
     return problem;
 }
 
-// The worker's last solved layout, its text and name, and the field.
+// The worker's last solved layout, its text and name, how closely it is solved, and the
+// field.
 struct SolvedLayout {
     std::string text;
     std::string name;
+    SolveAccuracy accuracy = SolveAccuracy::Full;
     std::shared_ptr<const ElectrodeField> field;
 };
 SolvedLayout lastSolved;
 
+SolveAccuracy AccuracyOf(bool preview) {
+    return preview ? SolveAccuracy::Preview : SolveAccuracy::Full;
+}
+
+// The last solved layout serves a preview of its text, and a full solve when it is one.
 std::shared_ptr<const ElectrodeField> Solve(const ElectrodeLayout& layout, const std::string& text,
-                                            const std::string& name) {
-    if (lastSolved.field && lastSolved.text == text) {
+                                            const std::string& name, SolveAccuracy accuracy) {
+    if (lastSolved.field && lastSolved.text == text &&
+        (lastSolved.accuracy == SolveAccuracy::Full || accuracy == SolveAccuracy::Preview)) {
         if (lastSolved.name != name)
             lastSolved.field =
                 std::make_shared<const ElectrodeField>(lastSolved.field->Solution(), name);
@@ -214,8 +222,8 @@ std::shared_ptr<const ElectrodeField> Solve(const ElectrodeLayout& layout, const
     if (lastSolved.field && lastSolved.field->Length() == layout.length &&
         lastSolved.field->Height() == layout.height)
         start = &lastSolved.field->Solution();
-    auto field = std::make_shared<const ElectrodeField>(SolveLayout(layout, start), name);
-    lastSolved = {text, name, field};
+    auto field = std::make_shared<const ElectrodeField>(SolveLayout(layout, start, accuracy), name);
+    lastSolved = {text, name, accuracy, field};
     return field;
 }
 
@@ -241,9 +249,10 @@ val CheckPageLayout(const std::string& text) {
 // A layout's JSON text read and solved: {problem, tank, solution} where the tank is the
 // page's tank with {layout: its JSON as quavelin-map --print-layout writes it, name,
 // length, height, vmax: the colour scale's default top, electrodeVolts: each electrode's
-// solved volts}, or null with the problem; and the solution {nodes, conductorVolts} as
+// solved volts, preview: whether it is solved to a preview's accuracy (the steps of a
+// drag)}, or null with the problem; and the solution {nodes, conductorVolts} as
 // Float64Arrays, for the other workers (UsePageLayoutSolution).
-val ReadPageLayout(const std::string& text, const std::string& name) {
+val ReadPageLayout(const std::string& text, const std::string& name, bool preview) {
     val result = val::object();
     result.set("problem", val::null());
     result.set("tank", val::null());
@@ -256,7 +265,7 @@ val ReadPageLayout(const std::string& text, const std::string& name) {
     const std::string written = WriteLayout(layout);
     std::shared_ptr<const ElectrodeField> field;
     try {
-        field = Solve(layout, written, name);
+        field = Solve(layout, written, name, AccuracyOf(preview));
     } catch (const LayoutError& error) {
         result.set("problem", ProblemOf(error, layout));
         return result;
@@ -273,6 +282,7 @@ val ReadPageLayout(const std::string& text, const std::string& name) {
     for (std::size_t i = 0; i < layout.electrodes.size(); ++i)
         volts.call<void>("push", field->ElectrodeVolts(i));
     tank.set("electrodeVolts", volts);
+    tank.set("preview", lastSolved.accuracy == SolveAccuracy::Preview);
     result.set("tank", tank);
     val solution = val::object();
     solution.set("nodes", Float64ArrayOf(field->Solution().NodePotentials()));
@@ -282,11 +292,13 @@ val ReadPageLayout(const std::string& text, const std::string& name) {
 }
 
 // The solution of the layout `text` (the page's tank's layout, as ReadPageLayout wrote
-// it), solved by another worker: {nodes, conductorVolts} as its ReadPageLayout gave them.
-// The worker keeps it as its last solved layout, so that the fields of that tank are
-// built from it, not solved again.
-void UsePageLayoutSolution(const std::string& text, const std::string& name, const val& solution) {
-    if (lastSolved.field && lastSolved.text == text) return;
+// it), solved by another worker: {nodes, conductorVolts} as its ReadPageLayout gave them,
+// to a preview's accuracy or not. The worker keeps it as its last solved layout, so that
+// the fields of that tank are built from it, not solved again.
+void UsePageLayoutSolution(const std::string& text, const std::string& name, bool preview,
+                           const val& solution) {
+    const SolveAccuracy accuracy = AccuracyOf(preview);
+    if (lastSolved.field && lastSolved.text == text && lastSolved.accuracy == accuracy) return;
     LayoutReading reading = ReadLayout(text);
     if (std::holds_alternative<LayoutFileError>(reading)) return;  // read as it is asked for
     auto numbers = [&solution](const char* key) {
@@ -296,7 +308,7 @@ void UsePageLayoutSolution(const std::string& text, const std::string& name, con
         SolutionOfNodes(std::get<ElectrodeLayout>(reading), numbers("nodes"),
                         numbers("conductorVolts")),
         name);
-    lastSolved = {text, name, field};
+    lastSolved = {text, name, accuracy, field};
 }
 
 // The presets by name, each its JSON as quavelin-map --preset NAME --print-layout prints it.
@@ -313,13 +325,14 @@ val PresetLayouts() {
 
 }  // namespace
 
-std::shared_ptr<const Field> LayoutFieldOf(const std::string& text, const std::string& name) {
+std::shared_ptr<const Field> LayoutFieldOf(const std::string& text, const std::string& name,
+                                           bool preview) {
     LayoutReading reading = ReadLayout(text);
     if (const auto* error = std::get_if<LayoutFileError>(&reading))
         throw std::runtime_error(LayoutErrorMessage(*error, name));
     const ElectrodeLayout& layout = std::get<ElectrodeLayout>(reading);
     try {
-        return Solve(layout, text, name);
+        return Solve(layout, text, name, AccuracyOf(preview));
     } catch (const LayoutError& error) {
         throw std::runtime_error(LayoutErrorMessage(error, layout, name));
     }

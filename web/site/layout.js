@@ -38,9 +38,11 @@ const round = Math.round;
 const clone = (value) => structuredClone(value);
 const itemOf = (which) => layout[which.list][which.index];
 
-// The request that reads and solves the layout edited.
+// The request that reads and solves the layout edited: while a drag goes on, to a
+// preview's accuracy, whose map does not differ visibly, in about half the time; the full
+// solve follows from it when the drag ends.
 export function layoutRequest() {
-    return { type: "readLayout", text: JSON.stringify(layout), name: layoutName };
+    return { type: "readLayout", text: JSON.stringify(layout), name: layoutName, preview: drag !== null };
 }
 
 // The engine's reading of the layout: its problem beside the drawing (the last good map

@@ -7,13 +7,15 @@
 //   {type: "read", texts: {v1, ..., terms}}    -> {problems: {id: {kind, least, most}},
 //                                                  tank: {length, height, v1..v4, vmax,
 //                                                  terms} or null while a field is wrong}
-//   {type: "readLayout", text, name}         -> {problem: {kind, section, number, shape, key,
-//                                                 expected, value, other, line, column, count,
+//   {type: "readLayout", text, name,          -> {problem: {kind, section, number, shape, key,
+//    preview}                                     expected, value, other, line, column, count,
 //                                                 first, second} or null, tank: {layout, name,
-//                                                 length, height, vmax, electrodeVolts} or
-//                                                 null, solution: {nodes, conductorVolts}}: a
-//                                                 layout's JSON read and solved; its tank
-//                                                 serves every request that takes one
+//                                                 length, height, vmax, electrodeVolts,
+//                                                 preview} or null, solution: {nodes,
+//                                                 conductorVolts}}: a layout's JSON read and
+//                                                 solved (to a preview's accuracy while it is
+//                                                 dragged); its tank serves every request
+//                                                 that takes one
 //   {type: "checkLayout", text}              -> {problem or null, layout}: a layout's JSON
 //                                                 read, not solved, and written again
 //   {type: "readVolts", text}                -> {volts} or {problem: {kind, least, most}}: a

@@ -99,7 +99,8 @@ onmessage = async (event) => {
         const engine = await engineReady;
         // A layout that another worker solved: its fields are built from that solution.
         if (request.solution) {
-            engine.useLayoutSolution(request.tank.layout, request.tank.name, request.solution);
+            engine.useLayoutSolution(request.tank.layout, request.tank.name, request.tank.preview,
+                                     request.solution);
         }
         if (request.type === "sweep") {
             sweep(engine, request.id, request);
@@ -117,7 +118,7 @@ async function answer(engine, request) {
         case "read":
             return engine.readTank(request.texts);
         case "readLayout":
-            return engine.readLayout(request.text, request.name);
+            return engine.readLayout(request.text, request.name, Boolean(request.preview));
         case "checkLayout":
             return engine.checkLayout(request.text);
         case "readVolts":
