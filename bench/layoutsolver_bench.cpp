@@ -2,13 +2,14 @@
 //   build/layoutsolver_bench
 // "cycles" counts V-cycles; "peak_rss_MB" is the process's resident peak so far.
 //
-// Measured on one thread of the idle 2-core machine (load average 1; this virtual machine's
-// CPU times still vary by a third from run to run):
-//   SolveDipole/300/200   52 to 74 ms, 20 V-cycles, 14 MB resident
-//   SolveDipole/300/300   80 to 112 ms, 18 V-cycles
-//   SolveDipole/999/999   1.29 to 1.72 s, 20 V-cycles, 160 MB resident
-//   SolveDragStep         36 to 51 ms, 17 V-cycles (300 x 200, one electrode moved 1 px)
-// A third of the 999 x 999 solve is the first touch of its memory (page faults and zeroing).
+// Measured on one thread of the idle 2-core machine (this virtual machine's times vary by
+// up to a third from run to run):
+//   SolveDipole/300/200   37.8 ms, 11 V-cycles, 15 MB resident
+//   SolveDipole/300/300   66 to 70 ms, 11 V-cycles
+//   SolveDipole/999/999   0.62 s (0.87 s for the first run, its memory new), 13 V-cycles,
+//                         191 MB resident
+//   SolveDragStep/0       26 ms, 11 V-cycles (300 x 200, one electrode moved 1 px)
+//   SolveDragStep/1       18 ms, 5 V-cycles (the same to the preview accuracy)
 //   Eigen's BiCGSTAB with its diagonal preconditioner, to |r| <= 1e-13 |b|:
 //     300 x 200: 1.0 to 1.4 s, 1547 iterations; 300 x 300: 2.0 to 2.5 s, 1876 iterations.
 //   With Eigen's IncompleteLUT it had not finished 300 x 300 after 15 minutes.

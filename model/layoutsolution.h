@@ -102,8 +102,8 @@ private:
 // `start`, a solution of a layout of the same tank size (a drag's last one), starts the
 // iteration from its node values; the answer differs only within the stopping rule.
 //
-// Measured (bench/layoutsolver_bench.cpp, one thread): a dipole in 300 x 200 in 11
-// V-cycles, about 40 ms; 999 x 999 in 13, under a second and 195 MB.
+// Measured (bench/layoutsolver_bench.cpp, one thread, idle): a dipole in 300 x 200 in 11
+// V-cycles, 38 ms; 999 x 999 in 13, 0.62 to 0.87 s and 191 MB.
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr,
                            SolveAccuracy accuracy = SolveAccuracy::Full);
 
