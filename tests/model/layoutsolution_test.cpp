@@ -244,6 +244,23 @@ std::vector<double> DirectSolve(const DiscreteProblem& problem,
     return values;
 }
 
+// The multigrid's coarse grids must see small electrodes and insulating walls as the
+// fine grid does: with bilinear interpolation an insulated dipole took twice the V-cycles
+// of a tank walled by plates.
+TEST(LayoutSolution, SmallElectrodesInAnInsulatingTrayConvergeAsFastAsPlates) {
+    ElectrodeLayout plates = InsulatedTank(300, 200);
+    plates.top = 0;
+    plates.right = 10;
+    plates.bottom = 5;
+    plates.left = 7;
+    ElectrodeLayout dipole = InsulatedTank(300, 200);
+    dipole.electrodes = {DiscElectrode(100.3, 100.2, 1, 10), DiscElectrode(199.6, 99.9, 1, 0)};
+    const int platesCycles = SolveLayout(plates).Report().cycles;
+    const int dipoleCycles = SolveLayout(dipole).Report().cycles;
+    std::printf("V-cycles: plates %d, insulated dipole %d\n", platesCycles, dipoleCycles);
+    EXPECT_LE(dipoleCycles, platesCycles + 2);
+}
+
 TEST(LayoutSolution, AgreesWithADirectSolveOnSmallGrids) {
     ElectrodeLayout fourPlates = InsulatedTank(33, 17);
     fourPlates.top = 3;
