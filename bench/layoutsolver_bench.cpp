@@ -25,14 +25,6 @@
 
 namespace {
 
-// Two point electrodes, 10 V and 0 V, a third of the tank apart, walls insulating.
-ElectrodeLayout Dipole(int length, int height) {
-    ElectrodeLayout layout = InsulatedTank(length, height);
-    layout.electrodes = {DiscElectrode(length / 3.0 + 0.3, height / 2.0 + 0.2, 1, 10),
-                         DiscElectrode(2 * length / 3.0 - 0.4, height / 2.0 - 0.1, 1, 0)};
-    return layout;
-}
-
 double PeakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -41,7 +33,7 @@ double PeakResidentMegabytes() {
 
 void SolveDipole(benchmark::State& state) {
     const ElectrodeLayout layout =
-        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        InsulatedDipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int cycles = 0;
     for (auto _ : state) {
         const LayoutSolution solution = SolveLayout(layout);
@@ -55,7 +47,7 @@ void SolveDipole(benchmark::State& state) {
 // A drag: the same dipole with one electrode moved by a pixel, started from the last map,
 // to the full accuracy or to a preview's (range 0 or 1).
 void SolveDragStep(benchmark::State& state) {
-    ElectrodeLayout layout = Dipole(300, 200);
+    ElectrodeLayout layout = InsulatedDipole(300, 200);
     const LayoutSolution before = SolveLayout(layout);
     std::get<DiscShape>(layout.electrodes[0].shape).centre.x += 1;
     const SolveAccuracy accuracy = state.range(0) ? SolveAccuracy::Preview : SolveAccuracy::Full;
@@ -72,7 +64,7 @@ void SolveDragStep(benchmark::State& state) {
 template <class Solver>
 void EigenDipole(benchmark::State& state) {
     const ElectrodeLayout layout =
-        Dipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        InsulatedDipole(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const SparseSystem system = AssembleSparse(BuildProblem(layout));
     int iterations = 0;
     for (auto _ : state) {

@@ -236,11 +236,12 @@ Multigrid::Multigrid(GridOperator fine) {
     }
 }
 
-[[gnu::always_inline]] inline int Multigrid::ParentsOf(const Level& level, int i, int j,
-                                                       int node[4], const double*& weight) {
+// The parents of a fine node in the cell whose top left corner is coarse node c, the node
+// odd along x, y or both (neither: c itself).
+[[gnu::always_inline]] inline int Multigrid::CellParents(const Level& level, int c, bool oddX,
+                                                         bool oddY, int node[4],
+                                                         const double*& weight) {
     static constexpr double kOne = 1;
-    const bool oddX = level.halveX && i % 2, oddY = level.halveY && j % 2;
-    const int c = level.CoarseIndex(level.halveX ? i / 2 : i, level.halveY ? j / 2 : j);
     const CellWeights& cell = level.cells[c];
     node[0] = c;
     if (!oddX && !oddY) {
@@ -264,15 +265,22 @@ Multigrid::Multigrid(GridOperator fine) {
     return 4;
 }
 
+[[gnu::always_inline]] inline int Multigrid::ParentsOf(const Level& level, int i, int j,
+                                                       int node[4], const double*& weight) {
+    const int c = level.CoarseIndex(level.halveX ? i / 2 : i, level.halveY ? j / 2 : j);
+    return CellParents(level, c, level.halveX && i % 2, level.halveY && j % 2, node, weight);
+}
+
 void Multigrid::SetInterpolation(Level& level) {
     const GridOperator& op = level.op;
     const int columns = level.halveX ? op.columns / 2 + 1 : op.columns;
     const int rows = level.halveY ? op.rows / 2 + 1 : op.rows;
     level.coarseStride = columns + 2;
     level.cells.assign(static_cast<std::size_t>(columns + 2) * (rows + 2), CellWeights{});
+    const auto offsets = Offsets(op.stride);
     auto coefficient = [&](int k, int p) {
         const auto& a = op.coefficients[k];
-        if (!op.active[p + Offsets(op.stride)[k]]) return 0.0;
+        if (!op.active[p + offsets[k]]) return 0.0;
         return a.empty() ? (k == 4 ? 1.0 : 0.0) : a[p];
     };
     // The nodes between two coarse nodes along a row or a column first: the nodes in the
@@ -452,38 +460,23 @@ void Multigrid::SolveCoarsest() {
 
 template <class F>
 [[gnu::always_inline]] inline void Multigrid::ForRowParents(const Level& fine, int j, F&& f) {
-    static constexpr double kOne = 1;
     const GridOperator& op = fine.op;
     const bool oddY = fine.halveY && j % 2;
-    const int base = fine.CoarseIndex(0, fine.halveY ? j / 2 : j), below = fine.coarseStride;
+    const int base = fine.CoarseIndex(0, fine.halveY ? j / 2 : j);
     for (int i = 0, p = op.Index(0, j); i < op.columns; ++i, ++p) {
         if (!op.active[p]) continue;
-        const bool oddX = fine.halveX && i % 2;
-        const int c = base + (fine.halveX ? i / 2 : i);
-        const CellWeights& cell = fine.cells[c];
-        if (!oddX && !oddY) {
-            const int node[1] = {c};
-            f(p, node, &kOne, 1);
-        } else if (!oddY) {
-            const int node[2] = {c, c + 1};
-            f(p, node, cell.east, 2);
-        } else if (!oddX) {
-            const int node[2] = {c, c + below};
-            f(p, node, cell.south, 2);
-        } else {
-            const int node[4] = {c, c + 1, c + below, c + below + 1};
-            f(p, node, cell.centre, 4);
-        }
+        int node[4];
+        const double* weight;
+        const int n = CellParents(fine, base + (fine.halveX ? i / 2 : i), fine.halveX && i % 2,
+                                  oddY, node, weight);
+        f(p, node, weight, n);
     }
 }
 
 template <class Value>
 void Multigrid::RestrictRow(const Level& fine, int j, double* coarse, Value value) const {
-    const bool weighted = !fine.op.rowWeights.empty();
-    const Row row(fine.op);
     ForRowParents(fine, j, [&](int p, const int* node, const double* weight, int n) {
-        double r = value(p);
-        if (weighted) r *= row.Weight(p);
+        const double r = value(p);
         for (int m = 0; m < n; ++m) coarse[node[m]] += weight[m] * r;
     });
 }
@@ -511,7 +504,13 @@ void Multigrid::Cycle(std::size_t depth) {
     const Row row(fine.op);
     const double *u = fine.u.data(), *b = fine.b.data();
     ForKind(row, [&]<bool kNine>() {
-        auto residual = [&](int p) { return b[p] - row.Times<kNine>(u, p); };
+        // Weighted back to the symmetric rows, where the operator has them.
+        const bool weighted = !fine.op.rowWeights.empty();
+        auto residual = [&](int p) {
+            double r = b[p] - row.Times<kNine>(u, p);
+            if (weighted) r *= row.Weight(p);
+            return r;
+        };
         Smooth(fine, Sweep::ForwardFromZero, [&](int j) {
             if (j > 0) RestrictRow(fine, j - 1, coarse.b.data(), residual);
             if (j == rows - 1) RestrictRow(fine, j, coarse.b.data(), residual);

@@ -89,6 +89,8 @@ private:
     // The coarse nodes (indices into the next level's arrays) that fine node (i, j) takes
     // its correction from, and their weights; returns how many.
     static int ParentsOf(const Level& level, int i, int j, int node[4], const double*& weight);
+    static int CellParents(const Level& level, int c, bool oddX, bool oddY, int node[4],
+                           const double*& weight);
     // Calls f(p, node, weight, count) for each active node p of row j of the fine level,
     // with its parents as ParentsOf gives them, the row's part worked out once.
     template <class F>
@@ -103,7 +105,7 @@ private:
     void Smooth(Level& level, Sweep sweep, RowHook hook) const;
     void Cycle(std::size_t depth);
     // Adds to `coarse` the transpose of the interpolation applied to value(p), each active
-    // node's residual in row j of the fine level, weighted back by its row's weight.
+    // node's (weighted) residual in row j of the fine level.
     template <class Value>
     void RestrictRow(const Level& fine, int j, double* coarse, Value value) const;
     // Adds the interpolation of `coarse` to the active nodes of row j of `target`.

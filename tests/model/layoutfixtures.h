@@ -35,3 +35,22 @@ inline ElectrodeLayout InsulatedTank(int length, int height) {
     layout.height = height;
     return layout;
 }
+
+// A tank walled by four plates, as the four-plate series has it.
+inline ElectrodeLayout PlateTank(int length, int height, double top, double right, double bottom,
+                                 double left) {
+    ElectrodeLayout layout = InsulatedTank(length, height);
+    layout.top = top;
+    layout.right = right;
+    layout.bottom = bottom;
+    layout.left = left;
+    return layout;
+}
+
+// Two point electrodes, 10 V and 0 V, a third of the tank apart, walls insulating.
+inline ElectrodeLayout InsulatedDipole(int length, int height) {
+    ElectrodeLayout layout = InsulatedTank(length, height);
+    layout.electrodes = {DiscElectrode(length / 3.0 + 0.3, height / 2.0 + 0.2, 1, 10),
+                         DiscElectrode(2 * length / 3.0 - 0.4, height / 2.0 - 0.1, 1, 0)};
+    return layout;
+}

@@ -118,11 +118,7 @@ TEST(LayoutSolution, PlatesWithInsulatingWallsGiveALinearMap) {
 }
 
 TEST(LayoutSolution, FourPlatesMatchTheSeriesAwayFromTheCorners) {
-    ElectrodeLayout layout = InsulatedTank(150, 150);
-    layout.top = 100;
-    layout.right = 0;
-    layout.bottom = 0;
-    layout.left = 100;
+    const ElectrodeLayout layout = PlateTank(150, 150, 100, 0, 0, 100);
     // Four hundred harmonics: with the default fifty, the series itself rings by 0.45 V one
     // pixel from a plate.
     const TankSeries series(TTankInput{150, 150, 100, 0, 0, 100, 100}, 400);
@@ -248,25 +244,14 @@ std::vector<double> DirectSolve(const DiscreteProblem& problem,
 // fine grid does: with bilinear interpolation an insulated dipole took twice the V-cycles
 // of a tank walled by plates.
 TEST(LayoutSolution, SmallElectrodesInAnInsulatingTrayConvergeAsFastAsPlates) {
-    ElectrodeLayout plates = InsulatedTank(300, 200);
-    plates.top = 0;
-    plates.right = 10;
-    plates.bottom = 5;
-    plates.left = 7;
-    ElectrodeLayout dipole = InsulatedTank(300, 200);
-    dipole.electrodes = {DiscElectrode(100.3, 100.2, 1, 10), DiscElectrode(199.6, 99.9, 1, 0)};
-    const int platesCycles = SolveLayout(plates).Report().cycles;
-    const int dipoleCycles = SolveLayout(dipole).Report().cycles;
+    const int platesCycles = SolveLayout(PlateTank(300, 200, 0, 10, 5, 7)).Report().cycles;
+    const int dipoleCycles = SolveLayout(InsulatedDipole(300, 200)).Report().cycles;
     std::printf("V-cycles: plates %d, insulated dipole %d\n", platesCycles, dipoleCycles);
     EXPECT_LE(dipoleCycles, platesCycles + 2);
 }
 
 TEST(LayoutSolution, AgreesWithADirectSolveOnSmallGrids) {
-    ElectrodeLayout fourPlates = InsulatedTank(33, 17);
-    fourPlates.top = 3;
-    fourPlates.right = -4;
-    fourPlates.bottom = 0;
-    fourPlates.left = 8;
+    const ElectrodeLayout fourPlates = PlateTank(33, 17, 3, -4, 0, 8);
     ElectrodeLayout dipole = InsulatedTank(41, 30);
     dipole.electrodes = {DiscElectrode(12.2, 15.5, 1, 10), DiscElectrode(29.7, 14.6, 2.5, 0),
                          DiscElectrode(20.5, 8.1, 3, std::nullopt)};
