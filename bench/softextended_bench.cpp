@@ -23,9 +23,10 @@ std::vector<SoftExtended> Operands(double scale) {
     return operands;
 }
 
-template <class Step>
+template <class Factor = SoftExtended, class Step>
 void ProductSum(benchmark::State& state, Step step) {
-    const auto a = Operands(2), b = Operands(-3);
+    const auto softA = Operands(2), softB = Operands(-3);
+    const std::vector<Factor> a(softA.begin(), softA.end()), b(softB.begin(), softB.end());
     double sum = 0;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -42,8 +43,19 @@ void ProductSumGeneral(benchmark::State& state) {
 }
 BENCHMARK(ProductSumGeneral);
 
-void ProductSumFast(benchmark::State& state) { ProductSum(state, ToDoubleOfProductSum); }
+void ProductSumFast(benchmark::State& state) {
+    ProductSum(state, [](const SoftExtended& a, const SoftExtended& b, double sum) {
+        return ToDoubleOfProductSum(a, b, sum);
+    });
+}
 BENCHMARK(ProductSumFast);
+
+// Its factors unpacked once, as the map's sweep shares them among its points.
+void ProductSumUnpacked(benchmark::State& state) {
+    ProductSum<UnpackedFactor>(state, [](const UnpackedFactor& a, const UnpackedFactor& b,
+                                         double sum) { return ToDoubleOfProductSum(a, b, sum); });
+}
+BENCHMARK(ProductSumUnpacked);
 
 template <SoftExtended (*Function)(const SoftExtended&)>
 void OfArguments(benchmark::State& state) {

@@ -12,8 +12,11 @@
 #include "softtranscendentals.h"
 using Extended = SoftExtended;
 
+// A factor that many of the sweep's inner steps share, prepared once for them.
+using StepFactor = UnpackedFactor;
+
 // ToDouble(a * b + sum), the sweep's inner step, in integer arithmetic.
-inline double ProductAddedToDouble(const Extended& a, const Extended& b, double sum) {
+inline double ProductAddedToDouble(const StepFactor& a, const StepFactor& b, double sum) {
     return ToDoubleOfProductSum(a, b, sum);
 }
 
@@ -33,10 +36,13 @@ inline Extended HypotOf(Extended a, Extended b) { return std::hypot(a, b); }
 inline bool IsNaN(Extended v) { return std::isnan(v); }
 inline bool IsInf(Extended v) { return std::isinf(v); }
 inline bool IsFinite(Extended v) { return std::isfinite(v); }
+inline bool IsZero(Extended v) { return v == 0; }
 inline bool SignBit(Extended v) { return std::signbit(v); }
 
 // A store to double: rounded to nearest, beyond the range of a double to an infinity.
 inline double ToDouble(Extended v) { return static_cast<double>(v); }
+
+using StepFactor = Extended;
 
 // ToDouble(a * b + sum), the sweep's inner step.
 inline double ProductAddedToDouble(Extended a, Extended b, double sum) {

@@ -23,6 +23,28 @@ std::size_t FastSweep::BytesPerRow() const {
 
 std::size_t FastSweep::TableBytes() const { return tableRows_ * BytesPerRow(); }
 
+ColumnRange FastSweep::Share(int share, int shares) const {
+    const std::int64_t columns = input_.Length < 0 ? 0 : std::int64_t{input_.Length} + 1;
+    const auto rows = static_cast<std::int64_t>(rowCount_);
+    // An estimate from about 64 rows and columns, which costs a few percent of the sweep.
+    const std::int64_t stride = std::max<std::int64_t>(1, std::max(columns, rows) / 64);
+    const std::vector<std::uint64_t> steps = factors_.StepsPerColumn(columns, rows, stride);
+    std::vector<std::uint64_t> before(steps.size() + 1);  // the steps of the columns before x
+    for (std::size_t x = 0; x < steps.size(); ++x) {
+        before[x + 1] = before[x] + steps[x] + kStepsPerPoint * static_cast<std::uint64_t>(rows);
+    }
+    // The first group of columns at or past part / shares of the steps.
+    const auto start = [&](int part) -> std::int64_t {
+        if (part <= 0) return 0;
+        if (part >= shares) return columns;
+        const std::uint64_t target =
+            before.back() * static_cast<std::uint64_t>(part) / static_cast<std::uint64_t>(shares);
+        const auto at = std::lower_bound(before.begin(), before.end(), target) - before.begin();
+        return at / kSideBySide * kSideBySide;
+    };
+    return {start(share), start(share + 1)};
+}
+
 void FastSweep::PrepareRows() {
     const std::size_t stride = factors_.HarmonicsInUse();
     rows_.resize(tableRows_ * stride);

@@ -48,6 +48,9 @@ public:
     static constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
     // Columns computed side by side.
     static constexpr int kSideBySide = 2;
+    // A point's own work besides its terms (its total, its store, its colour), in inner
+    // steps, for sharing the columns.
+    static constexpr std::uint64_t kStepsPerPoint = 4;
 
     // A column's potentials from its first row on: `done` of them, then its fault, if any.
     struct ColumnResult {
@@ -62,6 +65,11 @@ public:
 
     // False when the literal sweep must run instead (see above).
     bool Usable() const { return factors_.Usable(); }
+
+    // Share `share` of `shares` of the map's columns: ranges in sweep order, each starting
+    // at a group of columns side by side, whose inner steps are about equal. Requires
+    // Usable().
+    ColumnRange Share(int share, int shares) const;
 
     // The bytes that the row table takes for this tank, within the budget.
     std::size_t TableBytes() const;

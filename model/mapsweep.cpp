@@ -23,7 +23,11 @@ void SweepPotentials(const TTankInput& input, PotentialSink& sink, SweepEngine e
     }
 }
 
-ColumnRange SweepShare(const TTankInput& input, int share, int shares) {
+ColumnRange SweepShare(const TTankInput& input, int share, int shares, int terms) {
+    if (SeriesFactors::Supports(terms)) {
+        const FastSweep fast(input, terms);
+        if (fast.Usable()) return fast.Share(share, shares);
+    }
     const std::int64_t columns = GridOf(input).columns;
     const auto start = [&](std::int64_t part) {
         if (part >= shares) return columns;

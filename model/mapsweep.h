@@ -20,10 +20,11 @@ void SweepPotentials(const TTankInput& input, PotentialSink& sink,
                      SweepEngine engine = SweepEngine::Fast, int terms = kDefaultTerms,
                      const SweepThreads& threads = {}, ColumnRange columns = {});
 
-// The columns of share `share` (0 to shares - 1) of a map swept in `shares` parts: ranges
-// in sweep order that together hold every column once, of about equal width, each starting
-// at an even column, so that the fast engine pairs its columns as in the whole sweep.
-ColumnRange SweepShare(const TTankInput& input, int share, int shares);
+// The columns of share `share` (0 to shares - 1) of a map swept in `shares` parts with the
+// fast engine: ranges in sweep order that together hold every column once, of about equal
+// work (or width, where the sweep is literal), each starting at an even column, so that
+// the fast engine pairs its columns as in the whole sweep.
+ColumnRange SweepShare(const TTankInput& input, int share, int shares, int terms = kDefaultTerms);
 
 // Sweeps the map, or its columns in `columns`, through `counted` (SweepPotentials) and
 // hands a floating-point fault, with the grid point where it arose, to `raise`, which

@@ -1,5 +1,6 @@
 #include "seriesfactors.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -121,4 +122,43 @@ bool SeriesFactors::Column(Extended x, LineFactors* factors, LineSlopes* slopes)
                                Profile<S>(series::FallingShape<S>(p, t.tanhQ), t.weightB)};
         },
         factors, slopes);
+}
+
+std::vector<std::uint64_t> SeriesFactors::StepsPerColumn(std::int64_t columns, std::int64_t rows,
+                                                         std::int64_t stride) const {
+    const std::size_t harmonics = inUse_.size();
+    std::vector<LineFactors> line(harmonics);
+    // For each harmonic, the rows whose factor of A and B (the sine) and of C and D (the
+    // profiles) is not zero; a sampled row stands for the rows up to the next one.
+    std::vector<std::uint64_t> sineRows(harmonics), profileCRows(harmonics),
+        profileDRows(harmonics);
+    for (std::int64_t y = 0; y < rows; y += stride) {
+        Row(Extended(y), line.data());
+        const auto standsFor = static_cast<std::uint64_t>(std::min(stride, rows - y));
+        for (std::size_t j = 0; j < harmonics; ++j) {
+            sineRows[j] += IsZero(line[j].sine) ? 0 : standsFor;
+            profileCRows[j] += IsZero(line[j].profile1) ? 0 : standsFor;
+            profileDRows[j] += IsZero(line[j].profile2) ? 0 : standsFor;
+        }
+    }
+    std::vector<std::uint64_t> steps(static_cast<std::size_t>(std::max<std::int64_t>(columns, 0)));
+    const auto countSteps = [&](const TermList& terms, Extended LineFactors::*factor,
+                                const std::vector<std::uint64_t>& rowsOf) {
+        std::uint64_t count = 0;
+        for (const std::uint16_t j : terms) count += IsZero(line[j].*factor) ? 0 : rowsOf[j];
+        return count;
+    };
+    for (std::int64_t x = 0; x < columns; ++x) {
+        if (x % stride == 0) {
+            Column(Extended(x), line.data());
+            steps[static_cast<std::size_t>(x)] =
+                countSteps(termsA_, &LineFactors::profile1, sineRows) +
+                countSteps(termsB_, &LineFactors::profile2, sineRows) +
+                countSteps(termsC_, &LineFactors::sine, profileCRows) +
+                countSteps(termsD_, &LineFactors::sine, profileDRows);
+        } else {
+            steps[static_cast<std::size_t>(x)] = steps[static_cast<std::size_t>(x - 1)];
+        }
+    }
+    return steps;
 }

@@ -24,14 +24,16 @@
 // PotentialAt; each partial sum depends only on its own terms.
 //
 // Skipped terms: a plate's term at k is left out when its weight is exactly zero (the even
-// k, where 1 - cos(k pi) is exactly 0, and every k of a plate at 0 V). With finite factors
-// such a term is +0 or -0, and adding it leaves a partial sum unchanged unless the sum is
-// -0. A sum starts at +0 and, since x + y is -0 only when both are -0, can become -0 only
-// when a nonzero sum underflows to zero on its rounding to double. Once a sum is -0 and a
-// skipped term would have turned it into +0, the two evaluations differ only while the sum
-// stays zero: a nonzero term makes them equal again, and so does a +0 term, after which
-// both sums are +0. So a point can differ from the literal series only when one of its
-// partial sums ends at -0, and such points are evaluated literally.
+// k, where 1 - cos(k pi) is exactly 0, and every k of a plate at 0 V), and at the points
+// where its sine or profile is exactly zero: the falling shape, a difference of sinh and
+// cosh, is exactly zero wherever e^-across lies below their last bit, which in a square
+// tank is most points of the higher harmonics. With finite factors such a term is +0 or -0, and
+// adding it leaves a partial sum unchanged unless the sum is -0. A sum starts at +0 and, since x +
+// y is -0 only when both are -0, can become -0 only when a nonzero sum underflows to zero on its
+// rounding to double. Once a sum is -0 and a skipped term would have turned it into +0, the two
+// evaluations differ only while the sum stays zero: a nonzero term makes them equal again, and so
+// does a +0 term, after which both sums are +0. So a point can differ from the literal series only
+// when one of its partial sums ends at -0, and such points are evaluated literally.
 //
 // Faults: the factors are computed with PlainSteps and checked afterwards. Every operation
 // that PotentialAt performs at a point is either part of a factor, whose fault leaves it
@@ -92,6 +94,13 @@ public:
                     const LineFactors* const rows[kRows], Extended totals[kColumns][kRows],
                     bool exact[kColumns][kRows]) const;
 
+    // How many of Potentials' inner steps each of the first `columns` columns takes over the
+    // first `rows` rows: its terms whose factors are not exactly zero. A falling shape is
+    // zero far from its plate, so the columns near a falling plate cost the most. With a
+    // stride, an estimate from every stride-th row and column.
+    std::vector<std::uint64_t> StepsPerColumn(std::int64_t columns, std::int64_t rows,
+                                              std::int64_t stride = 1) const;
+
     // K / Height and K / Length of the j-th harmonic in use: the derivatives of the
     // arguments u, p and w, r with respect to their coordinates.
     Extended PerHeight(std::size_t j) const { return harmonics_[inUse_[j]].perHeight; }
@@ -129,10 +138,16 @@ void SeriesFactors::Potentials(const LineFactors* const columns[kColumns],
     const auto sum = [&](const std::vector<std::uint16_t>& terms, auto columnFactor, auto rowFactor,
                          double(&sums)[kColumns][kRows]) {
         for (const std::uint16_t j : terms) {
-            Extended fromColumn[kColumns];
-            for (int c = 0; c < kColumns; ++c) fromColumn[c] = columnFactor(columns[c][j]);
+            StepFactor fromColumn[kColumns];
+            bool columnsZero = true;
+            for (int c = 0; c < kColumns; ++c) {
+                fromColumn[c] = columnFactor(columns[c][j]);
+                columnsZero = columnsZero && IsZero(fromColumn[c]);
+            }
+            if (columnsZero) continue;
             for (int b = 0; b < kRows; ++b) {
-                const Extended fromRow = rowFactor(rows[b][j]);
+                const StepFactor fromRow = rowFactor(rows[b][j]);
+                if (IsZero(fromRow)) continue;
                 for (int c = 0; c < kColumns; ++c) {
                     sums[c][b] = series::AddTermToSum(fromRow, fromColumn[c], sums[c][b]);
                 }

@@ -102,8 +102,8 @@ double AddToSum(Extended term, double sum) {
 
 // A term added to its partial sum: AddToSum(Term(sine, profile), sum), for steps that are
 // checked after the point.
-inline double AddTermToSum(Extended sine, Extended profile, double sum) {
-    return PlainSteps::ProductAddedToDouble(sine, profile, sum);
+inline double AddTermToSum(const StepFactor& sine, const StepFactor& profile, double sum) {
+    return ProductAddedToDouble(sine, profile, sum);
 }
 
 // The final sum of the four partial sums, left in extended precision.

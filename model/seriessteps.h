@@ -32,8 +32,4 @@ struct PlainSteps {
     static Extended Sin(Extended z) { return SinOf(z); }
     static Extended Cos(Extended z) { return CosOf(z); }
     static double ToDouble(Extended v) { return ::ToDouble(v); }
-    // ToDouble(Add(Mul(a, b), sum)) in one step, where the type has a faster way.
-    static double ProductAddedToDouble(Extended a, Extended b, double sum) {
-        return ::ProductAddedToDouble(a, b, sum);
-    }
 };

@@ -200,16 +200,63 @@ inline void RoundToNearestEven(Parts& parts, std::uint64_t rest) {
 
 using Wide = unsigned __int128;
 
+// The 128-bit integers of a product and a sum as two 64-bit halves, in 64-bit operations
+// only: WebAssembly has no 128-bit arithmetic, and its compilers call library routines for
+// __int128's products and shifts, which cost the map's inner step more than its own work.
+struct Halves {
+    std::uint64_t high, low;
+};
+
+// The exact product, from four products of 32-bit halves.
+inline Halves FullProduct(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kLow32 = 0xFFFFFFFF;
+    const std::uint64_t aLow = a & kLow32, aHigh = a >> 32, bLow = b & kLow32, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLow32) + (highLow & kLow32);
+    return {aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            middle << 32 | (lowLow & kLow32)};
+}
+
+// 0 <= n < 128.
+inline Halves ShiftedLeft(const Halves& value, int n) {
+    if (n == 0) return value;
+    if (n >= 64) return {value.low << (n - 64), 0};
+    return {value.high << n | value.low >> (64 - n), value.low << n};
+}
+
+// value >> n with one sticky bit for the bits it drops; 0 < n < 128.
+inline Halves ShiftedRightSticky(const Halves& value, int n) {
+    if (n >= 64) {
+        const int inHigh = n - 64;
+        const std::uint64_t dropped = value.low | (inHigh == 0 ? 0 : value.high << (64 - inHigh));
+        return {0, (inHigh == 0 ? value.high : value.high >> inHigh) | (dropped != 0)};
+    }
+    const std::uint64_t dropped = value.low << (64 - n);
+    return {value.high >> n, (value.low >> n | value.high << (64 - n)) | (dropped != 0)};
+}
+
+inline Halves Sum(const Halves& a, const Halves& b) {
+    const std::uint64_t low = a.low + b.low;
+    return {a.high + b.high + (low < a.low), low};
+}
+
+inline Halves Difference(const Halves& a, const Halves& b) {
+    return {a.high - b.high - (a.low < b.low), a.low - b.low};
+}
+
+// The significand at bits 126..63.
+inline Halves AtBit63(std::uint64_t significand) { return {significand >> 1, significand << 63}; }
+
 // a * b rounded to 64 bits: the exact 128-bit product of the significands, rounded once.
 inline Parts RoundedProduct(const Parts& a, const Parts& b) {
-    Wide product = static_cast<Wide>(a.significand) * b.significand;
+    Halves product = FullProduct(a.significand, b.significand);
     Parts result{a.negative != b.negative, 0, a.exponent + b.exponent};
-    if (product >> 127)
+    if (product.high >> 63)
         ++result.exponent;
     else
-        product <<= 1;
-    result.significand = static_cast<std::uint64_t>(product >> 64);
-    RoundToNearestEven(result, static_cast<std::uint64_t>(product));
+        product = ShiftedLeft(product, 1);
+    result.significand = product.high;
+    RoundToNearestEven(result, product.low);
     return result;
 }
 
@@ -241,23 +288,21 @@ inline bool RoundedSum(const Parts& a, const Parts& b, Parts& sum) {
     const Parts& larger = aLarger ? a : b;
     const Parts& smaller = aLarger ? b : a;
     const int gap = larger.exponent - smaller.exponent;
-    const Wide smallerAtTop = static_cast<Wide>(smaller.significand) << 63;
-    Wide shiftedSmaller = 1;
+    Halves shiftedSmaller{0, 1};
     if (gap == 0)
-        shiftedSmaller = smallerAtTop;
+        shiftedSmaller = AtBit63(smaller.significand);
     else if (gap < 128)
-        shiftedSmaller = smallerAtTop >> gap | ((smallerAtTop << (128 - gap)) != 0);
-    Wide total = static_cast<Wide>(larger.significand) << 63;
-    total = a.negative == b.negative ? total + shiftedSmaller : total - shiftedSmaller;
-    if (total == 0) return false;
+        shiftedSmaller = ShiftedRightSticky(AtBit63(smaller.significand), gap);
+    const Halves larger128 = AtBit63(larger.significand);
+    Halves total = a.negative == b.negative ? Sum(larger128, shiftedSmaller)
+                                            : Difference(larger128, shiftedSmaller);
+    if (total.high == 0 && total.low == 0) return false;
 
-    const std::uint64_t totalHigh = static_cast<std::uint64_t>(total >> 64);
-    const int leading = totalHigh != 0 ? 127 - std::countl_zero(totalHigh)
-                                       : 63 - std::countl_zero(static_cast<std::uint64_t>(total));
-    total <<= 127 - leading;
-    sum = {larger.negative, static_cast<std::uint64_t>(total >> 64),
-           larger.exponent + leading - 126};
-    RoundToNearestEven(sum, static_cast<std::uint64_t>(total));
+    const int leading =
+        total.high != 0 ? 127 - std::countl_zero(total.high) : 63 - std::countl_zero(total.low);
+    total = ShiftedLeft(total, 127 - leading);
+    sum = {larger.negative, total.high, larger.exponent + leading - 126};
+    RoundToNearestEven(sum, total.low);
     return true;
 }
 
@@ -387,6 +432,9 @@ inline bool IsInf(const SoftExtended& x) {
     return boost::multiprecision::fpclassify(x.value()) == FP_INFINITE;
 }
 inline bool IsFinite(const SoftExtended& x) { return !IsNaN(x) && !IsInf(x); }
+inline bool IsZero(const SoftExtended& x) {
+    return boost::multiprecision::fpclassify(x.value()) == FP_ZERO;
+}
 inline bool SignBit(const SoftExtended& x) { return x.value().backend().sign(); }
 
 namespace softextended_detail {
@@ -438,17 +486,28 @@ inline double ToDouble(const SoftExtended& x) {
     return StoredAsDouble(SignBit(x), Significand(x.value()), LeadingExponent(x.value()));
 }
 
+// A factor that many of the sweep's inner steps share, unpacked into its parts once.
+struct UnpackedFactor {
+    UnpackedFactor() = default;
+    UnpackedFactor(const SoftExtended& x)
+        : value(x), unpacked(softextended_detail::PartsOf(x.value(), parts)) {}
+
+    SoftExtended value;
+    softextended_detail::Parts parts{};
+    bool unpacked = false;  // false for zeros, infinities and NaN
+};
+
+inline bool IsZero(const UnpackedFactor& x) { return !x.unpacked && IsZero(x.value); }
+
 // sum = ToDouble(a * b + sum), the sweep's inner step, in integer arithmetic: the product
 // rounded to 64 bits, the double added to it exactly and the sum rounded to 64 bits, then
 // stored. Zeros, infinities, NaN and products outside the normal range take the general
 // path.
-inline double ToDoubleOfProductSum(const SoftExtended& a, const SoftExtended& b, double sum) {
+inline double ToDoubleOfProductSum(const UnpackedFactor& a, const UnpackedFactor& b, double sum) {
     using namespace softextended_detail;
-    Parts pa, pb;
-    if (!PartsOf(a.value(), pa) || !PartsOf(b.value(), pb) || !std::isfinite(sum))
-        return ToDouble(a * b + sum);
-    const Parts product = RoundedProduct(pa, pb);
-    if (!InNormalRange(product)) return ToDouble(a * b + sum);
+    if (!a.unpacked || !b.unpacked || !std::isfinite(sum)) return ToDouble(a.value * b.value + sum);
+    const Parts product = RoundedProduct(a.parts, b.parts);
+    if (!InNormalRange(product)) return ToDouble(a.value * b.value + sum);
     if (sum == 0) return StoredAsDouble(product.negative, product.significand, product.exponent);
 
     Parts addend{};
@@ -456,6 +515,10 @@ inline double ToDoubleOfProductSum(const SoftExtended& a, const SoftExtended& b,
     Parts total;
     if (!RoundedSum(product, addend, total)) return 0.0;  // x - x is +0
     return StoredAsDouble(total.negative, total.significand, total.exponent);
+}
+
+inline double ToDoubleOfProductSum(const SoftExtended& a, const SoftExtended& b, double sum) {
+    return ToDoubleOfProductSum(UnpackedFactor(a), UnpackedFactor(b), sum);
 }
 
 // The 10 little-endian bytes of an x87 extended value: 64-bit significand with its

@@ -762,7 +762,7 @@ public:
           terms_(tank.terms),
           layout_(tank.layout.empty() ? nullptr : FieldOf(tank)),
           grid_(GridOf(input_)),
-          columns_(SweepShare(input_, share, shares)),
+          columns_(SweepShare(input_, share, shares, terms_)),
           bandWidth_(BandWidth(input_.VMax)),
           rgba_(static_cast<std::size_t>(ShareWidth() * grid_.rows) * 4) {
         potentials_.reserve(static_cast<std::size_t>(ShareWidth() * grid_.rows));

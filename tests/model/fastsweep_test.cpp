@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -371,7 +372,7 @@ SharedOutcome SweepInShares(const TTankInput& input, SweepEngine engine, int ter
     SharedOutcome shared;
     std::int64_t nextColumn = 0;
     for (int share = 0; share < shares; ++share) {
-        const ColumnRange columns = SweepShare(input, share, shares);
+        const ColumnRange columns = SweepShare(input, share, shares, terms);
         EXPECT_EQ(columns.first, nextColumn) << share << " of " << shares;
         EXPECT_EQ(columns.first % FastSweep::kSideBySide, 0);
         nextColumn = columns.end;
@@ -433,6 +434,32 @@ INSTANTIATE_TEST_SUITE_P(
                     AgreementCase{"Zero150x0", {150, 0, 100, 0, 0, 100, 100}, kZeroDivide},
                     AgreementCase{"NegativeLength", {-1, 5, 100, 0, 0, 100, 100}, nullptr}),
     [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
+// In a square tank the falling plates' terms vanish far from them, so the columns near
+// them cost the most: the shares are cut by their steps, not by their widths.
+TEST(SharedSweep, SharesTakeAboutEqualSteps) {
+    TTankInput input = kDefaultTank;
+    input.Length = input.Height = 299;
+    std::vector<std::uint64_t> steps =
+        SeriesFactors(input, kDefaultTerms).StepsPerColumn(input.Length + 1, input.Height + 1);
+    ASSERT_GT(*std::max_element(steps.begin(), steps.end()),
+              2 * *std::min_element(steps.begin(), steps.end()));
+    for (std::uint64_t& column : steps) column += FastSweep::kStepsPerPoint * (input.Height + 1);
+    const std::uint64_t total = std::accumulate(steps.begin(), steps.end(), std::uint64_t{0});
+    const std::uint64_t widest = *std::max_element(steps.begin(), steps.end());
+    for (const int shares : {2, 3, 4}) {
+        for (int share = 0; share < shares; ++share) {
+            const ColumnRange columns = SweepShare(input, share, shares);
+            const std::uint64_t inShare =
+                std::accumulate(steps.begin() + columns.first, steps.begin() + columns.end,
+                                std::uint64_t{0});
+            // Within a pair of columns of an equal share.
+            EXPECT_NEAR(static_cast<double>(inShare), static_cast<double>(total) / shares,
+                        static_cast<double>(2 * widest))
+                << share << " of " << shares;
+        }
+    }
+}
 
 // A sink that fails part-way (an interrupted map) stops the workers and lets its error
 // through.
