@@ -39,9 +39,11 @@ def timed(browser, act, with_lines=False):
     return browser.execute_async_script(UNTIL_READY, act, with_lines) / 1000
 
 
-def wait_ready(browser):
+def wait_ready(browser, with_lines=False):
     WebDriverWait(browser, 600, poll_frequency=0.02).until(
-        lambda driver: driver.find_element(By.ID, "map").get_attribute("data-state") == "ready")
+        lambda driver: driver.find_element(By.ID, "map").get_attribute("data-state") == "ready"
+        and (not with_lines
+             or driver.find_element(By.ID, "lines-layer").get_attribute("data-state") == "ready"))
 
 
 CHOOSE = """
@@ -68,7 +70,9 @@ def main(site):
     try:
         browser.set_script_timeout(600)
         browser.get(url + "?kind=electrodes&equipotentials=1&fieldlines=1")
-        wait_ready(browser)
+        # The page at rest, its first lines drawn: a choice made while they are traced
+        # ends their tracing too.
+        wait_ready(browser, with_lines=True)
         print("preset chosen to map and lines on screen (equipotentials and field lines):")
         for name in ["parallel-bars", "coaxial", "like-dipole", "floating-disc", "opposite-dipole"]:
             print(f"  {name}: {timed(browser, CHOOSE % name, with_lines=True):.3f} s")

@@ -18,7 +18,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from conftest import start_browser
-from test_lab import (assert_same_lines, desktop_comparison, downloaded, paste_into,
+from test_lab import (assert_same_lines, desktop_comparison, downloaded, lines_state, paste_into,
                       summary_numbers, table_rows, wait_for_lines, wait_for_summary)
 from test_page import (PATIENCE, desktop, element, map_state, open_page, point_at,
                        requests_beyond_the_page, save_screenshot, type_into)
@@ -158,6 +158,32 @@ def test_a_disc_dragged_with_the_mouse_moves_by_whole_pixels_and_the_map_follows
     assert_probes_match(browser, tmp_path, layout, [(int(x) + 20, int(y)), (int(x), int(y) + 30)])
     assert page_layout(browser) == layout
     save_screenshot(browser, "layout-dragged.png")
+
+
+def test_the_lines_follow_a_drag_where_the_pointer_rests(browser, server):
+    open_page(browser, server, "?kind=electrodes&equipotentials=1&fieldlines=1")
+    choose_preset(browser, "opposite-dipole")
+    assert wait_for_lines(browser) == "ready"
+    before = shown_layout(browser)
+    browser.execute_script("""
+        const layer = document.getElementById("lines-layer");
+        window.linesStates = [];
+        new MutationObserver(() => window.linesStates.push(layer.dataset.state))
+            .observe(layer, { attributes: true, attributeFilter: ["data-state"] });""")
+    ActionChains(browser).move_to_element(electrode(browser, 0)).click_and_hold().move_by_offset(
+        screen_offset(browser, 10), 0).perform()
+    try:
+        # Still held: the moved disc's map, whose lines come once the pointer rests.
+        WebDriverWait(browser, PATIENCE, poll_frequency=0.05).until(
+            lambda driver: shown_layout(driver) != before and driver.execute_script(
+                "const forgotten = window.linesStates.indexOf('empty');"
+                "return forgotten >= 0 && window.linesStates.slice(forgotten).includes('ready');"))
+        assert lines_state(browser) == "ready"
+        assert element(browser, "lines-layer").find_elements(
+            By.CSS_SELECTOR, "[data-part=equipotential]")
+    finally:
+        ActionChains(browser).release().perform()
+    assert wait_for_lines(browser) == "ready"
 
 
 def test_a_disc_dragged_by_touch_on_a_phone(browser, server, tmp_path):

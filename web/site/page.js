@@ -29,6 +29,8 @@ const LANGUAGE_KEY = "quavelin.language";
 // milliseconds, twice as long after each failure in a row, up to the most.
 const RETRY_AFTER = 2000;
 const RETRY_AFTER_MOST = 60000;
+// How long the pointer rests in a drag before the lines are traced, in milliseconds.
+const LINES_AFTER_REST = 250;
 const message = document.getElementById("message");
 
 let helper;     // reads the fields, answers the probe, reads and compares the table
@@ -41,6 +43,7 @@ let labReads;   // and of the lab's
 let retry = null;  // the fields read again after a failure: {timer, after}
 let layoutReading = null;  // the layout's reading and map in hand: {again}
 let addressesSaved = 0;
+let linesAfterRest;  // the timer that traces the lines of a drag step's map
 
 async function compileEngine() {
     const response = fetch("engine.wasm");
@@ -118,9 +121,19 @@ function onWorkerFailed() {
     retry = next;
 }
 
+// A drag step's map, solved to a preview's accuracy, gets its lines once the pointer rests:
+// traced at every step, they would be ended by the next one, and ending a worker's work
+// costs its restart, which the next step's solve would wait for.
 function onMapShown(map) {
     retry = null;
-    linesOnMap(map);
+    clearTimeout(linesAfterRest);
+    if (map.tank.preview) linesAfterRest = setTimeout(() => linesOnMap(map), LINES_AFTER_REST);
+    else linesOnMap(map);
+}
+
+function onMapForgotten() {
+    clearTimeout(linesAfterRest);
+    forgetLines();
 }
 
 // The address holds the fields, and the layout compressed; the newest save alone is written.
@@ -140,6 +153,7 @@ function onFieldInput() {
 // change ends it. The lines of the map on screen are held while the changed layout is
 // solved: traced, they would hold its solve up.
 function onLayoutChanged({ dragging }) {
+    clearTimeout(linesAfterRest);
     if (!dragging && layoutReading && mapWorker.busy) mapWorker.restart();
     holdLines();
     onFieldInput();
@@ -208,7 +222,7 @@ async function main() {
     initMeasurements(helper, setMeasuredPoints);
     initMap(mapWorkers, helper, {
         onMapShown,
-        onMapForgotten: forgetLines,
+        onMapForgotten,
         onFitted: (scale, width, height) => {
             fitLines(scale, width, height);
             fitLayout(width, height);
