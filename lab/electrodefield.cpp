@@ -241,10 +241,12 @@ double DefaultLayoutVMax(const Field& field) {
 }
 
 LayoutSolution SolutionOfNodes(const ElectrodeLayout& layout, std::vector<double> nodes,
-                               std::vector<double> conductorVolts) {
+                               std::vector<double> conductorVolts, SolveAccuracy accuracy) {
     DiscreteProblem problem = BuildProblem(layout);
     if (nodes.size() != static_cast<std::size_t>(problem.columns) * problem.rows ||
         conductorVolts.size() != problem.conductors.size())
         throw std::invalid_argument("the node values are not the layout's");
-    return {layout, std::move(problem), std::move(nodes), std::move(conductorVolts), {}};
+    SolverReport report;
+    report.accuracy = accuracy;
+    return {layout, std::move(problem), std::move(nodes), std::move(conductorVolts), report};
 }

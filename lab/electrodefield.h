@@ -47,11 +47,13 @@ private:
 };
 
 // The solution of `layout` whose node values and conductor volts (LayoutSolution's) a solve
-// elsewhere gave, as another worker or process hands them on: the same solution, without
-// solving again. Throws std::invalid_argument when their counts are not the layout's, and
-// LayoutError as BuildProblem does.
+// elsewhere gave, to `accuracy`, as another worker or process hands them on: the same
+// solution, without solving again; its report holds the accuracy alone. Throws
+// std::invalid_argument when their counts are not the layout's, and LayoutError as
+// BuildProblem does.
 LayoutSolution SolutionOfNodes(const ElectrodeLayout& layout, std::vector<double> nodes,
-                               std::vector<double> conductorVolts);
+                               std::vector<double> conductorVolts,
+                               SolveAccuracy accuracy = SolveAccuracy::Full);
 
 // The top of a layout's colour scale unless one is given: its highest fixed voltage, so
 // that a tray's 0 to 10 V supply fills the ten bands, or the window's where none is above 0.

@@ -23,6 +23,7 @@
 #include "figure.h"
 #include "figurejson.h"
 #include "figurelines.h"
+#include "jsarrays.h"
 #include "layoutengine.h"
 #include "mapsweep.h"
 #include "mathfaults.h"
@@ -214,20 +215,6 @@ PageLabReading ReadLab(const val& texts) {
     }
     if (complete) reading.lab = val(lab);
     return reading;
-}
-
-// The numbers of a JavaScript array or typed array, copied at once: element by element, a
-// map's values would take longer than tracing its lines.
-std::vector<double> NumbersOf(const val& array) {
-    std::vector<double> numbers(array["length"].as<std::size_t>());
-    val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<void>("set", array);
-    return numbers;
-}
-
-// A JS typed array holding a copy of `values`, which the worker hands to the page whole.
-template <typename Value>
-val TypedArrayOf(const std::vector<Value>& values) {
-    return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
 }
 
 // The field of the page's tank: a layout's solution when it holds one, {layout, name}

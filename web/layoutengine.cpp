@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "electrodefield.h"
+#include "jsarrays.h"
 #include "layouterror.h"
 #include "layoutfile.h"
 #include "layoutpresets.h"
@@ -193,13 +194,14 @@ PageLayoutProblem ProblemOf(const LayoutError& error, const ElectrodeLayout& lay
     return problem;
 }
 
-// The worker's last solved layout, its text and name, how closely it is solved, and the
-// field.
+// The worker's last solved layout, its text and name, and the field.
 struct SolvedLayout {
     std::string text;
     std::string name;
-    SolveAccuracy accuracy = SolveAccuracy::Full;
     std::shared_ptr<const ElectrodeField> field;
+
+    // How closely the field is solved, as its solve reported.
+    SolveAccuracy Accuracy() const { return field->Solution().Report().accuracy; }
 };
 SolvedLayout lastSolved;
 
@@ -211,7 +213,7 @@ SolveAccuracy AccuracyOf(bool preview) {
 std::shared_ptr<const ElectrodeField> Solve(const ElectrodeLayout& layout, const std::string& text,
                                             const std::string& name, SolveAccuracy accuracy) {
     if (lastSolved.field && lastSolved.text == text &&
-        (lastSolved.accuracy == SolveAccuracy::Full || accuracy == SolveAccuracy::Preview)) {
+        (lastSolved.Accuracy() == SolveAccuracy::Full || accuracy == SolveAccuracy::Preview)) {
         if (lastSolved.name != name)
             lastSolved.field =
                 std::make_shared<const ElectrodeField>(lastSolved.field->Solution(), name);
@@ -223,13 +225,8 @@ std::shared_ptr<const ElectrodeField> Solve(const ElectrodeLayout& layout, const
         lastSolved.field->Height() == layout.height)
         start = &lastSolved.field->Solution();
     auto field = std::make_shared<const ElectrodeField>(SolveLayout(layout, start, accuracy), name);
-    lastSolved = {text, name, accuracy, field};
+    lastSolved = {text, name, field};
     return field;
-}
-
-// A copy of the numbers, as a Float64Array that the worker hands on whole.
-val Float64ArrayOf(const std::vector<double>& numbers) {
-    return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
 }
 
 // A layout's JSON text read, not solved: {problem, layout: its JSON as quavelin-map
@@ -282,11 +279,11 @@ val ReadPageLayout(const std::string& text, const std::string& name, bool previe
     for (std::size_t i = 0; i < layout.electrodes.size(); ++i)
         volts.call<void>("push", field->ElectrodeVolts(i));
     tank.set("electrodeVolts", volts);
-    tank.set("preview", lastSolved.accuracy == SolveAccuracy::Preview);
+    tank.set("preview", lastSolved.Accuracy() == SolveAccuracy::Preview);
     result.set("tank", tank);
     val solution = val::object();
-    solution.set("nodes", Float64ArrayOf(field->Solution().NodePotentials()));
-    solution.set("conductorVolts", Float64ArrayOf(field->Solution().ConductorVolts()));
+    solution.set("nodes", TypedArrayOf(field->Solution().NodePotentials()));
+    solution.set("conductorVolts", TypedArrayOf(field->Solution().ConductorVolts()));
     result.set("solution", solution);
     return result;
 }
@@ -298,17 +295,14 @@ val ReadPageLayout(const std::string& text, const std::string& name, bool previe
 void UsePageLayoutSolution(const std::string& text, const std::string& name, bool preview,
                            const val& solution) {
     const SolveAccuracy accuracy = AccuracyOf(preview);
-    if (lastSolved.field && lastSolved.text == text && lastSolved.accuracy == accuracy) return;
+    if (lastSolved.field && lastSolved.text == text && lastSolved.Accuracy() == accuracy) return;
     LayoutReading reading = ReadLayout(text);
     if (std::holds_alternative<LayoutFileError>(reading)) return;  // read as it is asked for
-    auto numbers = [&solution](const char* key) {
-        return emscripten::convertJSArrayToNumberVector<double>(solution[key]);
-    };
     auto field = std::make_shared<const ElectrodeField>(
-        SolutionOfNodes(std::get<ElectrodeLayout>(reading), numbers("nodes"),
-                        numbers("conductorVolts")),
+        SolutionOfNodes(std::get<ElectrodeLayout>(reading), NumbersOf(solution["nodes"]),
+                        NumbersOf(solution["conductorVolts"]), accuracy),
         name);
-    lastSolved = {text, name, accuracy, field};
+    lastSolved = {text, name, field};
 }
 
 // The presets by name, each its JSON as quavelin-map --preset NAME --print-layout prints it.

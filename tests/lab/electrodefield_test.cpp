@@ -159,6 +159,12 @@ TEST(ElectrodeField, SolutionOfNodesIsTheSolves) {
             EXPECT_EQ(again[i].points[p].y, lines[i].points[p].y);
         }
     }
+    EXPECT_EQ(rebuilt.Solution().Report().accuracy, SolveAccuracy::Full);
+    EXPECT_EQ(SolutionOfNodes(layout, solved.NodePotentials(), solved.ConductorVolts(),
+                              SolveAccuracy::Preview)
+                  .Report()
+                  .accuracy,
+              SolveAccuracy::Preview);
     std::vector<double> fewer = solved.NodePotentials();
     fewer.pop_back();
     EXPECT_THROW(SolutionOfNodes(layout, fewer, solved.ConductorVolts()), std::invalid_argument);
