@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bicgstab.h"
 #include "densesolve.h"
 #include "layoutgeometry.h"
 #include "multigrid.h"
@@ -14,6 +15,7 @@ double RelativeTolerance(SolveAccuracy accuracy) {
     return accuracy == SolveAccuracy::Full ? 1e-13 : 1e-7;
 }
 constexpr int kMaxFloatingPasses = 6;
+constexpr int kMaxCycles = 200;
 // A solve whose residual ends this far above its tolerance has stalled, not met round-off.
 constexpr double kStalled = 1000;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -88,6 +90,28 @@ ScaledSystem Scale(const DiscreteProblem& problem) {
     return system;
 }
 
+// The grid's equations solved by BiCGSTAB, preconditioned by one multigrid V-cycle per
+// step, which the operator's lack of symmetry calls for.
+class GridSolver {
+public:
+    GridSolver(GridOperator op, Multigrid::Interpolation interpolation)
+        : multigrid_(std::move(op), interpolation), rows_(multigrid_.Operator()) {}
+
+    // Improves u until the largest residual of a free node is at most `tolerance` (or
+    // round-off, or 200 V-cycles: see SolveBicgstab); returns the V-cycles.
+    int Solve(NodeValues& u, const NodeValues& b, double tolerance) {
+        return SolveBicgstab(rows_, multigrid_, u, b, tolerance, kMaxCycles, work_);
+    }
+    double LargestResidual(const NodeValues& u, const NodeValues& b) const {
+        return ::LargestResidual(multigrid_.Operator(), u, b);
+    }
+
+private:
+    Multigrid multigrid_;
+    GridRows rows_;
+    BicgstabVectors work_;
+};
+
 }  // namespace
 
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start,
@@ -122,7 +146,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
         SolverReport report;
         double tolerance = 0;
     };
-    const auto solveWith = [&](Multigrid& multigrid) {
+    const auto solveWith = [&](GridSolver& solver) {
         NodeValues u(size, 0);
         std::vector<double> volts(conductorCount, 0);
         const bool warm = start && start->Problem().columns == problem.columns &&
@@ -141,16 +165,15 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
         report.accuracy = accuracy;
         // Without floating conductors the right side is the fixed part, not copied.
         auto largestResidual = [&] {
-            return floating.empty()
-                       ? multigrid.LargestResidual(u, system.fixedPart)
-                       : multigrid.LargestResidual(u, system.RightSide(volts, floating));
+            return floating.empty() ? solver.LargestResidual(u, system.fixedPart)
+                                    : solver.LargestResidual(u, system.RightSide(volts, floating));
         };
         report.initialResidual = largestResidual();
         const double scale = std::max(Largest(system.fixedPart), report.initialResidual);
         const double tolerance = relativeTolerance * scale;
 
         if (floating.empty()) {
-            report.cycles += multigrid.Solve(u, system.fixedPart, tolerance);
+            report.cycles += solver.Solve(u, system.fixedPart, tolerance);
         } else {
             // Each floating conductor's part: its voltage 1, every fixed one 0.
             const int k = static_cast<int>(floating.size());
@@ -160,15 +183,17 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
                 NodeValues rhs(size, 0);
                 for (const auto& [p, weight] : system.floatingColumns[floating[g]])
                     rhs[p] += weight;
-                report.cycles += multigrid.Solve(parts[g], rhs, relativeTolerance * Largest(rhs));
+                report.cycles += solver.Solve(parts[g], rhs, relativeTolerance * Largest(rhs));
                 for (int f = 0; f < k; ++f)
                     currents[f * k + g] = ContourCurrent(contours[floating[f]], parts[g]);
             }
+            const DenseLu currentsLu(std::move(currents), k);
             for (int pass = 0; pass < kMaxFloatingPasses; ++pass) {
-                report.cycles += multigrid.Solve(u, system.RightSide(volts, floating), tolerance);
-                std::vector<double> m = currents, change(k);
+                report.cycles += solver.Solve(u, system.RightSide(volts, floating), tolerance);
+                std::vector<double> change(k);
                 for (int f = 0; f < k; ++f) change[f] = -ContourCurrent(contours[floating[f]], u);
-                if (!SolveDense(m, change, k)) break;
+                if (currentsLu.Singular()) break;
+                currentsLu.Solve(change);
                 double largestVolts = 0;
                 for (int g = 0; g < k; ++g) {
                     const NodeValues& part = parts[g];
@@ -179,7 +204,7 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
                 const bool settled =
                     Largest(change) <= relativeTolerance * std::max(largestVolts, scale);
                 if (settled &&
-                    multigrid.LargestResidual(u, system.RightSide(volts, floating)) <= tolerance)
+                    solver.LargestResidual(u, system.RightSide(volts, floating)) <= tolerance)
                     break;
             }
         }
@@ -192,11 +217,11 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
     // but sure, then solves again from the start.
     Outcome outcome;
     {
-        Multigrid multigrid(std::move(system.op));
-        outcome = solveWith(multigrid);
+        GridSolver solver(std::move(system.op), Multigrid::Interpolation::OperatorDependent);
+        outcome = solveWith(solver);
     }
     if (!(outcome.report.finalResidual <= kStalled * outcome.tolerance)) {
-        Multigrid bilinear(Scale(problem).op, Multigrid::Interpolation::Bilinear);
+        GridSolver bilinear(Scale(problem).op, Multigrid::Interpolation::Bilinear);
         Outcome again = solveWith(bilinear);
         again.report.cycles += outcome.report.cycles;
         if (!(again.report.finalResidual >= outcome.report.finalResidual))
@@ -461,7 +486,9 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
                     normal[a * terms + b] += weight * basis[a] * basis[b];
             }
         }
-        if (SolveDense(normal, rhs, terms)) {
+        const DenseLu lu(std::move(normal), terms);
+        if (!lu.Singular()) {
+            lu.Solve(rhs);
             std::copy(rhs.begin(), rhs.end(), fit);
             fitTerms = terms;
             break;
