@@ -29,7 +29,7 @@ struct GridOperator {
 
     // Rows equal to the grid's most common row to the last bit (with its weight) are marked
     // kPlainRow in `active`, and the sweeps take them from here instead of the arrays, whose
-    // traffic was most of a sweep's time.
+    // traffic, not the arithmetic, bounds a sweep.
     static constexpr std::uint8_t kPlainRow = 2;
     std::array<double, 9> plainRow{};
     double plainWeight = 1;

@@ -137,7 +137,8 @@ FloatingConductors FloatingOf(const DiscreteProblem& problem, const NodeArray<in
 }
 
 struct Outcome {
-    NodeValues u;
+    NodeValues u;               // on the operator's indices
+    NodeArray<int> index;       // per node of the problem, its index in u
     std::vector<double> volts;  // per conductor; the floating ones' found
     SolverReport report;
     double tolerance = 0;
@@ -206,8 +207,9 @@ Outcome SolveWith(GridSolver& solver, const DiscreteProblem& problem, const Scal
                   const FloatingConductors& floating, const LayoutSolution* start,
                   SolveAccuracy accuracy) {
     const double relativeTolerance = RelativeTolerance(accuracy);
-    Outcome outcome{NodeValues(system.fixedPart.size(), 0),
-                    std::vector<double>(problem.conductors.size(), 0), SolverReport{}, 0};
+    Outcome outcome;
+    outcome.u.assign(system.fixedPart.size(), 0);
+    outcome.volts.assign(problem.conductors.size(), 0);
     StartFrom(start, problem, system, floating, outcome);
     SolverReport& report = outcome.report;
     report.accuracy = accuracy;
@@ -252,11 +254,7 @@ Outcome SolveScaled(const DiscreteProblem& problem, const LayoutSolution* start,
     }
     if (!(outcome.report.finalResidual <= kStalled * outcome.tolerance))
         throw LayoutError(LayoutErrorKind::SolveDidNotConverge, {});
-    // Back from the operator's padded indices to the problem's nodes.
-    NodeValues nodeValues(problem.columns * problem.rows, 0);
-    for (std::size_t node = 0; node < nodeValues.size(); ++node)
-        nodeValues[node] = outcome.u[system.index[node]];
-    outcome.u = std::move(nodeValues);
+    outcome.index = std::move(system.index);
     return outcome;
 }
 
@@ -277,9 +275,9 @@ LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem probl
             conductorVolts[c] = *problem.conductors[c].volts;
         else if (problem.conductorDefined[c])
             conductorVolts[c] = outcome.volts[c];
-    std::vector<double> values(outcome.u.size(), kNaN);
+    std::vector<double> values(outcome.index.size(), kNaN);
     for (std::size_t node = 0; node < values.size(); ++node) {
-        if (problem.kinds[node] == NodeKind::Free) values[node] = outcome.u[node];
+        if (problem.kinds[node] == NodeKind::Free) values[node] = outcome.u[outcome.index[node]];
         if (problem.kinds[node] == NodeKind::Conductor)
             values[node] = conductorVolts[problem.conductorOf[node]];
     }

@@ -115,19 +115,17 @@ private:
 // Solves the layout's discrete problem (BuildProblem; throws LayoutError as it does, and
 // SolveDidNotConverge where the multigrid stalls with both of its interpolations).
 //
-// Method: the free nodes' equations, each scaled to 1 on its node, by Multigrid. A floating
-// conductor is one more unknown, with its equation of no net current through its contour:
-// the solution is the fixed voltages' part plus each floating conductor's part at 1 V, with
-// the floating voltages from the small dense system of the contours' currents, then
-// corrected in the same way until the residual is small. The stopping rule: the largest
-// residual of a node's equation at most 1e-13 (a preview: 1e-7) times the larger of its
-// value at the start and at zero.
+// Method: the free nodes' equations, each scaled to 1 on its node, by BiCGSTAB preconditioned
+// by a multigrid V-cycle. A floating conductor is one more unknown, with its equation of no
+// net current through its contour: the solution is the fixed voltages' part plus each
+// floating conductor's part at 1 V, with the floating voltages from the small dense system
+// of the contours' currents, then corrected in the same way until the residual is small.
+// The stopping rule: the largest residual of a node's equation at most 1e-13 (a preview:
+// 1e-7) times the larger of its value at the start and at zero.
 //
 // `start`, a solution of a layout of the same tank size (a drag's last one), starts the
 // iteration from its node values; the answer differs only within the stopping rule.
-//
-// Measured (bench/layoutsolver_bench.cpp, one thread, idle): a dipole in 300 x 200 in 11
-// V-cycles, 38 ms; 999 x 999 in 13, 0.62 to 0.87 s and 191 MB.
+// bench/layoutsolver_bench.cpp measures it.
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr,
                            SolveAccuracy accuracy = SolveAccuracy::Full);
 

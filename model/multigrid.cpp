@@ -19,8 +19,8 @@ std::array<int, 9> Offsets(int stride) {
     return {-stride - 1, -stride, -stride + 1, -1, 0, 1, stride - 1, stride, stride + 1};
 }
 
-// The slot k of the neighbour `diff` array places away, by a table: a division in its
-// place was most of the coarse operators' making.
+// The slot k of the neighbour `diff` array places away, by a table: the coarse operators'
+// making looks it up for every product of couplings, where a division would be slow.
 class Slots {
 public:
     explicit Slots(int stride) : stride_(stride), slot_(2 * stride + 3, -1) {
@@ -99,7 +99,7 @@ struct NodeUpdates {
             Store<false>(p, Back<false>(p));
     }
 
-    const GridRows& row;
+    const GridRows row;
     double* u;
     const double* b;
     const double* inverseDiagonal;
@@ -155,7 +155,8 @@ void WithUpdates(const GridOperator& op, NodeValues& u, const NodeValues& b,
                  const NodeValues& inverseDiagonal, F&& f) {
     const GridRows rows(op);
     ForKind(rows, [&]<bool kNine>() {
-        f(NodeUpdates<kNine>(rows, u.data(), b.data(), inverseDiagonal));
+        const NodeUpdates<kNine> update(rows, u.data(), b.data(), inverseDiagonal);
+        f(update);
     });
 }
 
