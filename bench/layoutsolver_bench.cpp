@@ -2,14 +2,15 @@
 //   build/layoutsolver_bench
 // "cycles" counts V-cycles; "peak_rss_MB" is the process's resident peak so far.
 //
-// Measured on one thread of the idle 2-core machine (this virtual machine's times vary by
-// up to a third from run to run):
-//   SolveDipole/300/200   37.8 ms, 11 V-cycles, 15 MB resident
-//   SolveDipole/300/300   66 to 70 ms, 11 V-cycles
-//   SolveDipole/999/999   0.62 s (0.87 s for the first run, its memory new), 13 V-cycles,
-//                         191 MB resident
-//   SolveDragStep/0       26 ms, 11 V-cycles (300 x 200, one electrode moved 1 px)
-//   SolveDragStep/1       18 ms, 5 V-cycles (the same to the preview accuracy)
+// Measured on one thread of the shared 2-core machine, CPU time, the least of many runs
+// under load (the README's solver section has the table, before and after the solver's
+// layers were drawn apart):
+//   SolveDipole/300/200   31.8 ms, 11 V-cycles, 15 MB resident
+//   SolveDipole/300/300   48 ms, 11 V-cycles
+//   SolveDipole/999/999   0.49 s (more for the first run, its memory new), 13 V-cycles,
+//                         184 MB resident
+//   SolveDragStep/0       24.4 ms, 11 V-cycles (300 x 200, one electrode moved 1 px)
+//   SolveDragStep/1       16.6 ms, 5 V-cycles (the same to the preview accuracy)
 //   Eigen's BiCGSTAB with its diagonal preconditioner, to |r| <= 1e-13 |b|:
 //     300 x 200: 1.0 to 1.4 s, 1547 iterations; 300 x 300: 2.0 to 2.5 s, 1876 iterations.
 //   With Eigen's IncompleteLUT it had not finished 300 x 300 after 15 minutes.

@@ -25,40 +25,23 @@ namespace {
 }  // namespace
 
 double ElectrodeField::ElectrodeVolts(std::size_t index) const {
-    const std::vector<Conductor>& conductors = solution_.Problem().conductors;
-    for (std::size_t c = 0; c < conductors.size(); ++c)
-        for (const LayoutPart& part : conductors[c].parts)
-            if (const int* electrode = std::get_if<int>(&part);
-                electrode != nullptr && static_cast<std::size_t>(*electrode) == index)
-                return solution_.ConductorVolts()[c];
-    return std::numeric_limits<double>::quiet_NaN();
+    return solution_.ElectrodeVolts(index);
 }
 
+// The solution says what a point holds and its potential; a NaN there is worded by what
+// the point holds.
 Extended ElectrodeField::Potential(Extended x, Extended y) const {
     const double px = ToDouble(x), py = ToDouble(y);
-    const PointContent content = solution_.At(px, py);
-    if (content.kind == PointKind::Electrode) {
-        const double volts = ElectrodeVolts(static_cast<std::size_t>(content.index));
-        if (std::isnan(volts)) ThrowNoPotential(PointKind::Undefined);
-        return volts;
-    }
-    if (content.kind != PointKind::Free) ThrowNoPotential(content.kind);
     const double potential = solution_.Potential(px, py);
-    if (std::isnan(potential)) ThrowNoPotential(PointKind::Undefined);
+    if (std::isnan(potential)) ThrowNoPotential(solution_.At(px, py).kind);
     return potential;
 }
 
 FieldGradient ElectrodeField::Gradient(Extended x, Extended y) const {
     const double px = ToDouble(x), py = ToDouble(y);
-    const PointContent content = solution_.At(px, py);
-    if (content.kind == PointKind::Electrode) {
-        Potential(x, y);  // throws where the electrode's voltage is undefined
-        return {0, 0};
-    }
-    if (content.kind != PointKind::Free) ThrowNoPotential(content.kind);
     const LayoutGradient gradient = solution_.Gradient(px, py);
     if (std::isnan(gradient.dVdx) || std::isnan(gradient.dVdy))
-        ThrowNoPotential(PointKind::Undefined);
+        ThrowNoPotential(solution_.At(px, py).kind);
     return {gradient.dVdx, gradient.dVdy};
 }
 

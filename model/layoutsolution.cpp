@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bicgstab.h"
 #include "densesolve.h"
 #include "layoutgeometry.h"
 #include "multigrid.h"
@@ -14,6 +15,7 @@ double RelativeTolerance(SolveAccuracy accuracy) {
     return accuracy == SolveAccuracy::Full ? 1e-13 : 1e-7;
 }
 constexpr int kMaxFloatingPasses = 6;
+constexpr int kMaxCycles = 200;
 // A solve whose residual ends this far above its tolerance has stalled, not met round-off.
 constexpr double kStalled = 1000;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -88,6 +90,174 @@ ScaledSystem Scale(const DiscreteProblem& problem) {
     return system;
 }
 
+// The grid's equations solved by BiCGSTAB, preconditioned by one multigrid V-cycle per
+// step, which the operator's lack of symmetry calls for.
+class GridSolver {
+public:
+    GridSolver(GridOperator op, Multigrid::Interpolation interpolation)
+        : multigrid_(std::move(op), interpolation), rows_(multigrid_.Operator()) {}
+
+    // Improves u until the largest residual of a free node is at most `tolerance` (or
+    // round-off, or 200 V-cycles: see SolveBicgstab); returns the V-cycles.
+    int Solve(NodeValues& u, const NodeValues& b, double tolerance) {
+        return SolveBicgstab(rows_, multigrid_, u, b, tolerance, kMaxCycles, work_);
+    }
+    double LargestResidual(const NodeValues& u, const NodeValues& b) const {
+        return ::LargestResidual(multigrid_.Operator(), u, b);
+    }
+
+private:
+    Multigrid multigrid_;
+    GridRows rows_;
+    BicgstabVectors work_;
+};
+
+// The floating conductors that some fixed voltage reaches, and their contours on the
+// operator's indices.
+struct FloatingConductors {
+    std::vector<int> conductors;
+    std::vector<std::vector<ContourEdge>> contours;  // per conductor of the problem
+};
+
+FloatingConductors FloatingOf(const DiscreteProblem& problem, const NodeArray<int>& index) {
+    FloatingConductors floating;
+    const int conductorCount = static_cast<int>(problem.conductors.size());
+    for (int c = 0; c < conductorCount; ++c)
+        if (!problem.conductors[c].volts && problem.conductorDefined[c])
+            floating.conductors.push_back(c);
+    floating.contours.resize(conductorCount);
+    for (int c : floating.conductors) {
+        floating.contours[c] = problem.contours[c];
+        for (ContourEdge& edge : floating.contours[c]) {
+            edge.inside = index[edge.inside];
+            edge.outside = index[edge.outside];
+        }
+    }
+    return floating;
+}
+
+struct Outcome {
+    NodeValues u;               // on the operator's indices
+    NodeArray<int> index;       // per node of the problem, its index in u
+    std::vector<double> volts;  // per conductor; the floating ones' found
+    SolverReport report;
+    double tolerance = 0;
+};
+
+// A drag's last solution, where its tank has the same size, as the iteration's start.
+void StartFrom(const LayoutSolution* start, const DiscreteProblem& problem,
+               const ScaledSystem& system, const FloatingConductors& floating, Outcome& outcome) {
+    if (!start || start->Problem().columns != problem.columns ||
+        start->Problem().rows != problem.rows)
+        return;
+    const int nodes = problem.columns * problem.rows;
+    for (int node = 0; node < nodes; ++node)
+        if (problem.kinds[node] == NodeKind::Free && std::isfinite(start->NodePotentials()[node]))
+            outcome.u[system.index[node]] = start->NodePotentials()[node];
+    if (start->ConductorVolts().size() == problem.conductors.size())
+        for (int c : floating.conductors)
+            if (std::isfinite(start->ConductorVolts()[c]))
+                outcome.volts[c] = start->ConductorVolts()[c];
+}
+
+// With floating conductors: each one's part (its voltage 1, every other 0) solved once,
+// then the voltages that zero the contours' currents, from the small dense system of the
+// parts' currents, corrected in passes until the residual is small. Returns the V-cycles.
+int SolveFloating(GridSolver& solver, const ScaledSystem& system,
+                  const FloatingConductors& floating, double relativeTolerance, double scale,
+                  Outcome& outcome) {
+    const std::vector<int>& which = floating.conductors;
+    const int k = static_cast<int>(which.size());
+    const std::size_t size = system.fixedPart.size();
+    NodeValues& u = outcome.u;
+    std::vector<double>& volts = outcome.volts;
+    int cycles = 0;
+    std::vector<NodeValues> parts(k, NodeValues(size, 0));
+    std::vector<double> currents(static_cast<std::size_t>(k) * k);
+    for (int g = 0; g < k; ++g) {
+        NodeValues rhs(size, 0);
+        for (const auto& [p, weight] : system.floatingColumns[which[g]]) rhs[p] += weight;
+        cycles += solver.Solve(parts[g], rhs, relativeTolerance * Largest(rhs));
+        for (int f = 0; f < k; ++f)
+            currents[f * k + g] = ContourCurrent(floating.contours[which[f]], parts[g]);
+    }
+    const DenseLu currentsLu(std::move(currents), k);
+    for (int pass = 0; pass < kMaxFloatingPasses; ++pass) {
+        cycles += solver.Solve(u, system.RightSide(volts, which), outcome.tolerance);
+        std::vector<double> change(k);
+        for (int f = 0; f < k; ++f) change[f] = -ContourCurrent(floating.contours[which[f]], u);
+        if (currentsLu.Singular()) break;
+        currentsLu.Solve(change);
+        double largestVolts = 0;
+        for (int g = 0; g < k; ++g) {
+            const NodeValues& part = parts[g];
+            for (std::size_t p = 0; p < size; ++p) u[p] += change[g] * part[p];
+            volts[which[g]] += change[g];
+            largestVolts = std::max(largestVolts, std::fabs(volts[which[g]]));
+        }
+        const bool settled = Largest(change) <= relativeTolerance * std::max(largestVolts, scale);
+        if (settled &&
+            solver.LargestResidual(u, system.RightSide(volts, which)) <= outcome.tolerance)
+            break;
+    }
+    return cycles;
+}
+
+Outcome SolveWith(GridSolver& solver, const DiscreteProblem& problem, const ScaledSystem& system,
+                  const FloatingConductors& floating, const LayoutSolution* start,
+                  SolveAccuracy accuracy) {
+    const double relativeTolerance = RelativeTolerance(accuracy);
+    Outcome outcome;
+    outcome.u.assign(system.fixedPart.size(), 0);
+    outcome.volts.assign(problem.conductors.size(), 0);
+    StartFrom(start, problem, system, floating, outcome);
+    SolverReport& report = outcome.report;
+    report.accuracy = accuracy;
+    // Without floating conductors the right side is the fixed part, not copied.
+    auto largestResidual = [&] {
+        return floating.conductors.empty()
+                   ? solver.LargestResidual(outcome.u, system.fixedPart)
+                   : solver.LargestResidual(outcome.u,
+                                            system.RightSide(outcome.volts, floating.conductors));
+    };
+    report.initialResidual = largestResidual();
+    const double scale = std::max(Largest(system.fixedPart), report.initialResidual);
+    outcome.tolerance = relativeTolerance * scale;
+    if (floating.conductors.empty())
+        report.cycles += solver.Solve(outcome.u, system.fixedPart, outcome.tolerance);
+    else
+        report.cycles += SolveFloating(solver, system, floating, relativeTolerance, scale, outcome);
+    report.finalResidual = largestResidual();
+    return outcome;
+}
+
+// Dendy's interpolation follows the operator, which is what makes the solve fast, but a few
+// layouts' couplings beside insulators mislead it and the iteration stalls far from the
+// solution (0.0037 V above the only fixed voltage, once); the bilinear one, slower but
+// sure, then solves again from the start. No map is better than a wrong one that looks
+// right.
+Outcome SolveScaled(const DiscreteProblem& problem, const LayoutSolution* start,
+                    SolveAccuracy accuracy) {
+    ScaledSystem system = Scale(problem);
+    const FloatingConductors floating = FloatingOf(problem, system.index);
+    Outcome outcome;
+    {
+        GridSolver solver(std::move(system.op), Multigrid::Interpolation::OperatorDependent);
+        outcome = SolveWith(solver, problem, system, floating, start, accuracy);
+    }
+    if (!(outcome.report.finalResidual <= kStalled * outcome.tolerance)) {
+        GridSolver bilinear(Scale(problem).op, Multigrid::Interpolation::Bilinear);
+        Outcome again = SolveWith(bilinear, problem, system, floating, start, accuracy);
+        again.report.cycles += outcome.report.cycles;
+        if (!(again.report.finalResidual >= outcome.report.finalResidual))
+            outcome = std::move(again);
+    }
+    if (!(outcome.report.finalResidual <= kStalled * outcome.tolerance))
+        throw LayoutError(LayoutErrorKind::SolveDidNotConverge, {});
+    outcome.index = std::move(system.index);
+    return outcome;
+}
+
 }  // namespace
 
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start,
@@ -97,132 +267,22 @@ LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* 
 
 LayoutSolution SolveProblem(const ElectrodeLayout& layout, DiscreteProblem problem,
                             const LayoutSolution* start, SolveAccuracy accuracy) {
-    const double relativeTolerance = RelativeTolerance(accuracy);
-    const int nodes = problem.columns * problem.rows;
+    const Outcome outcome = SolveScaled(problem, start, accuracy);
     const int conductorCount = static_cast<int>(problem.conductors.size());
-    ScaledSystem system = Scale(problem);
-    const NodeArray<int>& index = system.index;
-    const std::size_t size = system.op.Size();
-
-    std::vector<int> floating;
-    for (int c = 0; c < conductorCount; ++c)
-        if (!problem.conductors[c].volts && problem.conductorDefined[c]) floating.push_back(c);
-    std::vector<std::vector<ContourEdge>> contours(conductorCount);
-    for (int c : floating) {
-        contours[c] = problem.contours[c];
-        for (ContourEdge& edge : contours[c]) {
-            edge.inside = index[edge.inside];
-            edge.outside = index[edge.outside];
-        }
-    }
-
-    struct Outcome {
-        NodeValues u;
-        std::vector<double> volts;
-        SolverReport report;
-        double tolerance = 0;
-    };
-    const auto solveWith = [&](Multigrid& multigrid) {
-        NodeValues u(size, 0);
-        std::vector<double> volts(conductorCount, 0);
-        const bool warm = start && start->Problem().columns == problem.columns &&
-                          start->Problem().rows == problem.rows;
-        if (warm) {
-            for (int node = 0; node < nodes; ++node)
-                if (problem.kinds[node] == NodeKind::Free &&
-                    std::isfinite(start->NodePotentials()[node]))
-                    u[index[node]] = start->NodePotentials()[node];
-            if (static_cast<int>(start->ConductorVolts().size()) == conductorCount)
-                for (int c : floating)
-                    if (std::isfinite(start->ConductorVolts()[c]))
-                        volts[c] = start->ConductorVolts()[c];
-        }
-        SolverReport report;
-        report.accuracy = accuracy;
-        // Without floating conductors the right side is the fixed part, not copied.
-        auto largestResidual = [&] {
-            return floating.empty()
-                       ? multigrid.LargestResidual(u, system.fixedPart)
-                       : multigrid.LargestResidual(u, system.RightSide(volts, floating));
-        };
-        report.initialResidual = largestResidual();
-        const double scale = std::max(Largest(system.fixedPart), report.initialResidual);
-        const double tolerance = relativeTolerance * scale;
-
-        if (floating.empty()) {
-            report.cycles += multigrid.Solve(u, system.fixedPart, tolerance);
-        } else {
-            // Each floating conductor's part: its voltage 1, every fixed one 0.
-            const int k = static_cast<int>(floating.size());
-            std::vector<NodeValues> parts(k, NodeValues(size, 0));
-            std::vector<double> currents(static_cast<std::size_t>(k) * k);
-            for (int g = 0; g < k; ++g) {
-                NodeValues rhs(size, 0);
-                for (const auto& [p, weight] : system.floatingColumns[floating[g]])
-                    rhs[p] += weight;
-                report.cycles += multigrid.Solve(parts[g], rhs, relativeTolerance * Largest(rhs));
-                for (int f = 0; f < k; ++f)
-                    currents[f * k + g] = ContourCurrent(contours[floating[f]], parts[g]);
-            }
-            for (int pass = 0; pass < kMaxFloatingPasses; ++pass) {
-                report.cycles += multigrid.Solve(u, system.RightSide(volts, floating), tolerance);
-                std::vector<double> m = currents, change(k);
-                for (int f = 0; f < k; ++f) change[f] = -ContourCurrent(contours[floating[f]], u);
-                if (!SolveDense(m, change, k)) break;
-                double largestVolts = 0;
-                for (int g = 0; g < k; ++g) {
-                    const NodeValues& part = parts[g];
-                    for (std::size_t p = 0; p < size; ++p) u[p] += change[g] * part[p];
-                    volts[floating[g]] += change[g];
-                    largestVolts = std::max(largestVolts, std::fabs(volts[floating[g]]));
-                }
-                const bool settled =
-                    Largest(change) <= relativeTolerance * std::max(largestVolts, scale);
-                if (settled &&
-                    multigrid.LargestResidual(u, system.RightSide(volts, floating)) <= tolerance)
-                    break;
-            }
-        }
-        report.finalResidual = largestResidual();
-        return Outcome{std::move(u), std::move(volts), report, tolerance};
-    };
-    // Dendy's interpolation follows the operator, which is what makes the solve fast, but a
-    // few layouts' couplings beside insulators mislead it and the iteration stalls far from
-    // the solution (0.0037 V above the only fixed voltage, once); the bilinear one, slower
-    // but sure, then solves again from the start.
-    Outcome outcome;
-    {
-        Multigrid multigrid(std::move(system.op));
-        outcome = solveWith(multigrid);
-    }
-    if (!(outcome.report.finalResidual <= kStalled * outcome.tolerance)) {
-        Multigrid bilinear(Scale(problem).op, Multigrid::Interpolation::Bilinear);
-        Outcome again = solveWith(bilinear);
-        again.report.cycles += outcome.report.cycles;
-        if (!(again.report.finalResidual >= outcome.report.finalResidual))
-            outcome = std::move(again);
-    }
-    // No map is better than a wrong one that looks right.
-    if (!(outcome.report.finalResidual <= kStalled * outcome.tolerance))
-        throw LayoutError(LayoutErrorKind::SolveDidNotConverge, {});
-    NodeValues& u = outcome.u;
-    std::vector<double>& volts = outcome.volts;
-    SolverReport& report = outcome.report;
-
     std::vector<double> conductorVolts(conductorCount, kNaN);
     for (int c = 0; c < conductorCount; ++c)
         if (problem.conductors[c].volts)
             conductorVolts[c] = *problem.conductors[c].volts;
         else if (problem.conductorDefined[c])
-            conductorVolts[c] = volts[c];
-    std::vector<double> values(nodes, kNaN);
-    for (int node = 0; node < nodes; ++node) {
-        if (problem.kinds[node] == NodeKind::Free) values[node] = u[index[node]];
+            conductorVolts[c] = outcome.volts[c];
+    std::vector<double> values(outcome.index.size(), kNaN);
+    for (std::size_t node = 0; node < values.size(); ++node) {
+        if (problem.kinds[node] == NodeKind::Free) values[node] = outcome.u[outcome.index[node]];
         if (problem.kinds[node] == NodeKind::Conductor)
             values[node] = conductorVolts[problem.conductorOf[node]];
     }
     return LayoutSolution(layout, std::move(problem), std::move(values), std::move(conductorVolts),
-                          report);
+                          outcome.report);
 }
 
 LayoutSolution::LayoutSolution(ElectrodeLayout layout, DiscreteProblem problem,
@@ -248,6 +308,11 @@ double LayoutSolution::NetCurrent(int conductor) const {
 double LayoutSolution::NodePotential(int i, int j) const {
     const int node = problem_.Node(i, j);
     return problem_.covered[node] ? kNaN : nodes_[node];
+}
+
+double LayoutSolution::ElectrodeVolts(std::size_t electrode) const {
+    if (electrode >= electrodeConductor_.size()) return kNaN;
+    return conductorVolts_[electrodeConductor_[electrode]];
 }
 
 double LayoutSolution::PlateAt(double x, double y) const {
@@ -287,7 +352,7 @@ PointContent LayoutSolution::At(double x, double y) const {
 double LayoutSolution::Potential(double x, double y) const {
     const PointContent content = At(x, y);
     if (content.kind == PointKind::Electrode)
-        return conductorVolts_[electrodeConductor_[content.index]];
+        return ElectrodeVolts(static_cast<std::size_t>(content.index));
     if (content.kind != PointKind::Free) return kNaN;
     if (x == std::floor(x) && y == std::floor(y)) {
         const int node = problem_.Node(static_cast<int>(x), static_cast<int>(y));
@@ -301,7 +366,9 @@ double LayoutSolution::Potential(double x, double y) const {
 
 LayoutGradient LayoutSolution::Gradient(double x, double y) const {
     const PointContent content = At(x, y);
-    if (content.kind == PointKind::Electrode) return {};
+    if (content.kind == PointKind::Electrode &&
+        !std::isnan(ElectrodeVolts(static_cast<std::size_t>(content.index))))
+        return {};
     if (content.kind != PointKind::Free) return {kNaN, kNaN};
     return Interpolate(x, y).gradient;
 }
@@ -309,10 +376,10 @@ LayoutGradient LayoutSolution::Gradient(double x, double y) const {
 LayoutSolution::Fit LayoutSolution::Interpolate(double x, double y) const {
     const int i = std::clamp(static_cast<int>(std::floor(x)), 0, std::max(problem_.columns - 2, 0));
     const int j = std::clamp(static_cast<int>(std::floor(y)), 0, std::max(problem_.rows - 2, 0));
-    return Smooth(i, j) ? Bicubic(x, y) : LeastSquares(x, y);
+    return BicubicApplies(i, j) ? Bicubic(x, y) : LeastSquares(x, y);
 }
 
-bool LayoutSolution::Smooth(int i, int j) const {
+bool LayoutSolution::BicubicApplies(int i, int j) const {
     if (i < 1 || j < 1 || i + 2 >= problem_.columns || j + 2 >= problem_.rows) return false;
     for (int dj = -1; dj <= 2; ++dj)
         for (int di = -1; di <= 2; ++di) {
@@ -402,11 +469,8 @@ bool LayoutSolution::Blocked(double x0, double y0, double x1, double y1) const {
     return false;
 }
 
-LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
-    struct Datum {
-        double x, y, value;
-    };
-    std::vector<Datum> data;
+std::vector<LayoutSolution::FitDatum> LayoutSolution::FitData(double x, double y) const {
+    std::vector<FitDatum> data;
     const int i0 = std::max(0, static_cast<int>(std::ceil(x - kFitRadius)));
     const int i1 = std::min(problem_.columns - 1, static_cast<int>(std::floor(x + kFitRadius)));
     const int j0 = std::max(0, static_cast<int>(std::ceil(y - kFitRadius)));
@@ -437,39 +501,56 @@ LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
                 continue;
             data.push_back({i - x, j - y, nodes_[node]});
         }
+    return data;
+}
+
+namespace {
+
+// The weighted least-squares fit of the first `terms` harmonic polynomials to the data
+// (taken about the point): the weight falls as 1 / r^2 and tapers to 0 at kFitRadius.
+// False where the normal equations are singular.
+bool FitHarmonics(const std::vector<LayoutSolution::FitDatum>& data, int terms,
+                  double fit[kHarmonics]) {
+    std::vector<double> normal(terms * terms, 0), rhs(terms, 0);
+    for (const LayoutSolution::FitDatum& d : data) {
+        const double r2 = d.x * d.x + d.y * d.y;
+        const double taper = 1 - r2 / (kFitRadius * kFitRadius);
+        const double weight = taper * taper / (r2 + 1e-4);
+        double basis[kHarmonics];
+        HarmonicBasis(d.x, d.y, basis);
+        for (int a = 0; a < terms; ++a) {
+            rhs[a] += weight * basis[a] * d.value;
+            for (int b = 0; b < terms; ++b) normal[a * terms + b] += weight * basis[a] * basis[b];
+        }
+    }
+    const DenseLu lu(std::move(normal), terms);
+    if (lu.Singular()) return false;
+    lu.Solve(rhs);
+    std::copy(rhs.begin(), rhs.end(), fit);
+    return true;
+}
+
+}  // namespace
+
+LayoutSolution::Fit LayoutSolution::LeastSquares(double x, double y) const {
+    const std::vector<FitDatum> data = FitData(x, y);
     if (data.empty()) return {kNaN, {kNaN, kNaN}};
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    for (const Datum& d : data) {
+    for (const FitDatum& d : data) {
         lowest = std::min(lowest, d.value);
         highest = std::max(highest, d.value);
     }
     // The full harmonic cubic where the data hold it well, else a plane, else the nearest.
     double fit[kHarmonics] = {};
     int fitTerms = 0;
-    for (int terms : {kHarmonics, 3}) {
-        if (static_cast<int>(data.size()) < terms + 3) continue;
-        std::vector<double> normal(terms * terms, 0), rhs(terms, 0);
-        for (const Datum& d : data) {
-            const double r2 = d.x * d.x + d.y * d.y;
-            const double taper = 1 - r2 / (kFitRadius * kFitRadius);
-            const double weight = taper * taper / (r2 + 1e-4);
-            double basis[kHarmonics];
-            HarmonicBasis(d.x, d.y, basis);
-            for (int a = 0; a < terms; ++a) {
-                rhs[a] += weight * basis[a] * d.value;
-                for (int b = 0; b < terms; ++b)
-                    normal[a * terms + b] += weight * basis[a] * basis[b];
-            }
-        }
-        if (SolveDense(normal, rhs, terms)) {
-            std::copy(rhs.begin(), rhs.end(), fit);
+    for (int terms : {kHarmonics, 3})
+        if (static_cast<int>(data.size()) >= terms + 3 && FitHarmonics(data, terms, fit)) {
             fitTerms = terms;
             break;
         }
-    }
     if (fitTerms == 0) {
-        const Datum* nearest = &data.front();
-        for (const Datum& d : data)
+        const FitDatum* nearest = &data.front();
+        for (const FitDatum& d : data)
             if (d.x * d.x + d.y * d.y < nearest->x * nearest->x + nearest->y * nearest->y)
                 nearest = &d;
         return {nearest->value, {0, 0}};

@@ -54,8 +54,9 @@ struct SolverReport {
 // meet an electrode's edge at its voltage, moved by the bilinear blend of its misses at the
 // cell's corners, so that it passes through the nodes. Either value is held within the
 // values it combines, so that no point lies outside the fixed voltages where the nodes do
-// not. Inside an electrode the value is its voltage with no gradient; outside the tank,
-// inside an insulator or in an undefined region, NaN.
+// not. Inside an electrode the value is its voltage with no gradient (NaN for both where
+// that voltage is undefined); outside the tank, inside an insulator or in an undefined
+// region, NaN.
 class LayoutSolution {
 public:
     LayoutSolution(ElectrodeLayout layout, DiscreteProblem problem, std::vector<double> nodes,
@@ -72,9 +73,18 @@ public:
     double NetCurrent(int conductor) const;
     const SolverReport& Report() const { return report_; }
 
+    // The one place that says what a point holds and its potential there: every face asks
+    // these (an electrode's inside is at its voltage, NaN marks no potential).
     PointContent At(double x, double y) const;
     double Potential(double x, double y) const;
     LayoutGradient Gradient(double x, double y) const;
+    // Electrode e's voltage, its conductor's; NaN where it floats in a region nothing fixes.
+    double ElectrodeVolts(std::size_t electrode) const;
+
+    // A datum of the interpolation's least-squares fit: a value at (x, y) from the point.
+    struct FitDatum {
+        double x, y, value;
+    };
 
 private:
     struct Fit {
@@ -82,9 +92,13 @@ private:
         LayoutGradient gradient;
     };
     Fit Interpolate(double x, double y) const;
-    bool Smooth(int i, int j) const;
+    // Whether the cell with top left node (i, j) is interpolated by Catmull-Rom: the 4 x 4
+    // nodes around it all free water, and no edge cutting an arm of its corners.
+    bool BicubicApplies(int i, int j) const;
     Fit Bicubic(double x, double y) const;
     Fit LeastSquares(double x, double y) const;
+    // The values the least-squares fit takes, about the point (x, y).
+    std::vector<FitDatum> FitData(double x, double y) const;
     // The voltage of the plate wall that (x, y) lies on, or NaN.
     double PlateAt(double x, double y) const;
     bool Blocked(double x0, double y0, double x1, double y1) const;
@@ -101,19 +115,17 @@ private:
 // Solves the layout's discrete problem (BuildProblem; throws LayoutError as it does, and
 // SolveDidNotConverge where the multigrid stalls with both of its interpolations).
 //
-// Method: the free nodes' equations, each scaled to 1 on its node, by Multigrid. A floating
-// conductor is one more unknown, with its equation of no net current through its contour:
-// the solution is the fixed voltages' part plus each floating conductor's part at 1 V, with
-// the floating voltages from the small dense system of the contours' currents, then
-// corrected in the same way until the residual is small. The stopping rule: the largest
-// residual of a node's equation at most 1e-13 (a preview: 1e-7) times the larger of its
-// value at the start and at zero.
+// Method: the free nodes' equations, each scaled to 1 on its node, by BiCGSTAB preconditioned
+// by a multigrid V-cycle. A floating conductor is one more unknown, with its equation of no
+// net current through its contour: the solution is the fixed voltages' part plus each
+// floating conductor's part at 1 V, with the floating voltages from the small dense system
+// of the contours' currents, then corrected in the same way until the residual is small.
+// The stopping rule: the largest residual of a node's equation at most 1e-13 (a preview:
+// 1e-7) times the larger of its value at the start and at zero.
 //
 // `start`, a solution of a layout of the same tank size (a drag's last one), starts the
 // iteration from its node values; the answer differs only within the stopping rule.
-//
-// Measured (bench/layoutsolver_bench.cpp, one thread, idle): a dipole in 300 x 200 in 11
-// V-cycles, 38 ms; 999 x 999 in 13, 0.62 to 0.87 s and 191 MB.
+// bench/layoutsolver_bench.cpp measures it.
 LayoutSolution SolveLayout(const ElectrodeLayout& layout, const LayoutSolution* start = nullptr,
                            SolveAccuracy accuracy = SolveAccuracy::Full);
 

@@ -15,14 +15,12 @@ void OperatorWeights(double towards0, double towards1, double centre, double out
     }
 }
 
-constexpr int kMaxCycles = 200;
-
 std::array<int, 9> Offsets(int stride) {
     return {-stride - 1, -stride, -stride + 1, -1, 0, 1, stride - 1, stride, stride + 1};
 }
 
-// The slot k of the neighbour `diff` array places away, by a table: a division in its
-// place was most of the coarse operators' making.
+// The slot k of the neighbour `diff` array places away, by a table: the coarse operators'
+// making looks it up for every product of couplings, where a division would be slow.
 class Slots {
 public:
     explicit Slots(int stride) : stride_(stride), slot_(2 * stride + 3, -1) {
@@ -35,92 +33,77 @@ private:
     std::vector<int> slot_;
 };
 
-// A row's coefficients as plain pointers: the four arms of the finest grid's stencils with a
-// unit diagonal, or all nine of a coarse grid's. The sweeps are instantiated for either kind
-// of grid (kNine), and for a plain row (kPlain: the grid's common row, read from
-// registers) or its own, so that no node pays for a test of the kind or reads a plain row.
-struct Row {
-    explicit Row(const GridOperator& op)
-        : active(op.active.data()),
-          weights(op.rowWeights.empty() ? nullptr : op.rowWeights.data()),
-          stride(op.stride),
-          plainWeight(op.plainWeight) {
-        for (int k = 0; k < 9; ++k) {
-            a[k] = op.coefficients[k].empty() ? nullptr : op.coefficients[k].data();
-            plain[k] = op.plainRow[k];
-        }
-        ninePoint = a[0] || a[2] || a[6] || a[8] || a[4];
-    }
-    bool Plain(int p) const { return active[p] == GridOperator::kPlainRow; }
-    template <bool kPlain>
-    double A(int k, int p) const {
-        if constexpr (kPlain)
-            return plain[k];
-        else
-            return a[k][p];
-    }
-    // sum over k != 4 of a_k u_(p + offset_k), in the order of k.
-    template <bool kNine, bool kPlain>
-    double Neighbours(const double* u, int p) const {
-        if constexpr (!kNine)
-            return A<kPlain>(1, p) * u[p - stride] + A<kPlain>(3, p) * u[p - 1] +
-                   A<kPlain>(5, p) * u[p + 1] + A<kPlain>(7, p) * u[p + stride];
-        else
-            return A<kPlain>(0, p) * u[p - stride - 1] + A<kPlain>(1, p) * u[p - stride] +
-                   A<kPlain>(2, p) * u[p - stride + 1] + A<kPlain>(3, p) * u[p - 1] +
-                   A<kPlain>(5, p) * u[p + 1] + A<kPlain>(6, p) * u[p + stride - 1] +
-                   A<kPlain>(7, p) * u[p + stride] + A<kPlain>(8, p) * u[p + stride + 1];
-    }
-    // The sweeps' updates, each with the neighbour just updated added last, so that one
-    // node waits on the one before it for a product and a difference only. Forward from
-    // zero, the only neighbours set are the row above and the node to the left; backward,
-    // the node to the right is the one just updated.
-    template <bool kNine, bool kPlain>
-    double ForwardFromZero(const double* u, const double* b, int p) const {
-        if constexpr (!kNine)
-            return (b[p] - A<kPlain>(1, p) * u[p - stride]) - A<kPlain>(3, p) * u[p - 1];
-        else
-            return (b[p] - (A<kPlain>(0, p) * u[p - stride - 1] + A<kPlain>(1, p) * u[p - stride] +
-                            A<kPlain>(2, p) * u[p - stride + 1])) -
-                   A<kPlain>(3, p) * u[p - 1];
-    }
-    template <bool kNine, bool kPlain>
-    double Backward(const double* u, const double* b, int p) const {
-        if constexpr (!kNine)
-            return (b[p] - (A<kPlain>(1, p) * u[p - stride] + A<kPlain>(3, p) * u[p - 1] +
-                            A<kPlain>(7, p) * u[p + stride])) -
-                   A<kPlain>(5, p) * u[p + 1];
-        else
-            return (b[p] - (A<kPlain>(0, p) * u[p - stride - 1] + A<kPlain>(1, p) * u[p - stride] +
-                            A<kPlain>(2, p) * u[p - stride + 1] + A<kPlain>(3, p) * u[p - 1] +
-                            A<kPlain>(6, p) * u[p + stride - 1] + A<kPlain>(7, p) * u[p + stride] +
-                            A<kPlain>(8, p) * u[p + stride + 1])) -
-                   A<kPlain>(5, p) * u[p + 1];
-    }
-    template <bool kPlain>
-    double Diagonal(int p) const {
-        if constexpr (kPlain)
-            return plain[4];
-        else
-            return a[4] ? a[4][p] : 1;
-    }
-    template <bool kNine>
-    [[gnu::always_inline]] double Times(const double* u, int p) const {
-        return Plain(p) ? Diagonal<true>(p) * u[p] + Neighbours<kNine, true>(u, p)
-                        : Diagonal<false>(p) * u[p] + Neighbours<kNine, false>(u, p);
-    }
-    [[gnu::always_inline]] double Times(const double* u, int p) const {
-        return ninePoint ? Times<true>(u, p) : Times<false>(u, p);
-    }
-    double Weight(int p) const { return !weights ? 1 : Plain(p) ? plainWeight : weights[p]; }
+// A level's Gauss-Seidel updates of one node, each with the neighbour just updated added
+// last, so that one node waits on the one before it for a product and a difference only.
+// Forward from zero, the only neighbours set are the row above and the node to the left;
+// backward, the node to the right is the one just updated.
+template <bool kNine>
+struct NodeUpdates {
+    NodeUpdates(const GridRows& rows, double* u, const double* b, const NodeValues& inverse)
+        : row(rows),
+          u(u),
+          b(b),
+          inverseDiagonal(inverse.empty() ? nullptr : inverse.data()),
+          plainInverse(rows.plain[4] != 0 ? 1 / rows.plain[4] : 0) {}
 
-    const double* a[9];
-    double plain[9];
-    const std::uint8_t* active;
-    const double* weights;
-    int stride;
-    double plainWeight;
-    bool ninePoint;
+    template <bool kPlain>
+    double FromZero(int p) const {
+        const int s = row.stride;
+        if constexpr (!kNine)
+            return (b[p] - row.A<kPlain>(1, p) * u[p - s]) - row.A<kPlain>(3, p) * u[p - 1];
+        else
+            return (b[p] - (row.A<kPlain>(0, p) * u[p - s - 1] + row.A<kPlain>(1, p) * u[p - s] +
+                            row.A<kPlain>(2, p) * u[p - s + 1])) -
+                   row.A<kPlain>(3, p) * u[p - 1];
+    }
+    template <bool kPlain>
+    double Back(int p) const {
+        const int s = row.stride;
+        if constexpr (!kNine)
+            return (b[p] - (row.A<kPlain>(1, p) * u[p - s] + row.A<kPlain>(3, p) * u[p - 1] +
+                            row.A<kPlain>(7, p) * u[p + s])) -
+                   row.A<kPlain>(5, p) * u[p + 1];
+        else
+            return (b[p] - (row.A<kPlain>(0, p) * u[p - s - 1] + row.A<kPlain>(1, p) * u[p - s] +
+                            row.A<kPlain>(2, p) * u[p - s + 1] + row.A<kPlain>(3, p) * u[p - 1] +
+                            row.A<kPlain>(6, p) * u[p + s - 1] + row.A<kPlain>(7, p) * u[p + s] +
+                            row.A<kPlain>(8, p) * u[p + s + 1])) -
+                   row.A<kPlain>(5, p) * u[p + 1];
+    }
+    // A coarse grid's row divided by its diagonal; a node whose diagonal is 0 keeps its value.
+    template <bool kPlain>
+    void Store(int p, double sum) const {
+        if constexpr (!kNine) {
+            u[p] = sum;
+        } else if constexpr (kPlain) {
+            // A product in place of a division: the sweep waits on it at every node.
+            u[p] = !inverseDiagonal ? sum : sum * plainInverse;
+        } else {
+            if (!inverseDiagonal) {
+                u[p] = sum;
+            } else if (const double inverse = inverseDiagonal[p]; inverse != 0) {
+                u[p] = sum * inverse;
+            }
+        }
+    }
+    void Forward(int p) const {
+        if (row.active[p] == GridOperator::kPlainRow)
+            Store<true>(p, FromZero<true>(p));
+        else if (row.active[p])
+            Store<false>(p, FromZero<false>(p));
+    }
+    void Backward(int p) const {
+        if (row.active[p] == GridOperator::kPlainRow)
+            Store<true>(p, Back<true>(p));
+        else if (row.active[p])
+            Store<false>(p, Back<false>(p));
+    }
+
+    const GridRows row;
+    double* u;
+    const double* b;
+    const double* inverseDiagonal;
+    double plainInverse;
 };
 
 // Marks the rows equal to the most common one among a sample of the grid's rows.
@@ -157,24 +140,30 @@ void MarkPlainRows(GridOperator& op) {
             if (op.active[p] && rowAt(p) == plain) op.active[p] = GridOperator::kPlainRow;
 }
 
-// Calls f.template operator()<kNine>() for the row's kind of grid.
+// Calls f.template operator()<kNine>() for the rows' kind of grid.
 template <class F>
-void ForKind(const Row& row, F&& f) {
+void ForKind(const GridRows& row, F&& f) {
     if (row.ninePoint)
         f.template operator()<true>();
     else
         f.template operator()<false>();
 }
 
+// Calls f(update) with the Gauss-Seidel updates of a level for its kind of grid.
+template <class F>
+void WithUpdates(const GridOperator& op, NodeValues& u, const NodeValues& b,
+                 const NodeValues& inverseDiagonal, F&& f) {
+    const GridRows rows(op);
+    ForKind(rows, [&]<bool kNine>() {
+        const NodeUpdates<kNine> update(rows, u.data(), b.data(), inverseDiagonal);
+        f(update);
+    });
+}
+
 }  // namespace
 
-GridOperator::GridOperator(int columns, int rows)
-    : columns(columns),
-      rows(rows),
-      stride(columns + 2),
-      active(static_cast<std::size_t>(columns + 2) * (rows + 2), 0) {}
-
-Multigrid::Multigrid(GridOperator fine, Interpolation interpolation) {
+Multigrid::Multigrid(GridOperator fine, Interpolation interpolation, CycleSteps steps)
+    : steps_(steps) {
     MarkPlainRows(fine);
     levels_.emplace_back(std::move(fine));
     while (levels_.back().op.columns > 3 || levels_.back().op.rows > 3) {
@@ -186,54 +175,40 @@ Multigrid::Multigrid(GridOperator fine, Interpolation interpolation) {
         MarkPlainRows(next);
         levels_.emplace_back(std::move(next));
     }
+    PrepareLevels();
+    FactorCoarsest();
+}
+
+void Multigrid::PrepareLevels() {
     for (Level& level : levels_) {
         level.u.assign(level.op.Size(), 0);
-        // The finest level's right side is lent by Solve for each cycle.
+        // The finest level's right side is lent by Apply for each cycle.
         if (&level != &levels_.front()) level.b.assign(level.op.Size(), 0);
+        if (steps_ == CycleSteps::Plain && &level != &levels_.back())
+            level.residual.assign(level.op.Size(), 0);
         const auto& diagonal = level.op.coefficients[4];
         if (diagonal.empty()) continue;  // a unit diagonal
         level.inverseDiagonal.assign(level.op.Size(), 0);
         for (std::size_t p = 0; p < level.op.Size(); ++p)
             if (diagonal[p] != 0) level.inverseDiagonal[p] = 1 / diagonal[p];
     }
+}
 
-    // Gaussian elimination with partial pivoting on the coarsest grid's active nodes.
+void Multigrid::FactorCoarsest() {
     const GridOperator& coarsest = levels_.back().op;
-    for (int j = 0; j < coarsest.rows; ++j)
-        for (int i = 0; i < coarsest.columns; ++i)
-            if (coarsest.active[coarsest.Index(i, j)])
-                coarsestNodes_.push_back(coarsest.Index(i, j));
+    coarsest.ForEachUnknown([&](int p) { coarsestNodes_.push_back(p); });
     const int n = static_cast<int>(coarsestNodes_.size());
     const auto offsets = Offsets(coarsest.stride);
-    coarsestLu_.assign(static_cast<std::size_t>(n) * n, 0);
+    std::vector<double> matrix(static_cast<std::size_t>(n) * n, 0);
     for (int row = 0; row < n; ++row)
         for (int col = 0; col < n; ++col)
             for (int k = 0; k < 9; ++k) {
                 if (offsets[k] != coarsestNodes_[col] - coarsestNodes_[row]) continue;
                 const auto& a = coarsest.coefficients[k];
-                coarsestLu_[row * n + col] = a.empty() ? (k == 4 ? 1 : 0) : a[coarsestNodes_[row]];
+                matrix[row * n + col] = a.empty() ? (k == 4 ? 1 : 0) : a[coarsestNodes_[row]];
             }
-    coarsestOrder_.resize(n);
-    for (int row = 0; row < n; ++row) coarsestOrder_[row] = row;
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < n; ++row)
-            if (std::fabs(coarsestLu_[row * n + col]) > std::fabs(coarsestLu_[pivot * n + col]))
-                pivot = row;
-        if (pivot != col) {
-            for (int k = 0; k < n; ++k)
-                std::swap(coarsestLu_[pivot * n + k], coarsestLu_[col * n + k]);
-            std::swap(coarsestOrder_[pivot], coarsestOrder_[col]);
-        }
-        const double diagonal = coarsestLu_[col * n + col];
-        if (diagonal == 0) continue;
-        for (int row = col + 1; row < n; ++row) {
-            const double factor = coarsestLu_[row * n + col] / diagonal;
-            coarsestLu_[row * n + col] = factor;
-            for (int k = col + 1; k < n; ++k)
-                coarsestLu_[row * n + k] -= factor * coarsestLu_[col * n + k];
-        }
-    }
+    coarsest_ = DenseLu(std::move(matrix), n);
+    coarsestRight_.resize(n);
 }
 
 // The parents of a fine node in the cell whose top left corner is coarse node c, the node
@@ -363,100 +338,123 @@ GridOperator Multigrid::Coarsen(const Level& level) {
     return coarse;
 }
 
-template <class RowHook>
-void Multigrid::Smooth(Level& level, Sweep sweep, RowHook hook) const {
-    const GridOperator& op = level.op;
-    const Row row(op);
-    double* u = level.u.data();
-    const double* b = level.b.data();
-    const std::uint8_t* active = op.active.data();
-    const double plainInverse = op.plainRow[4] != 0 ? 1 / op.plainRow[4] : 0;
-    ForKind(row, [&]<bool kNine>() {
-        auto store = [&]<bool kPlain>(int p, double sum) {
-            if constexpr (!kNine) {
-                u[p] = sum;
-            } else if constexpr (kPlain) {
-                // A product in place of a division: the sweep waits on it at every node.
-                u[p] = level.inverseDiagonal.empty() ? sum : sum * plainInverse;
-            } else {
-                if (level.inverseDiagonal.empty()) {
-                    u[p] = sum;
-                } else if (const double inverse = level.inverseDiagonal[p]; inverse != 0) {
-                    u[p] = sum * inverse;
-                }
-            }
-        };
-        auto forward = [&](int p) {
-            if (active[p] == GridOperator::kPlainRow)
-                store.template operator()<true>(p, row.ForwardFromZero<kNine, true>(u, b, p));
-            else if (active[p])
-                store.template operator()<false>(p, row.ForwardFromZero<kNine, false>(u, b, p));
-        };
-        auto backward = [&](int p) {
-            if (active[p] == GridOperator::kPlainRow)
-                store.template operator()<true>(p, row.Backward<kNine, true>(u, b, p));
-            else if (active[p])
-                store.template operator()<false>(p, row.Backward<kNine, false>(u, b, p));
-        };
-        // Two rows at a time, the second a node behind the first: each node waits on its
-        // neighbour in the row and the one above (below, backward), so the two rows' chains
-        // run side by side in the processor, and every node sees what it would see in row
-        // order.
-        const int last = op.columns - 1;
-        if (sweep == Sweep::ForwardFromZero) {
-            int j = 0;
-            for (; j + 1 < op.rows; j += 2) {
-                const int p = op.Index(0, j), below = p + op.stride;
-                forward(p);
-                for (int i = 1; i <= last; ++i) {
-                    forward(p + i);
-                    forward(below + i - 1);
-                }
-                forward(below + last);
-                hook(j);
-                hook(j + 1);
-            }
-            if (j < op.rows) {
-                for (int i = 0, p = op.Index(0, j); i <= last; ++i) forward(p + i);
-                hook(j);
-            }
-        } else {
-            int j = op.rows - 1;
-            for (; j >= 1; j -= 2) {
-                hook(j);
-                hook(j - 1);
-                const int p = op.Index(0, j), above = p - op.stride;
-                backward(p + last);
-                for (int i = last - 1; i >= 0; --i) {
-                    backward(p + i);
-                    backward(above + i + 1);
-                }
-                backward(above);
-            }
-            if (j == 0) {
-                hook(0);
-                for (int i = last, p = op.Index(0, 0); i >= 0; --i) backward(p + i);
-            }
-        }
+// The plain steps.
+
+void Multigrid::SmoothForward(Level& level) const {
+    WithUpdates(level.op, level.u, level.b, level.inverseDiagonal, [&](const auto& update) {
+        for (int j = 0; j < level.op.rows; ++j)
+            for (int p = level.op.Index(0, j), end = p + level.op.columns; p < end; ++p)
+                update.Forward(p);
     });
+}
+
+// Weighted back to the symmetric rows, where the operator has them.
+void Multigrid::Residual(Level& level) const {
+    const GridRows rows(level.op);
+    const double *u = level.u.data(), *b = level.b.data();
+    double* r = level.residual.data();
+    const bool weighted = !level.op.rowWeights.empty();
+    level.op.ForEachUnknown([&](int p) {
+        r[p] = b[p] - rows.Times(u, p);
+        if (weighted) r[p] *= rows.Weight(p);
+    });
+}
+
+void Multigrid::Restrict(const Level& fine, Level& coarse) const {
+    std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
+    const double* r = fine.residual.data();
+    for (int j = 0; j < fine.op.rows; ++j)
+        RestrictRow(fine, j, coarse.b.data(), [&](int p) { return r[p]; });
 }
 
 void Multigrid::SolveCoarsest() {
     Level& level = levels_.back();
-    const int n = static_cast<int>(coarsestNodes_.size());
-    std::vector<double> x(n);
-    for (int row = 0; row < n; ++row) {
-        double sum = level.b[coarsestNodes_[coarsestOrder_[row]]];
-        for (int k = 0; k < row; ++k) sum -= coarsestLu_[row * n + k] * x[k];
-        x[row] = sum;
+    for (std::size_t row = 0; row < coarsestNodes_.size(); ++row)
+        coarsestRight_[row] = level.b[coarsestNodes_[row]];
+    coarsest_.Solve(coarsestRight_);
+    for (std::size_t row = 0; row < coarsestNodes_.size(); ++row)
+        level.u[coarsestNodes_[row]] = coarsestRight_[row];
+}
+
+void Multigrid::Prolong(Level& fine, const Level& coarse) const {
+    for (int j = 0; j < fine.op.rows; ++j) ProlongRow(fine, j, coarse.u.data(), fine.u.data());
+}
+
+void Multigrid::SmoothBackward(Level& level) const {
+    WithUpdates(level.op, level.u, level.b, level.inverseDiagonal, [&](const auto& update) {
+        for (int j = level.op.rows - 1; j >= 0; --j)
+            for (int p = level.op.Index(level.op.columns - 1, j), end = p - level.op.columns;
+                 p > end; --p)
+                update.Backward(p);
+    });
+}
+
+void Multigrid::PlainCycle(std::size_t depth) {
+    if (depth + 1 == levels_.size()) {
+        SolveCoarsest();
+        return;
     }
-    for (int row = n - 1; row >= 0; --row) {
-        double sum = x[row];
-        for (int k = row + 1; k < n; ++k) sum -= coarsestLu_[row * n + k] * x[k];
-        const double diagonal = coarsestLu_[row * n + row];
-        x[row] = diagonal != 0 ? sum / diagonal : 0;
-    }
-    for (int row = 0; row < n; ++row) level.u[coarsestNodes_[row]] = x[row];
+    Level& fine = levels_[depth];
+    Level& coarse = levels_[depth + 1];
+    SmoothForward(fine);
+    Residual(fine);
+    Restrict(fine, coarse);
+    PlainCycle(depth + 1);
+    Prolong(fine, coarse);
+    SmoothBackward(fine);
+}
+
+// The fused steps.
+
+// Two rows at a time, the second a node behind the first: each node waits on its neighbour
+// in the row and the one above (below, backward), so the two rows' chains run side by side
+// in the processor, and every node sees what it would see in row order.
+template <class RowHook>
+void Multigrid::FusedForward(Level& level, RowHook hook) const {
+    const GridOperator& op = level.op;
+    WithUpdates(level.op, level.u, level.b, level.inverseDiagonal, [&](const auto& update) {
+        const int last = op.columns - 1;
+        int j = 0;
+        for (; j + 1 < op.rows; j += 2) {
+            const int p = op.Index(0, j), below = p + op.stride;
+            update.Forward(p);
+            for (int i = 1; i <= last; ++i) {
+                update.Forward(p + i);
+                update.Forward(below + i - 1);
+            }
+            update.Forward(below + last);
+            hook(j);
+            hook(j + 1);
+        }
+        if (j < op.rows) {
+            for (int i = 0, p = op.Index(0, j); i <= last; ++i) update.Forward(p + i);
+            hook(j);
+        }
+    });
+}
+
+template <class RowHook>
+void Multigrid::FusedBackward(Level& level, RowHook hook) const {
+    const GridOperator& op = level.op;
+    WithUpdates(level.op, level.u, level.b, level.inverseDiagonal, [&](const auto& update) {
+        const int last = op.columns - 1;
+        int j = op.rows - 1;
+        for (; j >= 1; j -= 2) {
+            hook(j);
+            hook(j - 1);
+            const int p = op.Index(0, j), above = p - op.stride;
+            update.Backward(p + last);
+            for (int i = last - 1; i >= 0; --i) {
+                update.Backward(p + i);
+                update.Backward(above + i + 1);
+            }
+            update.Backward(above);
+        }
+        if (j == 0) {
+            hook(0);
+            for (int i = last, p = op.Index(0, 0); i >= 0; --i) update.Backward(p + i);
+        }
+    });
 }
 
 template <class F>
@@ -490,7 +488,9 @@ void Multigrid::ProlongRow(const Level& fine, int j, const double* coarse, doubl
     });
 }
 
-void Multigrid::Cycle(std::size_t depth) {
+// PlainCycle's steps, each row's residual restricted once the sweep has passed the row
+// below it, each row's correction added just before the sweep back needs it.
+void Multigrid::FusedCycle(std::size_t depth) {
     if (depth + 1 == levels_.size()) {
         SolveCoarsest();
         return;
@@ -498,134 +498,43 @@ void Multigrid::Cycle(std::size_t depth) {
     Level& fine = levels_[depth];
     Level& coarse = levels_[depth + 1];
     const int rows = fine.op.rows;
-    // Each row's residual goes down as soon as the sweep has passed the row below it, and
-    // each row takes its correction just before the sweep back needs it: the rows are then
-    // still in the cache, where separate passes over the grid would read them all again.
     std::fill(coarse.b.begin(), coarse.b.end(), 0.0);
-    const Row row(fine.op);
+    const GridRows row(fine.op);
     const double *u = fine.u.data(), *b = fine.b.data();
     ForKind(row, [&]<bool kNine>() {
-        // Weighted back to the symmetric rows, where the operator has them.
         const bool weighted = !fine.op.rowWeights.empty();
         auto residual = [&](int p) {
             double r = b[p] - row.Times<kNine>(u, p);
             if (weighted) r *= row.Weight(p);
             return r;
         };
-        Smooth(fine, Sweep::ForwardFromZero, [&](int j) {
+        FusedForward(fine, [&](int j) {
             if (j > 0) RestrictRow(fine, j - 1, coarse.b.data(), residual);
             if (j == rows - 1) RestrictRow(fine, j, coarse.b.data(), residual);
         });
     });
-    Cycle(depth + 1);
-    Smooth(fine, Sweep::Backward, [&](int j) {
+    FusedCycle(depth + 1);
+    FusedBackward(fine, [&](int j) {
         if (j == rows - 1) ProlongRow(fine, j, coarse.u.data(), fine.u.data());
         if (j > 0) ProlongRow(fine, j - 1, coarse.u.data(), fine.u.data());
     });
 }
 
-template <class F>
-void Multigrid::ForActiveNodes(F&& f) const {
-    const GridOperator& op = levels_.front().op;
-    const std::uint8_t* active = op.active.data();
-    for (int j = 0; j < op.rows; ++j)
-        for (int p = op.Index(0, j), end = p + op.columns; p < end; ++p)
-            if (active[p]) f(p);
-}
-
-double Multigrid::LargestResidual(const NodeValues& u, const NodeValues& b) const {
-    const Row row(levels_.front().op);
-    double largest = 0;
-    ForActiveNodes(
-        [&](int p) { largest = std::max(largest, std::fabs(b[p] - row.Times(u.data(), p))); });
-    return largest;
-}
-
-int Multigrid::Solve(NodeValues& x, const NodeValues& rhs, double tolerance) {
+void Multigrid::Apply(NodeValues& in, NodeValues& out) {
     Level& top = levels_.front();
-    const std::size_t size = top.op.Size();
-    const Row row(top.op);
-    int cycles = 0;
-    // One V-cycle from zero on `in`, lent to the finest level for the while.
-    auto precondition = [&](NodeValues& in, NodeValues& out) {
-        std::swap(top.b, in);
-        Cycle(0);
-        std::swap(top.b, in);
-        std::swap(out, top.u);
-        ++cycles;
-    };
-    auto dot = [&](const NodeValues& a, const NodeValues& c) {
-        double sum = 0;
-        ForActiveNodes([&](int p) { sum += a[p] * c[p]; });
-        return sum;
-    };
-    auto largest = [&](const NodeValues& a) {
-        double m = 0;
-        ForActiveNodes([&](int p) { m = std::max(m, std::fabs(a[p])); });
-        return m;
-    };
-    auto residual = [&](NodeValues& r) {
-        ForActiveNodes([&](int p) { r[p] = rhs[p] - row.Times(x.data(), p); });
-    };
+    std::swap(top.b, in);
+    if (steps_ == CycleSteps::Fused)
+        FusedCycle(0);
+    else
+        PlainCycle(0);
+    std::swap(top.b, in);
+    std::swap(out, top.u);
+}
 
-    // BiCGSTAB, preconditioned on the right by one V-cycle, restarted from the true residual
-    // whenever its own recurrence says it is done or breaks down. The products and the
-    // largest residual are summed in the passes that make their vectors.
-    for (auto& w : work_) w.assign(size, 0);
-    // Plain references: the passes' lambdas take them, which structured bindings do not
-    // allow before Clang 16.
-    NodeValues &r = work_[0], &rHat = work_[1], &direction = work_[2], &v = work_[3], &y = work_[4],
-               &t = work_[5];
-    residual(r);
-    double best = largest(r);
-    while (best > tolerance && cycles < kMaxCycles) {
-        rHat = r;
-        double rho = 1, alpha = 1, omega = 1, rhoNext = dot(rHat, r);
-        std::fill(direction.begin(), direction.end(), 0.0);
-        std::fill(v.begin(), v.end(), 0.0);
-        while (cycles < kMaxCycles) {
-            if (rhoNext == 0 || omega == 0) break;
-            const double beta = (rhoNext / rho) * (alpha / omega);
-            rho = rhoNext;
-            ForActiveNodes(
-                [&](int p) { direction[p] = r[p] + beta * (direction[p] - omega * v[p]); });
-            precondition(direction, y);
-            double rHatV = 0;
-            ForActiveNodes([&](int p) {
-                v[p] = row.Times(y.data(), p);
-                rHatV += rHat[p] * v[p];
-            });
-            if (rHatV == 0) break;
-            alpha = rho / rHatV;
-            double largestR = 0;
-            ForActiveNodes([&](int p) {
-                x[p] += alpha * y[p];
-                r[p] -= alpha * v[p];
-                largestR = std::max(largestR, std::fabs(r[p]));
-            });
-            if (largestR <= tolerance) break;
-            precondition(r, y);
-            double tt = 0, tr = 0;
-            ForActiveNodes([&](int p) {
-                t[p] = row.Times(y.data(), p);
-                tt += t[p] * t[p];
-                tr += t[p] * r[p];
-            });
-            omega = tt != 0 ? tr / tt : 0;
-            largestR = 0;
-            rhoNext = 0;
-            ForActiveNodes([&](int p) {
-                x[p] += omega * y[p];
-                r[p] -= omega * t[p];
-                largestR = std::max(largestR, std::fabs(r[p]));
-                rhoNext += rHat[p] * r[p];
-            });
-            if (largestR <= tolerance) break;
-        }
-        residual(r);
-        const double now = largest(r);
-        if (now >= best) break;  // round-off: the recurrence no longer improves the iterate
-        best = now;
-    }
-    return cycles;
+double LargestResidual(const GridOperator& op, const NodeValues& u, const NodeValues& b) {
+    const GridRows rows(op);
+    double largest = 0;
+    op.ForEachUnknown(
+        [&](int p) { largest = std::max(largest, std::fabs(b[p] - rows.Times(u.data(), p))); });
+    return largest;
 }

@@ -1,56 +1,33 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "nodearray.h"
+#include "densesolve.h"
+#include "gridoperator.h"
 
-// A linear system on a grid of columns x rows nodes: each active node's row couples it with
-// its eight neighbours, coefficient k for the neighbour (di, dj) = (k % 3 - 1, k / 3 - 1)
-// and k = 4 for the node itself; inactive nodes are no unknowns. The arrays are padded by
-// one node all round: node (i, j) is at Index(i, j). An empty coefficient array holds zeros,
-// but for k = 4, where it holds ones.
+// Geometric multigrid for a GridOperator, after Briggs, Henson and McCormick: the
+// preconditioner that SolveBicgstab applies, one V(1,1) cycle from zero per application.
 //
-// Where the rows are a symmetric system's, each divided by its own diagonal, `rowWeights`
-// holds those diagonals (empty: ones), and the coarse grids are made from the symmetric
-// rows: otherwise a wall's half cells would count twice on them.
-struct GridOperator {
-    GridOperator() = default;
-    GridOperator(int columns, int rows);
-
-    int columns = 0, rows = 0, stride = 0;
-    std::array<NodeValues, 9> coefficients;
-    NodeArray<std::uint8_t> active;
-    NodeValues rowWeights;
-
-    // Rows equal to the grid's most common row to the last bit (with its weight) are marked
-    // kPlainRow in `active`, and the sweeps take them from here instead of the arrays, whose
-    // traffic was most of a sweep's time.
-    static constexpr std::uint8_t kPlainRow = 2;
-    std::array<double, 9> plainRow{};
-    double plainWeight = 1;
-
-    int Index(int i, int j) const { return (j + 1) * stride + i + 1; }
-    std::size_t Size() const { return active.size(); }
-};
-
-// Geometric multigrid for a GridOperator, after Briggs, Henson and McCormick, as the
-// preconditioner of BiCGSTAB (van der Vorst), which the operator's lack of symmetry calls for.
+// A cycle's steps, on each level down to the coarsest: smooth by Gauss-Seidel forward from
+// zero, take the residual, restrict it to the next coarser grid, solve there (recursively;
+// the coarsest grid, at most 3 x 3, by Gaussian elimination), prolong the correction back
+// and add it, smooth by Gauss-Seidel backward. The coarse grids take every other node (a
+// side of three nodes or fewer is kept). Corrections go to the finer grid by Dendy's
+// operator-dependent interpolation ("black box multigrid"): a fine node between two coarse
+// ones takes them in proportion to its couplings, its row summed across; a node in a cell's
+// middle takes its eight neighbours' as its own row weighs them. Bilinear weights fall off
+// too slowly towards a small electrode and cross an insulator; these follow the solution's
+// shape there (see the benchmark's notes for the V-cycles they save). The transpose carries
+// residuals down, and each coarse operator is the Galerkin product R A P, which follows cut
+// cells, holes and insulating faces without looking at the geometry.
 //
-// Method: each preconditioning step is one V(1,1) cycle from zero. The smoother is
-// Gauss-Seidel, forward before the coarse correction and backward after it; the coarse
-// grids take every other node (a side of three nodes or fewer is kept). Corrections go to
-// the finer grid by Dendy's operator-dependent interpolation ("black box multigrid"): a
-// fine node between two coarse ones takes them in proportion to its couplings, its row
-// summed across; a node in a cell's middle takes its eight neighbours' as its own row
-// weighs them. Bilinear weights fall off too slowly towards a small electrode and cross an
-// insulator; these follow the solution's shape there, which took the V-cycles on a
-// dipole in an insulating tray from 20 to 11. The transpose carries residuals down, and
-// each coarse operator is the Galerkin product R A P, which follows cut cells, holes and
-// insulating faces without looking at the geometry. The coarsest grid, at most 3 x 3, is
-// solved by Gaussian elimination.
+// CycleSteps::Plain runs these steps one pass over the grid each, as listed in PlainCycle.
+// CycleSteps::Fused, the default, gives the same bits in fewer passes: each row's residual
+// is restricted as soon as the forward sweep has passed the row below it, and each row takes
+// its correction just before the backward sweep needs it, while the rows are still in the
+// cache; and the sweeps run two rows side by side.
 //
 // Every sum runs in one fixed order in plain double arithmetic, so the results are the same
 // bits wherever IEEE double arithmetic is exact to the operation (no contraction).
@@ -59,17 +36,18 @@ public:
     // Dendy's interpolation, or the bilinear one, which converges where the operator's
     // couplings mislead Dendy's (see SolveProblem).
     enum class Interpolation { OperatorDependent, Bilinear };
+    enum class CycleSteps { Fused, Plain };
     explicit Multigrid(GridOperator fine,
-                       Interpolation interpolation = Interpolation::OperatorDependent);
+                       Interpolation interpolation = Interpolation::OperatorDependent,
+                       CycleSteps steps = CycleSteps::Fused);
 
-    // Improves u (indexed as the operator; inactive nodes are left) until the largest
-    // residual |b - A u| of an active node is at most `tolerance`, or a restart of BiCGSTAB
-    // from the true residual no longer lowers it (round-off), or after 200 V-cycles. Returns
-    // the number of V-cycles. On plain grids the residual falls about tenfold per V-cycle.
-    int Solve(NodeValues& u, const NodeValues& b, double tolerance);
+    // The finest grid's operator (its plain rows marked).
+    const GridOperator& Operator() const { return levels_.front().op; }
+    int Levels() const { return static_cast<int>(levels_.size()); }
 
-    // The largest |b - A u| over the active nodes.
-    double LargestResidual(const NodeValues& u, const NodeValues& b) const;
+    // out = one V-cycle from zero on the right side `in`, over the active nodes: the
+    // preconditioner's application. `in` is lent to the finest level for the while.
+    void Apply(NodeValues& in, NodeValues& out);
 
 private:
     // Towards the next coarser level, per coarse node: the interpolation weights of the
@@ -84,7 +62,8 @@ private:
         GridOperator op;
         bool halveX = false, halveY = false;
         NodeValues u, b;
-        NodeValues inverseDiagonal;  // 0 where the diagonal is
+        NodeValues residual;         // the plain steps' only: W (b - A u)
+        NodeValues inverseDiagonal;  // 0 where the diagonal is 0
         NodeArray<CellWeights> cells;
         int coarseStride = 0;
         int CoarseIndex(int i, int j) const { return (j + 1) * coarseStride + i + 1; }
@@ -101,27 +80,41 @@ private:
     static void ForRowParents(const Level& fine, int j, F&& f);
     // Fills level.cells from level.op, once halveX and halveY are set.
     static void SetInterpolation(Level& level, Interpolation interpolation);
-    // Every cycle starts from zero on every level, so its first sweep reads only the values
-    // it has set itself, and nothing is cleared first.
-    enum class Sweep { ForwardFromZero, Backward };
-    // The sweep calls hook(j) after row j forward, before row j backward.
+    static GridOperator Coarsen(const Level& fine);
+    void PrepareLevels();
+    void FactorCoarsest();
+
+    // The V-cycle's steps. Every cycle starts from zero on every level, so the forward
+    // sweep reads only the values it has set itself, and nothing is cleared first.
+    void PlainCycle(std::size_t depth);
+    void SmoothForward(Level& level) const;
+    void Residual(Level& level) const;
+    void Restrict(const Level& fine, Level& coarse) const;
+    void SolveCoarsest();
+    void Prolong(Level& fine, const Level& coarse) const;
+    void SmoothBackward(Level& level) const;
+
+    // The same steps fused: the forward sweep calls hook(j) once rows up to j + 1 are
+    // swept, the backward sweep calls hook(j) before it needs row j - 1.
+    void FusedCycle(std::size_t depth);
     template <class RowHook>
-    void Smooth(Level& level, Sweep sweep, RowHook hook) const;
-    void Cycle(std::size_t depth);
+    void FusedForward(Level& level, RowHook hook) const;
+    template <class RowHook>
+    void FusedBackward(Level& level, RowHook hook) const;
+
     // Adds to `coarse` the transpose of the interpolation applied to value(p), each active
     // node's (weighted) residual in row j of the fine level.
     template <class Value>
     void RestrictRow(const Level& fine, int j, double* coarse, Value value) const;
     // Adds the interpolation of `coarse` to the active nodes of row j of `target`.
     void ProlongRow(const Level& fine, int j, const double* coarse, double* target) const;
-    void SolveCoarsest();
-    // Calls f(p) for each active node of the finest level, in order.
-    template <class F>
-    void ForActiveNodes(F&& f) const;
-    static GridOperator Coarsen(const Level& fine);
 
     std::vector<Level> levels_;
-    std::array<NodeValues, 6> work_;  // BiCGSTAB's vectors, kept between solves
-    std::vector<double> coarsestLu_;  // the coarsest level's factors, with its row order
-    std::vector<int> coarsestOrder_, coarsestNodes_;
+    CycleSteps steps_;
+    DenseLu coarsest_;                   // the coarsest level's active nodes' equations
+    std::vector<int> coarsestNodes_;     // those nodes, in row order
+    std::vector<double> coarsestRight_;  // the right side gathered for the solve
 };
+
+// The largest |b - A u| over the operator's active nodes.
+double LargestResidual(const GridOperator& op, const NodeValues& u, const NodeValues& b);

@@ -13,9 +13,10 @@
 #endif
 
 // An allocator for arrays over a grid's nodes. From 2 MiB up it maps them on 2 MiB
-// boundaries and asks Linux for transparent huge pages: a 999 x 999 solve touches some
-// 190 MB at once, and in 4 KiB pages its page faults and TLB misses took a third of its
-// time. Elsewhere (WebAssembly) it is the plain allocator.
+// boundaries and asks Linux for transparent huge pages: a large solve touches its arrays
+// all at once, and in 4 KiB pages its page faults and TLB misses cost much of its time
+// (the README's solver section gives the benchmark's figures). Elsewhere (WebAssembly) it
+// is the plain allocator.
 template <class T>
 struct NodeArrayAllocator {
     using value_type = T;

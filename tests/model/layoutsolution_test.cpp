@@ -347,12 +347,35 @@ TEST(LayoutSolution, UndefinedAndInsulatedPointsHaveNoPotential) {
     EXPECT_EQ(solution.At(5.5, 5.5).kind, PointKind::Undefined);
     EXPECT_TRUE(std::isnan(solution.Potential(5.5, 5.5)));
     EXPECT_TRUE(std::isnan(solution.Potential(10, 20))) << "a floating disc nothing fixes";
+    EXPECT_TRUE(std::isnan(solution.Gradient(10.5, 20.5).dVdx));
+    EXPECT_TRUE(std::isnan(solution.ElectrodeVolts(0)));
+    EXPECT_TRUE(std::isnan(solution.ElectrodeVolts(1))) << "no such electrode";
     EXPECT_EQ(solution.At(21, 3).kind, PointKind::Insulator);
     EXPECT_TRUE(std::isnan(solution.Potential(21, 3)));
     EXPECT_EQ(solution.At(-0.1, 3).kind, PointKind::Outside);
     EXPECT_NEAR(solution.Potential(40.5, 20.5), 5, 1e-10);
     EXPECT_EQ(solution.At(40.5, 20.5).kind, PointKind::Free);
     ExpectMaximumPrinciple(solution);
+}
+
+// Inside an electrode, its conductor's voltage with no gradient, at whole and real points.
+TEST(LayoutSolution, InsideAnElectrodeIsItsVoltage) {
+    const LayoutSolution solution = SolveLayout(Mixed());
+    struct Inside {
+        std::size_t electrode;
+        double x, y;
+    };
+    constexpr Inside kPoints[] = {{0, 68.05, 29.4}, {0, 68, 29}, {1, 30.4, 22.2},  {1, 30, 22},
+                                  {2, 40.6, 41.3},  {2, 41, 41}, {3, 19.35, 44.4}, {3, 19, 44}};
+    for (const Inside& p : kPoints) {
+        const double volts = solution.ElectrodeVolts(p.electrode);
+        ASSERT_TRUE(std::isfinite(volts)) << p.electrode;
+        ASSERT_EQ(solution.At(p.x, p.y).kind, PointKind::Electrode) << p.x << ", " << p.y;
+        EXPECT_EQ(solution.Potential(p.x, p.y), volts) << p.x << ", " << p.y;
+        EXPECT_EQ(solution.Gradient(p.x, p.y).dVdx, 0);
+        EXPECT_EQ(solution.Gradient(p.x, p.y).dVdy, 0);
+    }
+    EXPECT_EQ(solution.ElectrodeVolts(0), 10);
 }
 
 }  // namespace
