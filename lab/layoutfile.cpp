@@ -39,6 +39,13 @@ constexpr std::array<WallName, 4> kWallNames{{
     {WallSide::Bottom, "bottom", &ElectrodeLayout::bottom},
     {WallSide::Left, "left", &ElectrodeLayout::left},
 }};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kWallNames.size(); ++i)
+            if (static_cast<std::size_t>(kWallNames[i].side) != i) return false;
+        return true;
+    }(),
+    "the walls in WallSide's order");
 
 // Where the parser stopped, and why: the library's DOM parser gives no position for a
 // number beyond a double, its SAX interface does.
@@ -199,8 +206,6 @@ void RequireSize(const LayoutPlace& place, std::string_view name, double size) {
         FailNumber(LayoutFileFault::SizeUnderPixel, place, std::string(name), size);
 }
 
-double Distance(double dx, double dy) { return std::hypot(dx, dy); }
-
 Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLayout& tank) {
     LayoutPlace place{LayoutSection::Electrode, number, {}};
     const std::string shape = ObjectReader(value, place).Text("shape");
@@ -217,7 +222,7 @@ Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLa
             object.AllowOnly({"shape", "from", "to", "width", "volts"});
             BarShape bar{object.Point("from"), object.Point("to"), object.Number("width")};
             RequireSize(place, "width", bar.width);
-            RequireSize(place, "length", Distance(bar.to.x - bar.from.x, bar.to.y - bar.from.y));
+            RequireSize(place, "length", PlainLength(bar.to.x - bar.from.x, bar.to.y - bar.from.y));
             electrode.shape = bar;
             break;
         }
@@ -447,8 +452,6 @@ void AppendList(std::string& text, std::string_view key, const std::vector<Eleme
     text += elements.empty() ? "]" : "\n  ]";
 }
 
-constexpr const char* kOutsideTankText = "lies wholly outside the tank";
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string PlaceText(const LayoutPlace& place, bool withShape = true) {
@@ -543,32 +546,20 @@ std::string Reason(const LayoutFileError& error) {
     return {};
 }
 
-// "electrode 2 (disc) at 10 V", "the left wall at 0 V".
-std::string PartText(const LayoutPart& part, const ElectrodeLayout& layout, bool withVolts = true) {
-    std::string text;
-    std::optional<double> volts;
-    if (const int* index = std::get_if<int>(&part)) {
-        const Electrode& electrode = layout.electrodes.at(static_cast<std::size_t>(*index));
-        text = PlaceText({LayoutSection::Electrode, static_cast<std::size_t>(*index) + 1,
-                          std::string(ElectrodeShapeName(electrode.kind))});
-        volts = electrode.volts;
-    } else {
-        const WallName& wall = *std::find_if(
-            kWallNames.begin(), kWallNames.end(),
-            [&](const WallName& named) { return named.side == std::get<WallSide>(part); });
-        text = "the " + std::string(wall.name) + " wall";
-        volts = layout.*wall.wall;
-    }
-    if (withVolts && volts) text += " at " + ShortestText(*volts) + " V";
-    return text;
-}
-
 }  // namespace
 
 std::string_view ElectrodeShapeName(ElectrodeKind kind) {
     for (const auto& [named, name] : kShapeNames)
         if (named == kind) return name;
     return {};
+}
+
+std::string_view WallSideName(WallSide side) {
+    return kWallNames[static_cast<std::size_t>(side)].name;
+}
+
+Wall ElectrodeLayout::*WallOf(WallSide side) {
+    return kWallNames[static_cast<std::size_t>(side)].wall;
 }
 
 LayoutReading ReadLayout(std::string_view json) {
@@ -626,22 +617,4 @@ std::string LayoutErrorMessage(const LayoutFileError& error, std::string_view fi
     if (place.empty() && error.fault == LayoutFileFault::WrongValue && error.key.empty())
         text += "the layout ";
     return text + Reason(error);
-}
-
-std::string LayoutErrorMessage(const LayoutError& error, const ElectrodeLayout& layout,
-                               std::string_view fileName) {
-    std::string text = std::string(fileName) + ": ";
-    const std::vector<LayoutPart>& parts = error.Parts();
-    switch (error.Kind()) {
-        case LayoutErrorKind::ElectrodeOutsideTank:
-            return text + PartText(parts.at(0), layout, false) + " " + kOutsideTankText;
-        case LayoutErrorKind::ShortCircuit:
-            return text + "a short circuit: " + PartText(parts.at(0), layout) + " and " +
-                   PartText(parts.at(1), layout) + " are one conductor";
-        case LayoutErrorKind::SolveDidNotConverge:
-            return text + error.what();
-        case LayoutErrorKind::NothingFixesPotential:
-            break;
-    }
-    return text + "no wall or electrode fixes the potential";
 }
