@@ -255,8 +255,9 @@ val ReadPageLayout(const std::string& text, const std::string& name, bool previe
 // solved: {nodes, conductorVolts} as its ReadPageLayout gave them. The worker holds it
 // under the tank's id, so that the fields of that tank are built from it.
 void UsePageLayoutSolution(const val& tank, const val& solution) {
+    // The page hands on a solution only to a worker that does not hold it: workers number
+    // their solutions apart, so an id alone does not tell.
     const double id = tank["solved"].as<double>();
-    if (held.id == id) return;
     LayoutAnswer answer =
         SolvedLayoutOfNodes({LayoutSource::Kind::Text, tank["name"].as<std::string>(),
                              tank["layout"].as<std::string>()},
