@@ -15,8 +15,8 @@ void PrintMapSummary(const MapField& map, std::ostream& out, ProgressLine& progr
     progress.Erase();
 
     const Grid grid = field.PointGrid();
-    out << "Length " << field.Length() << ", Height " << field.Height() << ": "
-        << grid.columns << " x " << grid.rows << " grid points, " << grid.Points() << " in all\n"
+    out << "Length " << field.Length() << ", Height " << field.Height() << ": " << grid.columns
+        << " x " << grid.rows << " grid points, " << grid.Points() << " in all\n"
         << "N = VMax / 10 = " << FloatText(bandWidth, '.') << "\n"
         << "band  range      colour      points\n";
     for (std::size_t band = 0; band <= BandTally::kOutside; ++band) {

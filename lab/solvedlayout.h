@@ -65,9 +65,9 @@ std::string LayoutProblemMessage(const LayoutProblem& problem, std::string_view 
 struct SolvedLayout {
     std::shared_ptr<const ElectrodeField> field;  // its caption names the source
     std::string written;                          // the layout's JSON as WriteLayout writes it
-    double vmax = 0;       // the colour scale's top unless one is given 
-    double bandWidth = 0;  // the bands' width at that top
-    TrayUnit unit;         // the tray's unit: the tank's pixels ("px", 1) when it names none
+    double vmax = 0;                              // the colour scale's top unless one is given
+    double bandWidth = 0;                         // the bands' width at that top
+    TrayUnit unit;  // the tray's unit: the tank's pixels ("px", 1) when it names none
 
     const ElectrodeLayout& Layout() const { return field->Solution().Layout(); }
     SolveAccuracy Accuracy() const { return field->Solution().Report().accuracy; }
