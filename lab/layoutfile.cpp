@@ -454,49 +454,77 @@ void AppendList(std::string& text, std::string_view key, const std::vector<Eleme
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// Each kind's name, which the page's words take as their key, and what the English says.
+constexpr std::array<std::pair<LayoutSection, std::string_view>, 6> kSectionNames{{
+    {LayoutSection::Layout, "layout"},
+    {LayoutSection::Tank, "tank"},
+    {LayoutSection::Walls, "walls"},
+    {LayoutSection::Unit, "unit"},
+    {LayoutSection::Electrode, "electrode"},
+    {LayoutSection::Insulator, "insulator"},
+}};
+
+struct ValueKindName {
+    LayoutValueKind kind;
+    std::string_view name;
+    std::string_view english;
+};
+
+constexpr std::array<ValueKindName, 8> kValueKindNames{{
+    {LayoutValueKind::Object, "object", "an object"},
+    {LayoutValueKind::List, "list", "a list"},
+    {LayoutValueKind::Number, "number", "a number"},
+    {LayoutValueKind::Point, "point", "a point [x, y]"},
+    {LayoutValueKind::TankSides, "tankSides", "[length, height]"},
+    {LayoutValueKind::Text, "text", "a text"},
+    {LayoutValueKind::WallValue, "wallValue", "a number or \"insulating\""},
+    {LayoutValueKind::ElectrodeVolts, "electrodeVolts", "a number or \"floating\""},
+}};
+
+constexpr std::array<std::pair<LayoutFileFault, std::string_view>, 15> kFaultNames{{
+    {LayoutFileFault::Oversized, "oversized"},
+    {LayoutFileFault::Syntax, "syntax"},
+    {LayoutFileFault::WrongValue, "wrongValue"},
+    {LayoutFileFault::OutOfRange, "numberTooLarge"},
+    {LayoutFileFault::MissingKey, "missingKey"},
+    {LayoutFileFault::UnknownKey, "unknownKey"},
+    {LayoutFileFault::UnknownShape, "unknownShape"},
+    {LayoutFileFault::TankSide, "tankSide"},
+    {LayoutFileFault::SizeUnderPixel, "sizeUnderPixel"},
+    {LayoutFileFault::RingNotHollow, "ringNotHollow"},
+    {LayoutFileFault::VoltsBeyondLimit, "voltsBeyondLimit"},
+    {LayoutFileFault::OutsideTank, "outsideTank"},
+    {LayoutFileFault::TooManyElectrodes, "tooManyElectrodes"},
+    {LayoutFileFault::UnitName, "unitName"},
+    {LayoutFileFault::UnitPixels, "unitPixels"},
+}};
+
+// Every kind of the enum in its table, in the enum's order, which the lookups index by.
+template <typename Table>
+constexpr bool InEnumOrder(const Table& table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (static_cast<std::size_t>(std::get<0>(table[i])) != i) return false;
+    return true;
+}
+static_assert(InEnumOrder(kSectionNames) && InEnumOrder(kFaultNames));
+static_assert([] {
+    for (std::size_t i = 0; i < kValueKindNames.size(); ++i)
+        if (static_cast<std::size_t>(kValueKindNames[i].kind) != i) return false;
+    return true;
+}());
+
 std::string PlaceText(const LayoutPlace& place, bool withShape = true) {
-    std::string text;
-    switch (place.section) {
-        case LayoutSection::Layout:
-            return {};
-        case LayoutSection::Tank:
-            return "tank";
-        case LayoutSection::Walls:
-            return "walls";
-        case LayoutSection::Unit:
-            return "unit";
-        case LayoutSection::Electrode:
-            text = "electrode ";
-            break;
-        case LayoutSection::Insulator:
-            text = "insulator ";
-            break;
-    }
-    text += std::to_string(place.number);
+    if (place.section == LayoutSection::Layout) return {};
+    std::string text(LayoutSectionName(place.section));
+    if (place.section != LayoutSection::Electrode && place.section != LayoutSection::Insulator)
+        return text;
+    text += " " + std::to_string(place.number);
     if (withShape && !place.shape.empty()) text += " (" + place.shape + ")";
     return text;
 }
 
 std::string ExpectedText(LayoutValueKind kind) {
-    switch (kind) {
-        case LayoutValueKind::Object:
-            return "an object";
-        case LayoutValueKind::List:
-            return "a list";
-        case LayoutValueKind::Number:
-            return "a number";
-        case LayoutValueKind::Point:
-            return "a point [x, y]";
-        case LayoutValueKind::TankSides:
-            return "[length, height]";
-        case LayoutValueKind::Text:
-            return "a text";
-        case LayoutValueKind::WallValue:
-            return "a number or \"insulating\"";
-        case LayoutValueKind::ElectrodeVolts:
-            return "a number or \"floating\"";
-    }
-    return {};
+    return std::string(kValueKindNames[static_cast<std::size_t>(kind)].english);
 }
 
 // What the error says of its place, without the place itself.
@@ -552,6 +580,18 @@ std::string_view ElectrodeShapeName(ElectrodeKind kind) {
     for (const auto& [named, name] : kShapeNames)
         if (named == kind) return name;
     return {};
+}
+
+std::string_view LayoutFaultName(LayoutFileFault fault) {
+    return kFaultNames[static_cast<std::size_t>(fault)].second;
+}
+
+std::string_view LayoutSectionName(LayoutSection section) {
+    return kSectionNames[static_cast<std::size_t>(section)].second;
+}
+
+std::string_view LayoutValueKindName(LayoutValueKind kind) {
+    return kValueKindNames[static_cast<std::size_t>(kind)].name;
 }
 
 std::string_view WallSideName(WallSide side) {

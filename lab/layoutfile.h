@@ -92,6 +92,12 @@ enum class LayoutFileFault {
     UnitPixels,         // value: the unit's pixels, not above 0 or beyond the limit
 };
 
+// Each kind's name ("syntax", "electrode", "tankSides"), which the page's words take as
+// their keys, from the tables that the English texts are written from.
+std::string_view LayoutFaultName(LayoutFileFault fault);
+std::string_view LayoutSectionName(LayoutSection section);
+std::string_view LayoutValueKindName(LayoutValueKind kind);
+
 // A layout's error, as a kind with its values; LayoutErrorMessage words it.
 struct LayoutFileError {
     LayoutFileFault fault = LayoutFileFault::Syntax;

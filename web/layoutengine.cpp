@@ -51,90 +51,14 @@ struct PageLayoutProblem {
     PageLayoutPart second;
 };
 
-const char* FaultName(LayoutFileFault fault) {
-    switch (fault) {
-        case LayoutFileFault::Oversized:
-            return "oversized";
-        case LayoutFileFault::Syntax:
-            return "syntax";
-        case LayoutFileFault::WrongValue:
-            return "wrongValue";
-        case LayoutFileFault::OutOfRange:
-            return "numberTooLarge";
-        case LayoutFileFault::MissingKey:
-            return "missingKey";
-        case LayoutFileFault::UnknownKey:
-            return "unknownKey";
-        case LayoutFileFault::UnknownShape:
-            return "unknownShape";
-        case LayoutFileFault::TankSide:
-            return "tankSide";
-        case LayoutFileFault::SizeUnderPixel:
-            return "sizeUnderPixel";
-        case LayoutFileFault::RingNotHollow:
-            return "ringNotHollow";
-        case LayoutFileFault::VoltsBeyondLimit:
-            return "voltsBeyondLimit";
-        case LayoutFileFault::OutsideTank:
-            return "outsideTank";
-        case LayoutFileFault::UnitName:
-            return "unitName";
-        case LayoutFileFault::UnitPixels:
-            return "unitPixels";
-        case LayoutFileFault::TooManyElectrodes:
-            break;
-    }
-    return "tooManyElectrodes";
-}
-
-const char* SectionName(LayoutSection section) {
-    switch (section) {
-        case LayoutSection::Layout:
-            return "layout";
-        case LayoutSection::Tank:
-            return "tank";
-        case LayoutSection::Walls:
-            return "walls";
-        case LayoutSection::Unit:
-            return "unit";
-        case LayoutSection::Electrode:
-            return "electrode";
-        case LayoutSection::Insulator:
-            break;
-    }
-    return "insulator";
-}
-
-const char* ExpectedName(LayoutValueKind kind) {
-    switch (kind) {
-        case LayoutValueKind::Object:
-            return "object";
-        case LayoutValueKind::List:
-            return "list";
-        case LayoutValueKind::Number:
-            return "number";
-        case LayoutValueKind::Point:
-            return "point";
-        case LayoutValueKind::TankSides:
-            return "tankSides";
-        case LayoutValueKind::Text:
-            return "text";
-        case LayoutValueKind::WallValue:
-            return "wallValue";
-        case LayoutValueKind::ElectrodeVolts:
-            break;
-    }
-    return "electrodeVolts";
-}
-
 PageLayoutProblem ProblemOf(const LayoutFileError& error) {
     PageLayoutProblem problem;
-    problem.kind = FaultName(error.fault);
-    problem.section = SectionName(error.place.section);
+    problem.kind = std::string(LayoutFaultName(error.fault));
+    problem.section = std::string(LayoutSectionName(error.place.section));
     problem.number = static_cast<int>(error.place.number);
     problem.shape = error.place.shape;
     problem.key = error.key;
-    problem.expected = ExpectedName(error.expected);
+    problem.expected = std::string(LayoutValueKindName(error.expected));
     problem.value = error.value;
     problem.other = error.other;
     problem.line = error.line;
