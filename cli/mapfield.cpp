@@ -1,68 +1,61 @@
 #include "mapfield.h"
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "electrodefield.h"
 #include "inputtext.h"
-#include "layoutfile.h"
-#include "layoutpresets.h"
 #include "seriesfield.h"
+#include "solvedlayout.h"
 
 namespace {
 
-// How the messages name the layout's source.
-std::string SourceName(const MapOptions& options) {
-    if (!options.presetName.empty()) return options.presetName;
-    return options.layoutPath == kStandardStream ? kStandardInputName : options.layoutPath;
+[[noreturn]] void ThrowProblem(const LayoutProblem& problem, const std::string& name) {
+    throw std::runtime_error(LayoutProblemMessage(problem, name));
+}
+
+// The layout that --layout or --preset names, as the door to layouts takes it: a file
+// is read here, standard input as "standard input".
+LayoutSource MapLayoutSource(const MapOptions& options) {
+    if (!options.presetName.empty()) return {LayoutSource::Kind::Preset, options.presetName, {}};
+    const bool standardInput = options.layoutPath == kStandardStream;
+    LayoutSource source{standardInput ? LayoutSource::Kind::Text : LayoutSource::Kind::File,
+                        standardInput ? kStandardInputName : options.layoutPath,
+                        {}};
+    try {
+        source.text = ReadInputText(options.layoutPath, source.name, kLayoutFileLimit);
+    } catch (const InputTooLarge&) {
+        LayoutProblem oversized;
+        oversized.reading.fault = LayoutFileFault::Oversized;
+        ThrowProblem(oversized, source.name);
+    }
+    return source;
 }
 
 }  // namespace
 
 ElectrodeLayout ReadMapLayout(const MapOptions& options) {
-    if (!options.presetName.empty()) {
-        if (std::optional<ElectrodeLayout> preset = PresetLayout(options.presetName))
-            return *preset;
-        throw std::runtime_error("no preset is named '" + options.presetName + "'");
-    }
-    const std::string name = SourceName(options);
-    std::string text;
-    try {
-        text = ReadInputText(options.layoutPath, name, kLayoutFileLimit);
-    } catch (const InputTooLarge&) {
-        LayoutFileError oversized;
-        oversized.fault = LayoutFileFault::Oversized;
-        throw std::runtime_error(LayoutErrorMessage(oversized, name));
-    }
-    LayoutReading reading = ReadLayout(text);
-    if (const auto* error = std::get_if<LayoutFileError>(&reading))
-        throw std::runtime_error(LayoutErrorMessage(*error, name));
-    return std::get<ElectrodeLayout>(std::move(reading));
+    const LayoutSource source = MapLayoutSource(options);
+    std::variant<ElectrodeLayout, LayoutProblem> read = ReadLayoutFrom(source);
+    if (const auto* problem = std::get_if<LayoutProblem>(&read))
+        ThrowProblem(*problem, source.name);
+    return std::get<ElectrodeLayout>(std::move(read));
 }
 
 MapField MapFieldOf(const MapOptions& options) {
-    MapField map{options, nullptr};
+    MapField map{options, nullptr, options.input.VMax};
     if (!options.Layout()) {
-        map.field = std::make_unique<SeriesField>(options.input, options.terms, options.engine);
+        map.field =
+            std::make_shared<const SeriesField>(options.input, options.terms, options.engine);
         return map;
     }
-    const ElectrodeLayout layout = ReadMapLayout(options);
-    const std::string name = SourceName(options);
-    std::unique_ptr<ElectrodeField> field;
-    try {
-        const std::string caption =
-            options.presetName.empty() && options.layoutPath != kStandardStream
-                ? std::filesystem::path(options.layoutPath).filename().string()
-                : name;
-        field = std::make_unique<ElectrodeField>(SolveLayout(layout), caption);
-    } catch (const LayoutError& error) {
-        throw std::runtime_error(LayoutErrorMessage(error, layout, name));
-    }
-    map.options.input.Length = layout.length;
-    map.options.input.Height = layout.height;
-    if (!options.vmaxGiven) map.options.input.VMax = DefaultLayoutVMax(*field);
-    if (!options.scaleGiven && layout.unit) map.options.scale = layout.unit->pixels;
-    map.field = std::move(field);
+    const LayoutSource source = MapLayoutSource(options);
+    LayoutAnswer answer = SolveLayoutFrom(source);
+    if (const auto* problem = std::get_if<LayoutProblem>(&answer))
+        ThrowProblem(*problem, source.name);
+    const SolvedLayout& solved = std::get<SolvedLayout>(answer);
+    if (!options.vmaxGiven) map.vmax = solved.vmax;
+    if (!options.scaleGiven && solved.Layout().unit) map.options.scale = solved.unit.pixels;
+    map.field = solved.field;
     return map;
 }

@@ -10,12 +10,13 @@
 // hold a layout, raises std::runtime_error with the reader's message.
 ElectrodeLayout ReadMapLayout(const MapOptions& options);
 
-// The field a run maps, with the options as it maps them: for a layout, its tank's size,
-// --vmax, unless given, at its highest fixed voltage when that is above 0, and --scale,
-// unless given, at its unit's pixels when it names one.
+// The field a run maps and the top of its colour scale, with the options as it maps them:
+// for a layout, --vmax, unless given, at its highest fixed voltage when that is above 0,
+// and --scale, unless given, at its unit's pixels when it names one.
 struct MapField {
     MapOptions options;
-    std::unique_ptr<Field> field;
+    std::shared_ptr<const Field> field;
+    double vmax = 0;
 };
 
 // The four-plate tank's series, or the layout's solution; a layout without one (a short

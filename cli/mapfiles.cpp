@@ -8,8 +8,9 @@
 #include "maprecorder.h"
 #include "physicalmemory.h"
 
-MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : options_(options) {
-    const Grid grid = GridOf(options.input);
+MapFiles::MapFiles(const MapField& map, std::ostream& standardOutput) : map_(map) {
+    const MapOptions& options = map.options;
+    const Grid grid = map.field->PointGrid();
     if (!options.pngPath.empty()) {
         if (grid.Empty())
             throw std::runtime_error("the map has no points and a PNG cannot be empty: '" +
@@ -31,10 +32,10 @@ MapFiles::MapFiles(const MapOptions& options, std::ostream& standardOutput) : op
     if (image_) pngFile_.emplace(options.pngPath, standardOutput);
 }
 
-void MapFiles::Sweep(const Field& field, ProgressLine& progress, PotentialSink* alongside) {
-    MapRecorder recorder(BandWidth(options_.input.VMax), progress, csv_ ? &*csv_ : nullptr,
+void MapFiles::Sweep(ProgressLine& progress, PotentialSink* alongside) {
+    MapRecorder recorder(BandWidth(map_.vmax), progress, csv_ ? &*csv_ : nullptr,
                          image_ ? &*image_ : nullptr, alongside);
-    SweepNamingFaults(field, recorder, options_.threads);
+    SweepNamingFaults(*map_.field, recorder, map_.options.threads);
     progress.Erase();
     if (pngFile_) {
         image_->WritePng(*pngFile_);

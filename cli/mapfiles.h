@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "csvwriter.h"
-#include "mapoptions.h"
+#include "mapfield.h"
 #include "outputfile.h"
 #include "progressline.h"
 #include "rgbimage.h"
@@ -15,15 +15,15 @@
 class MapFiles {
 public:
     // A file named "-" goes to `standardOutput` once committed.
-    MapFiles(const MapOptions& options, std::ostream& standardOutput);
+    MapFiles(const MapField& map, std::ostream& standardOutput);
 
     // Hands every point to `alongside` too. Erases the progress line once the sweep is
     // done.
-    void Sweep(const Field& field, ProgressLine& progress, PotentialSink* alongside = nullptr);
+    void Sweep(ProgressLine& progress, PotentialSink* alongside = nullptr);
     void Commit();
 
 private:
-    const MapOptions& options_;
+    const MapField& map_;
     std::optional<RgbImage> image_;
     std::optional<OutputFile> csvFile_, pngFile_;
     std::optional<CsvWriter> csv_;

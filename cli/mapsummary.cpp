@@ -7,16 +7,16 @@
 #include "maprecorder.h"
 #include "numbertext.h"
 
-void PrintMapSummary(const MapOptions& options, const Field& field, std::ostream& out,
-                     ProgressLine& progress) {
-    const double bandWidth = BandWidth(options.input.VMax);
+void PrintMapSummary(const MapField& map, std::ostream& out, ProgressLine& progress) {
+    const Field& field = *map.field;
+    const double bandWidth = BandWidth(map.vmax);
     MapRecorder recorder(bandWidth, progress);
-    SweepNamingFaults(field, recorder, options.threads);
+    SweepNamingFaults(field, recorder, map.options.threads);
     progress.Erase();
 
-    const Grid grid = GridOf(options.input);
-    out << "Length " << options.input.Length << ", Height " << options.input.Height << ": "
-        << grid.columns << " x " << grid.rows << " grid points, " << grid.Points() << " in all\n"
+    const Grid grid = field.PointGrid();
+    out << "Length " << field.Length() << ", Height " << field.Height() << ": " << grid.columns
+        << " x " << grid.rows << " grid points, " << grid.Points() << " in all\n"
         << "N = VMax / 10 = " << FloatText(bandWidth, '.') << "\n"
         << "band  range      colour      points\n";
     for (std::size_t band = 0; band <= BandTally::kOutside; ++band) {

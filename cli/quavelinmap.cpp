@@ -32,13 +32,13 @@ int Run(const MapOptions& given, std::ostream& out, std::ostream& err, ProgressD
     std::optional<MapFiles> files;
     std::optional<LineFiles> lineFiles;
     const bool mapFiles = !options.pngPath.empty() || !options.csvPath.empty();
-    if (mapFiles) files.emplace(options, out);
+    if (mapFiles) files.emplace(map, out);
     if (options.lines.Any())
-        lineFiles.emplace(field, options.input.VMax, options.threads, options.lines, out);
-    const std::int64_t points = GridOf(options.input).Points();
+        lineFiles.emplace(field, map.vmax, options.threads, options.lines, out);
+    const std::int64_t points = field.PointGrid().Points();
     if (files) {
         ProgressLine progress(err, display, points);
-        files->Sweep(field, progress, lineFiles ? &lineFiles->Potentials() : nullptr);
+        files->Sweep(progress, lineFiles ? &lineFiles->Potentials() : nullptr);
     } else if (lineFiles) {
         ProgressLine progress(err, display, points);
         lineFiles->Sweep(progress);
@@ -46,7 +46,7 @@ int Run(const MapOptions& given, std::ostream& out, std::ostream& err, ProgressD
     if (lineFiles) lineFiles->Write(comparison ? &*comparison : nullptr);
     if (!mapFiles && !lineFiles && options.probes.empty() && !comparison) {
         ProgressLine progress(err, display, points);
-        PrintMapSummary(options, field, out, progress);
+        PrintMapSummary(map, out, progress);
     }
     const std::vector<ProbeResult> probes = EvaluateProbes(options, field);
     if (!AnyFaulted(probes)) {

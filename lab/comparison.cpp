@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "csvrows.h"
-#include "mapsweep.h"
 #include "mathfaults.h"
 #include "numbertext.h"
 

@@ -9,7 +9,6 @@
 
 #include "layoutgeometry.h"
 #include "shownvalues.h"
-#include "tankinput.h"
 
 ElectrodeField::ElectrodeField(LayoutSolution solution, std::string name)
     : solution_(std::move(solution)), name_(std::move(name)) {}
@@ -47,9 +46,11 @@ FieldGradient ElectrodeField::Gradient(Extended x, Extended y) const {
 
 // A node within round-off of its conductor's voltage is swept as that voltage, so that a
 // region at 0 V maps as 0, not as a speckle of bands on either side of it.
-void ElectrodeField::Sweep(PotentialSink& sink, const SweepThreads& /*threads*/) const {
+void ElectrodeField::Sweep(PotentialSink& sink, const SweepThreads& /*threads*/,
+                           ColumnRange columns) const {
     const ShownValues shown(*this);
-    for (std::int32_t x = 0; x <= Length(); ++x)
+    const ColumnRange within = columns.Within(PointGrid());
+    for (auto x = static_cast<std::int32_t>(within.first); x < within.end; ++x)
         for (std::int32_t y = 0; y <= Height(); ++y)
             sink.Visit(x, y, shown.Settled(solution_.NodePotential(x, y)));
 }
@@ -226,11 +227,6 @@ std::vector<LinePoint> ElectrodeField::FieldLineSeeds(int count) const {
         seeds.push_back(samples[at].at);
     }
     return seeds;
-}
-
-double DefaultLayoutVMax(const Field& field) {
-    const double highest = field.Voltages().highest;
-    return highest > 0 ? highest : kDefaultTank.VMax;
 }
 
 LayoutSolution SolutionOfNodes(const ElectrodeLayout& layout, std::vector<double> nodes,

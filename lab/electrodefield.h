@@ -22,7 +22,9 @@ public:
     std::int32_t Height() const override { return solution_.Layout().height; }
     Extended Potential(Extended x, Extended y) const override;
     FieldGradient Gradient(Extended x, Extended y) const override;
-    void Sweep(PotentialSink& sink, const SweepThreads& threads = {}) const override;
+    // On the calling thread: the solution is at hand, and reading it out is no work to share.
+    void Sweep(PotentialSink& sink, const SweepThreads& threads = {},
+               ColumnRange columns = {}) const override;
     PointMatter MatterAt(Extended x, Extended y) const override;
     // The lowest and highest fixed voltage, of plates and electrodes.
     VoltageRange Voltages() const override;
@@ -54,7 +56,3 @@ private:
 LayoutSolution SolutionOfNodes(const ElectrodeLayout& layout, std::vector<double> nodes,
                                std::vector<double> conductorVolts,
                                SolveAccuracy accuracy = SolveAccuracy::Full);
-
-// The top of a layout's colour scale unless one is given: its highest fixed voltage, so
-// that a tray's 0 to 10 V supply fills the ten bands, or the window's where none is above 0.
-double DefaultLayoutVMax(const Field& field);

@@ -33,9 +33,9 @@ std::vector<std::vector<LinePoint>> Field::RealPieces(
     return pieces;
 }
 
-Grid Field::PointGrid() const {
-    TTankInput size;
-    size.Length = Length();
-    size.Height = Height();
-    return GridOf(size);
+Grid Field::PointGrid() const { return GridOf(Length(), Height()); }
+
+ColumnRange Field::SweepShare(int share, int shares) const {
+    const std::int64_t columns = PointGrid().columns;
+    return {columns * share / shares, columns * (share + 1) / shares};
 }

@@ -8,8 +8,10 @@
 #include "electrodelayout.h"
 #include "extended.h"
 #include "fieldgradient.h"
-#include "mapsweep.h"
+#include "grid.h"
 #include "mathfaults.h"
+#include "potentialsink.h"
+#include "sweepthreads.h"
 #include "tankline.h"
 
 // What the lab asks of a potential in the tank, whatever solves it: the equipotentials,
@@ -84,8 +86,15 @@ public:
     virtual FieldGradient Gradient(Extended x, Extended y) const = 0;
 
     // Visits every grid point column by column, as SweepPotentials does, with the
-    // potential rounded to double; a fault ends the sweep where it arises.
-    virtual void Sweep(PotentialSink& sink, const SweepThreads& threads = {}) const = 0;
+    // potential rounded to double; a fault ends the sweep where it arises. Given a range of
+    // columns, it visits those alone, as the whole sweep does within them. `threads` may
+    // share the work of a field whose points cost some.
+    virtual void Sweep(PotentialSink& sink, const SweepThreads& threads = {},
+                       ColumnRange columns = {}) const = 0;
+    // The columns of share `share` (0 to shares - 1) of a map swept in `shares` parts:
+    // ranges in sweep order that together hold every column once, of about equal work.
+    // Of equal widths, unless the field knows better.
+    virtual ColumnRange SweepShare(int share, int shares) const;
 
     virtual PointMatter MatterAt(Extended x, Extended y) const;
     virtual VoltageRange Voltages() const = 0;
@@ -116,15 +125,18 @@ public:
     }
 };
 
-// Sweeps the field through `counted` and hands a floating-point fault, with the grid
-// point where it arose, to `raise`, which throws the face's own error:
-// raise(const EMathError&, GridPoint).
+// Sweeps the field, or its columns in `columns`, through `counted` and hands a
+// floating-point fault, with the grid point where it arose, to `raise`, which throws the
+// face's own error: raise(const EMathError&, GridPoint).
 template <typename Raise>
 void SweepNamingFaults(const Field& field, CountingSink& counted, Raise raise,
-                       const SweepThreads& threads = {}) {
+                       const SweepThreads& threads = {}, ColumnRange columns = {}) {
     try {
-        field.Sweep(counted, threads);
+        field.Sweep(counted, threads, columns);
     } catch (const EMathError& fault) {
-        raise(fault, counted.NextPoint(field.PointGrid()));
+        const Grid grid = field.PointGrid();
+        GridPoint point = counted.NextPoint(grid);
+        point.x += columns.Within(grid).first;
+        raise(fault, point);
     }
 }

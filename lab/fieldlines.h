@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "field.h"
-#include "mapsweep.h"
+#include "sweepthreads.h"
 #include "tankline.h"
 
 // The field line from `seed` along E = -grad V, the field's gradient.

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "mapsweep.h"
+#include "sweepthreads.h"
 
 // work(0) to work(count - 1) on up to threads.count threads (each first running
 // threads.setUpThread), their results in order of the index, as one thread would give

@@ -39,6 +39,13 @@ constexpr std::array<WallName, 4> kWallNames{{
     {WallSide::Bottom, "bottom", &ElectrodeLayout::bottom},
     {WallSide::Left, "left", &ElectrodeLayout::left},
 }};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kWallNames.size(); ++i)
+            if (static_cast<std::size_t>(kWallNames[i].side) != i) return false;
+        return true;
+    }(),
+    "the walls in WallSide's order");
 
 // Where the parser stopped, and why: the library's DOM parser gives no position for a
 // number beyond a double, its SAX interface does.
@@ -199,8 +206,6 @@ void RequireSize(const LayoutPlace& place, std::string_view name, double size) {
         FailNumber(LayoutFileFault::SizeUnderPixel, place, std::string(name), size);
 }
 
-double Distance(double dx, double dy) { return std::hypot(dx, dy); }
-
 Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLayout& tank) {
     LayoutPlace place{LayoutSection::Electrode, number, {}};
     const std::string shape = ObjectReader(value, place).Text("shape");
@@ -217,7 +222,7 @@ Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLa
             object.AllowOnly({"shape", "from", "to", "width", "volts"});
             BarShape bar{object.Point("from"), object.Point("to"), object.Number("width")};
             RequireSize(place, "width", bar.width);
-            RequireSize(place, "length", Distance(bar.to.x - bar.from.x, bar.to.y - bar.from.y));
+            RequireSize(place, "length", PlainLength(bar.to.x - bar.from.x, bar.to.y - bar.from.y));
             electrode.shape = bar;
             break;
         }
@@ -447,53 +452,79 @@ void AppendList(std::string& text, std::string_view key, const std::vector<Eleme
     text += elements.empty() ? "]" : "\n  ]";
 }
 
-constexpr const char* kOutsideTankText = "lies wholly outside the tank";
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// Each kind's name, which the page's words take as their key, and what the English says.
+constexpr std::array<std::pair<LayoutSection, std::string_view>, 6> kSectionNames{{
+    {LayoutSection::Layout, "layout"},
+    {LayoutSection::Tank, "tank"},
+    {LayoutSection::Walls, "walls"},
+    {LayoutSection::Unit, "unit"},
+    {LayoutSection::Electrode, "electrode"},
+    {LayoutSection::Insulator, "insulator"},
+}};
+
+struct ValueKindName {
+    LayoutValueKind kind;
+    std::string_view name;
+    std::string_view english;
+};
+
+constexpr std::array<ValueKindName, 8> kValueKindNames{{
+    {LayoutValueKind::Object, "object", "an object"},
+    {LayoutValueKind::List, "list", "a list"},
+    {LayoutValueKind::Number, "number", "a number"},
+    {LayoutValueKind::Point, "point", "a point [x, y]"},
+    {LayoutValueKind::TankSides, "tankSides", "[length, height]"},
+    {LayoutValueKind::Text, "text", "a text"},
+    {LayoutValueKind::WallValue, "wallValue", "a number or \"insulating\""},
+    {LayoutValueKind::ElectrodeVolts, "electrodeVolts", "a number or \"floating\""},
+}};
+
+constexpr std::array<std::pair<LayoutFileFault, std::string_view>, 15> kFaultNames{{
+    {LayoutFileFault::Oversized, "oversized"},
+    {LayoutFileFault::Syntax, "syntax"},
+    {LayoutFileFault::WrongValue, "wrongValue"},
+    {LayoutFileFault::OutOfRange, "numberTooLarge"},
+    {LayoutFileFault::MissingKey, "missingKey"},
+    {LayoutFileFault::UnknownKey, "unknownKey"},
+    {LayoutFileFault::UnknownShape, "unknownShape"},
+    {LayoutFileFault::TankSide, "tankSide"},
+    {LayoutFileFault::SizeUnderPixel, "sizeUnderPixel"},
+    {LayoutFileFault::RingNotHollow, "ringNotHollow"},
+    {LayoutFileFault::VoltsBeyondLimit, "voltsBeyondLimit"},
+    {LayoutFileFault::OutsideTank, "outsideTank"},
+    {LayoutFileFault::TooManyElectrodes, "tooManyElectrodes"},
+    {LayoutFileFault::UnitName, "unitName"},
+    {LayoutFileFault::UnitPixels, "unitPixels"},
+}};
+
+// Every kind of the enum in its table, in the enum's order, which the lookups index by.
+template <typename Table>
+constexpr bool InEnumOrder(const Table& table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (static_cast<std::size_t>(std::get<0>(table[i])) != i) return false;
+    return true;
+}
+static_assert(InEnumOrder(kSectionNames) && InEnumOrder(kFaultNames));
+static_assert([] {
+    for (std::size_t i = 0; i < kValueKindNames.size(); ++i)
+        if (static_cast<std::size_t>(kValueKindNames[i].kind) != i) return false;
+    return true;
+}());
+
 std::string PlaceText(const LayoutPlace& place, bool withShape = true) {
-    std::string text;
-    switch (place.section) {
-        case LayoutSection::Layout:
-            return {};
-        case LayoutSection::Tank:
-            return "tank";
-        case LayoutSection::Walls:
-            return "walls";
-        case LayoutSection::Unit:
-            return "unit";
-        case LayoutSection::Electrode:
-            text = "electrode ";
-            break;
-        case LayoutSection::Insulator:
-            text = "insulator ";
-            break;
-    }
-    text += std::to_string(place.number);
+    if (place.section == LayoutSection::Layout) return {};
+    std::string text(LayoutSectionName(place.section));
+    if (place.section != LayoutSection::Electrode && place.section != LayoutSection::Insulator)
+        return text;
+    text += " " + std::to_string(place.number);
     if (withShape && !place.shape.empty()) text += " (" + place.shape + ")";
     return text;
 }
 
 std::string ExpectedText(LayoutValueKind kind) {
-    switch (kind) {
-        case LayoutValueKind::Object:
-            return "an object";
-        case LayoutValueKind::List:
-            return "a list";
-        case LayoutValueKind::Number:
-            return "a number";
-        case LayoutValueKind::Point:
-            return "a point [x, y]";
-        case LayoutValueKind::TankSides:
-            return "[length, height]";
-        case LayoutValueKind::Text:
-            return "a text";
-        case LayoutValueKind::WallValue:
-            return "a number or \"insulating\"";
-        case LayoutValueKind::ElectrodeVolts:
-            return "a number or \"floating\"";
-    }
-    return {};
+    return std::string(kValueKindNames[static_cast<std::size_t>(kind)].english);
 }
 
 // What the error says of its place, without the place itself.
@@ -543,32 +574,32 @@ std::string Reason(const LayoutFileError& error) {
     return {};
 }
 
-// "electrode 2 (disc) at 10 V", "the left wall at 0 V".
-std::string PartText(const LayoutPart& part, const ElectrodeLayout& layout, bool withVolts = true) {
-    std::string text;
-    std::optional<double> volts;
-    if (const int* index = std::get_if<int>(&part)) {
-        const Electrode& electrode = layout.electrodes.at(static_cast<std::size_t>(*index));
-        text = PlaceText({LayoutSection::Electrode, static_cast<std::size_t>(*index) + 1,
-                          std::string(ElectrodeShapeName(electrode.kind))});
-        volts = electrode.volts;
-    } else {
-        const WallName& wall = *std::find_if(
-            kWallNames.begin(), kWallNames.end(),
-            [&](const WallName& named) { return named.side == std::get<WallSide>(part); });
-        text = "the " + std::string(wall.name) + " wall";
-        volts = layout.*wall.wall;
-    }
-    if (withVolts && volts) text += " at " + ShortestText(*volts) + " V";
-    return text;
-}
-
 }  // namespace
 
 std::string_view ElectrodeShapeName(ElectrodeKind kind) {
     for (const auto& [named, name] : kShapeNames)
         if (named == kind) return name;
     return {};
+}
+
+std::string_view LayoutFaultName(LayoutFileFault fault) {
+    return kFaultNames[static_cast<std::size_t>(fault)].second;
+}
+
+std::string_view LayoutSectionName(LayoutSection section) {
+    return kSectionNames[static_cast<std::size_t>(section)].second;
+}
+
+std::string_view LayoutValueKindName(LayoutValueKind kind) {
+    return kValueKindNames[static_cast<std::size_t>(kind)].name;
+}
+
+std::string_view WallSideName(WallSide side) {
+    return kWallNames[static_cast<std::size_t>(side)].name;
+}
+
+Wall ElectrodeLayout::*WallOf(WallSide side) {
+    return kWallNames[static_cast<std::size_t>(side)].wall;
 }
 
 LayoutReading ReadLayout(std::string_view json) {
@@ -626,22 +657,4 @@ std::string LayoutErrorMessage(const LayoutFileError& error, std::string_view fi
     if (place.empty() && error.fault == LayoutFileFault::WrongValue && error.key.empty())
         text += "the layout ";
     return text + Reason(error);
-}
-
-std::string LayoutErrorMessage(const LayoutError& error, const ElectrodeLayout& layout,
-                               std::string_view fileName) {
-    std::string text = std::string(fileName) + ": ";
-    const std::vector<LayoutPart>& parts = error.Parts();
-    switch (error.Kind()) {
-        case LayoutErrorKind::ElectrodeOutsideTank:
-            return text + PartText(parts.at(0), layout, false) + " " + kOutsideTankText;
-        case LayoutErrorKind::ShortCircuit:
-            return text + "a short circuit: " + PartText(parts.at(0), layout) + " and " +
-                   PartText(parts.at(1), layout) + " are one conductor";
-        case LayoutErrorKind::SolveDidNotConverge:
-            return text + error.what();
-        case LayoutErrorKind::NothingFixesPotential:
-            break;
-    }
-    return text + "no wall or electrode fixes the potential";
 }

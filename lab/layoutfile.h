@@ -47,6 +47,12 @@ inline constexpr double kLayoutUnitPixelsLimit = 1e6;
 // "bar", "disc", "ring", "point": the electrode's "shape" in the file.
 std::string_view ElectrodeShapeName(ElectrodeKind kind);
 
+// "top", "right", "bottom", "left": the wall's key in the file's "walls".
+std::string_view WallSideName(WallSide side);
+
+// The layout's wall on that side.
+Wall ElectrodeLayout::*WallOf(WallSide side);
+
 // The part of a layout that an error is about.
 enum class LayoutSection { Layout, Tank, Walls, Unit, Electrode, Insulator };
 
@@ -86,6 +92,12 @@ enum class LayoutFileFault {
     UnitPixels,         // value: the unit's pixels, not above 0 or beyond the limit
 };
 
+// Each kind's name ("syntax", "electrode", "tankSides"), which the page's words take as
+// their keys, from the tables that the English texts are written from.
+std::string_view LayoutFaultName(LayoutFileFault fault);
+std::string_view LayoutSectionName(LayoutSection section);
+std::string_view LayoutValueKindName(LayoutValueKind kind);
+
 // A layout's error, as a kind with its values; LayoutErrorMessage words it.
 struct LayoutFileError {
     LayoutFileFault fault = LayoutFileFault::Syntax;
@@ -115,9 +127,3 @@ std::string WriteLayout(const ElectrodeLayout& layout);
 // "layout.json:3:14: JSON syntax error", "layout.json: electrode 2 (disc): radius 0.5 is
 // under 1 px": the error in English, after the file's name.
 std::string LayoutErrorMessage(const LayoutFileError& error, std::string_view fileName);
-
-// "layout.json: a short circuit: electrode 1 (bar) at 10 V and the left wall at 0 V are one
-// conductor": why a layout read well has no solution, in English, naming its parts by
-// their places in the layout (an electrode from 1) and their shapes.
-std::string LayoutErrorMessage(const LayoutError& error, const ElectrodeLayout& layout,
-                               std::string_view fileName);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "field.h"
-#include "mapsweep.h"
+#include "potentialsink.h"
 #include "tankinput.h"
 
 // The map's potential at every grid point, rounded to double as the sweep hands it over.

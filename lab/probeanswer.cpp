@@ -1,6 +1,6 @@
 #include "probeanswer.h"
 
-#include "mapsweep.h"
+#include "mathfaults.h"
 #include "numbertext.h"
 #include "shownvalues.h"
 

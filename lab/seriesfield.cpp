@@ -8,8 +8,13 @@
 SeriesField::SeriesField(const TTankInput& input, int terms, SweepEngine engine)
     : series_(input, terms), engine_(engine) {}
 
-void SeriesField::Sweep(PotentialSink& sink, const SweepThreads& threads) const {
-    SweepPotentials(Input(), sink, engine_, Terms(), threads);
+void SeriesField::Sweep(PotentialSink& sink, const SweepThreads& threads,
+                        ColumnRange columns) const {
+    SweepPotentials(Input(), sink, engine_, Terms(), threads, columns);
+}
+
+ColumnRange SeriesField::SweepShare(int share, int shares) const {
+    return ::SweepShare(Input(), share, shares, Terms());
 }
 
 VoltageRange SeriesField::Voltages() const {

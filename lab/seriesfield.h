@@ -24,7 +24,9 @@ public:
     std::int32_t Height() const override { return series_.Input().Height; }
     Extended Potential(Extended x, Extended y) const override { return series_.Potential(x, y); }
     FieldGradient Gradient(Extended x, Extended y) const override { return series_.Gradient(x, y); }
-    void Sweep(PotentialSink& sink, const SweepThreads& threads = {}) const override;
+    void Sweep(PotentialSink& sink, const SweepThreads& threads = {},
+               ColumnRange columns = {}) const override;
+    ColumnRange SweepShare(int share, int shares) const override;
     VoltageRange Voltages() const override;
     FieldCaption Caption() const override;
     std::vector<WallPlate> Plates() const override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Grid GridOf(const TTankInput& input) {
-    return {std::max<std::int64_t>(std::int64_t{input.Length} + 1, 0),
-            std::max<std::int64_t>(std::int64_t{input.Height} + 1, 0)};
+Grid GridOf(std::int32_t length, std::int32_t height) {
+    return {std::max<std::int64_t>(std::int64_t{length} + 1, 0),
+            std::max<std::int64_t>(std::int64_t{height} + 1, 0)};
 }

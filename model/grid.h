@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "tankinput.h"
-
 // (Length + 1) columns of (Height + 1) points; no point at all when a side is negative.
 struct Grid {
     std::int64_t columns;
@@ -19,7 +17,8 @@ struct Grid {
     std::int64_t YAfter(std::int64_t visited) const { return visited % rows; }
 };
 
-Grid GridOf(const TTankInput& input);
+// The grid of a tank `length` x `height` pixels.
+Grid GridOf(std::int32_t length, std::int32_t height);
 
 struct GridPoint {
     std::int64_t x = 0;

@@ -11,41 +11,43 @@
 #include <vector>
 
 #include "docstrings.h"
-#include "electrodefield.h"
 #include "figurefunction.h"
 #include "figurelines.h"
 #include "floatingpointscope.h"
-#include "layouterror.h"
 #include "layoutfile.h"
 #include "layoutpresets.h"
-#include "layoutsolution.h"
 #include "measurementcomparison.h"
 #include "measurements.h"
 #include "numberfields.h"
 #include "pointanswers.h"
 #include "potentialmap.h"
+#include "solvedlayout.h"
 #include "tankarguments.h"
-#include "tankinput.h"
 #include "tanklines.h"
 
 namespace py = pybind11;
 
 namespace {
 
-// A layout with the name that its messages give it (its path, "<text>" or the preset's)
-// and the one its figure's caption gives it (a file's without its folders), as
-// quavelin-map names them.
+// A layout read, with where it comes from, for solve() to solve.
 struct NamedLayout {
+    LayoutSource source;
     ElectrodeLayout layout;
-    std::string name;
-    std::string caption;
 };
 
-NamedLayout LayoutOfText(const std::string& text, std::string name, std::string caption) {
-    LayoutReading reading = ReadLayout(text);
-    if (const auto* error = std::get_if<LayoutFileError>(&reading))
-        throw py::value_error(LayoutErrorMessage(*error, name));
-    return {std::get<ElectrodeLayout>(std::move(reading)), std::move(name), std::move(caption)};
+NamedLayout Read(LayoutSource source) {
+    std::variant<ElectrodeLayout, LayoutProblem> read = ReadLayoutFrom(source);
+    if (const auto* problem = std::get_if<LayoutProblem>(&read)) {
+        if (problem->kind != LayoutProblemKind::UnknownPreset)
+            throw py::value_error(LayoutProblemMessage(*problem, source.name));
+        std::string names;
+        for (std::string_view known : PresetNames())
+            names += (names.empty() ? "" : ", ") + std::string(known);
+        throw py::value_error("no preset is named " +
+                              py::repr(py::str(source.name)).cast<std::string>() +
+                              "; the presets are " + names);
+    }
+    return {std::move(source), std::get<ElectrodeLayout>(std::move(read))};
 }
 
 // Python opens and reads the file, so that a missing one raises FileNotFoundError; a byte
@@ -61,34 +63,26 @@ NamedLayout LayoutOfFile(const py::object& path) {
         throw;
     }
     file.attr("close")();
-    const py::object fileName = py::module_::import("os").attr("path").attr("basename")(name);
-    return LayoutOfText(data.cast<std::string>(), name, fileName.cast<std::string>());
-}
-
-NamedLayout LayoutOfPreset(const std::string& name) {
-    if (std::optional<ElectrodeLayout> layout = PresetLayout(name)) return {*layout, name, name};
-    std::string names;
-    for (std::string_view known : PresetNames())
-        names += (names.empty() ? "" : ", ") + std::string(known);
-    throw py::value_error("no preset is named " + py::repr(py::str(name)).cast<std::string>() +
-                          "; the presets are " + names);
+    return Read({LayoutSource::Kind::File, name, data.cast<std::string>()});
 }
 
 // A solution as Python holds it: shared by the copies that Python's objects make.
-struct SolvedLayout {
-    std::shared_ptr<const ElectrodeField> field;
+struct HeldSolution {
+    SolvedLayout solved;
     NamedLayout layout;
+    const ElectrodeField& Field() const { return *solved.field; }
 };
 
-SolvedLayout Solve(const NamedLayout& layout) {
-    try {
+HeldSolution Solve(const NamedLayout& layout) {
+    LayoutAnswer answer;
+    {
         py::gil_scoped_release released;
         ProgramFloatingPoint state;
-        return {std::make_shared<const ElectrodeField>(SolveLayout(layout.layout), layout.caption),
-                layout};
-    } catch (const LayoutError& error) {
-        throw py::value_error(LayoutErrorMessage(error, layout.layout, layout.name));
+        answer = SolveLayoutFrom(layout.source);
     }
+    if (const auto* problem = std::get_if<LayoutProblem>(&answer))
+        throw py::value_error(LayoutProblemMessage(*problem, layout.source.name));
+    return {std::get<SolvedLayout>(std::move(answer)), layout};
 }
 
 py::array_t<double> ElectrodeVolts(const ElectrodeField& field) {
@@ -106,9 +100,8 @@ std::optional<std::vector<double>> OptionalLevels(
 
 // A layout's colour scale, as quavelin-map's: by default up to its highest fixed voltage,
 // which fills the ten bands of a tray's supply, unless that is not above 0.
-double LayoutVmax(const Field& field, std::optional<double> vmax) {
-    if (vmax) return CheckedFinite("vmax", *vmax);
-    return DefaultLayoutVMax(field);
+double LayoutVmax(const SolvedLayout& solved, std::optional<double> vmax) {
+    return vmax ? CheckedFinite("vmax", *vmax) : solved.vmax;
 }
 
 constexpr char kLayoutDoc[] =
@@ -402,55 +395,62 @@ void AddLayouts(py::module_& module) {
     module.attr("LAYOUT_FILE_LIMIT") = kLayoutFileLimit;
 
     py::class_<NamedLayout>(module, "Layout", kLayoutDoc)
-        .def(py::init(
-                 [](const std::string& text) { return LayoutOfText(text, "<text>", "<text>"); }),
+        .def(py::init([](const std::string& text) {
+                 return Read({LayoutSource::Kind::Text, "<text>", text});
+             }),
              py::arg("text"))
         .def_static("from_file", &LayoutOfFile, kFromFileDoc, py::arg("path"))
-        .def_static("preset", &LayoutOfPreset, kPresetDoc, py::arg("name"))
+        .def_static(
+            "preset",
+            [](const std::string& name) {
+                return Read({LayoutSource::Kind::Preset, name, {}});
+            },
+            kPresetDoc, py::arg("name"))
         .def(
             "to_json", [](const NamedLayout& layout) { return WriteLayout(layout.layout); },
             kToJsonDoc)
-        .def_readonly("name", &NamedLayout::name)
+        .def_property_readonly("name", [](const NamedLayout& layout) { return layout.source.name; })
         .def_property_readonly("length",
                                [](const NamedLayout& layout) { return layout.layout.length; })
         .def_property_readonly("height",
                                [](const NamedLayout& layout) { return layout.layout.height; })
         .def("__repr__", [](const NamedLayout& layout) {
-            return "<quavelin.Layout " + py::repr(py::str(layout.name)).cast<std::string>() + ">";
+            return "<quavelin.Layout " + py::repr(py::str(layout.source.name)).cast<std::string>() +
+                   ">";
         });
 
     const py::object lineType = module.attr("Line");
     const py::object comparisonType = module.attr("Comparison");
-    py::class_<SolvedLayout>(module, "Solution", kSolutionDoc)
-        .def_property_readonly("layout", [](const SolvedLayout& solved) { return solved.layout; })
+    py::class_<HeldSolution>(module, "Solution", kSolutionDoc)
+        .def_property_readonly("layout", [](const HeldSolution& solved) { return solved.layout; })
         .def_property_readonly(
             "electrode_volts",
-            [](const SolvedLayout& solved) { return ElectrodeVolts(*solved.field); })
+            [](const HeldSolution& solved) { return ElectrodeVolts(solved.Field()); })
         .def(
             "potential",
-            [](const SolvedLayout& solved, const Coordinate& x, const Coordinate& y) {
-                return PotentialOfField(*solved.field, x, y);
+            [](const HeldSolution& solved, const Coordinate& x, const Coordinate& y) {
+                return PotentialOfField(solved.Field(), x, y);
             },
             kLayoutPotentialDoc.c_str(), py::arg("x"), py::arg("y"))
         .def(
             "probe_text",
-            [](const SolvedLayout& solved, const Coordinate& x, const Coordinate& y) {
-                return ProbeTextOfField(*solved.field, x, y);
+            [](const HeldSolution& solved, const Coordinate& x, const Coordinate& y) {
+                return ProbeTextOfField(solved.Field(), x, y);
             },
             kLayoutProbeTextDoc.c_str(), py::arg("x"), py::arg("y"))
         .def(
             "potential_map",
-            [](const SolvedLayout& solved, std::optional<std::int64_t> threads) {
-                return PotentialMap(*solved.field, CheckedThreads(threads));
+            [](const HeldSolution& solved, std::optional<std::int64_t> threads) {
+                return PotentialMap(solved.Field(), CheckedThreads(threads));
             },
             kLayoutPotentialMapDoc.c_str(), py::kw_only(), py::arg("threads") = py::none())
         .def(
             "lines",
-            [lineType](const SolvedLayout& solved, const std::optional<std::vector<double>>& levels,
+            [lineType](const HeldSolution& solved, const std::optional<std::vector<double>>& levels,
                        std::optional<double> vmax, std::int64_t fieldLines,
                        std::optional<std::int64_t> threads) {
-                return FieldLines(*solved.field, OptionalLevels(levels),
-                                  LayoutVmax(*solved.field, vmax),
+                return FieldLines(solved.Field(), OptionalLevels(levels),
+                                  LayoutVmax(solved.solved, vmax),
                                   CheckedInRange("field_lines", fieldLines, 0, kMaxFieldLines),
                                   CheckedThreads(threads), lineType);
             },
@@ -459,20 +459,20 @@ void AddLayouts(py::module_& module) {
             py::arg("threads") = py::none())
         .def(
             "compare",
-            [comparisonType](const SolvedLayout& solved, const py::object& measurements,
+            [comparisonType](const HeldSolution& solved, const py::object& measurements,
                              const std::optional<std::string>& text, double scale) {
-                return CompareMeasurementsOf(measurements, text, *solved.field, scale,
+                return CompareMeasurementsOf(measurements, text, solved.Field(), scale,
                                              comparisonType);
             },
             kLayoutCompareDoc.c_str(), py::arg("measurements") = py::none(), py::kw_only(),
             py::arg("text") = py::none(), py::arg("scale") = kDefaultScale)
         .def(
             "figure",
-            [](const SolvedLayout& solved, const std::string& format,
+            [](const HeldSolution& solved, const std::string& format,
                const std::optional<std::vector<double>>& levels, std::int64_t fieldLines,
                std::optional<double> vmax, const py::object& measurements, double scale) {
-                return FieldFigure(*solved.field, format, levels, fieldLines,
-                                   LayoutVmax(*solved.field, vmax), measurements, scale);
+                return FieldFigure(solved.Field(), format, levels, fieldLines,
+                                   LayoutVmax(solved.solved, vmax), measurements, scale);
             },
             kLayoutFigureDoc.c_str(), py::kw_only(), py::arg("format") = "svg",
             py::arg("levels") = py::none(), py::arg("field_lines") = kDefaultFieldLines,

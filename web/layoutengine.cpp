@@ -1,10 +1,11 @@
 // The page's layouts of electrodes: the presets, a layout's JSON read and solved, and its
-// errors as kinds with their values for the page to word (web/site/words.js).
+// problems as kinds with their values for the page to word (web/site/words.js).
 #include "layoutengine.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -15,13 +16,10 @@
 #include <variant>
 #include <vector>
 
-#include "bandcolor.h"
-#include "electrodefield.h"
 #include "jsarrays.h"
-#include "layouterror.h"
 #include "layoutfile.h"
 #include "layoutpresets.h"
-#include "layoutsolution.h"
+#include "solvedlayout.h"
 
 using emscripten::val;
 
@@ -53,90 +51,14 @@ struct PageLayoutProblem {
     PageLayoutPart second;
 };
 
-const char* FaultName(LayoutFileFault fault) {
-    switch (fault) {
-        case LayoutFileFault::Oversized:
-            return "oversized";
-        case LayoutFileFault::Syntax:
-            return "syntax";
-        case LayoutFileFault::WrongValue:
-            return "wrongValue";
-        case LayoutFileFault::OutOfRange:
-            return "numberTooLarge";
-        case LayoutFileFault::MissingKey:
-            return "missingKey";
-        case LayoutFileFault::UnknownKey:
-            return "unknownKey";
-        case LayoutFileFault::UnknownShape:
-            return "unknownShape";
-        case LayoutFileFault::TankSide:
-            return "tankSide";
-        case LayoutFileFault::SizeUnderPixel:
-            return "sizeUnderPixel";
-        case LayoutFileFault::RingNotHollow:
-            return "ringNotHollow";
-        case LayoutFileFault::VoltsBeyondLimit:
-            return "voltsBeyondLimit";
-        case LayoutFileFault::OutsideTank:
-            return "outsideTank";
-        case LayoutFileFault::UnitName:
-            return "unitName";
-        case LayoutFileFault::UnitPixels:
-            return "unitPixels";
-        case LayoutFileFault::TooManyElectrodes:
-            break;
-    }
-    return "tooManyElectrodes";
-}
-
-const char* SectionName(LayoutSection section) {
-    switch (section) {
-        case LayoutSection::Layout:
-            return "layout";
-        case LayoutSection::Tank:
-            return "tank";
-        case LayoutSection::Walls:
-            return "walls";
-        case LayoutSection::Unit:
-            return "unit";
-        case LayoutSection::Electrode:
-            return "electrode";
-        case LayoutSection::Insulator:
-            break;
-    }
-    return "insulator";
-}
-
-const char* ExpectedName(LayoutValueKind kind) {
-    switch (kind) {
-        case LayoutValueKind::Object:
-            return "object";
-        case LayoutValueKind::List:
-            return "list";
-        case LayoutValueKind::Number:
-            return "number";
-        case LayoutValueKind::Point:
-            return "point";
-        case LayoutValueKind::TankSides:
-            return "tankSides";
-        case LayoutValueKind::Text:
-            return "text";
-        case LayoutValueKind::WallValue:
-            return "wallValue";
-        case LayoutValueKind::ElectrodeVolts:
-            break;
-    }
-    return "electrodeVolts";
-}
-
 PageLayoutProblem ProblemOf(const LayoutFileError& error) {
     PageLayoutProblem problem;
-    problem.kind = FaultName(error.fault);
-    problem.section = SectionName(error.place.section);
+    problem.kind = std::string(LayoutFaultName(error.fault));
+    problem.section = std::string(LayoutSectionName(error.place.section));
     problem.number = static_cast<int>(error.place.number);
     problem.shape = error.place.shape;
     problem.key = error.key;
-    problem.expected = ExpectedName(error.expected);
+    problem.expected = std::string(LayoutValueKindName(error.expected));
     problem.value = error.value;
     problem.other = error.other;
     problem.line = error.line;
@@ -145,101 +67,53 @@ PageLayoutProblem ProblemOf(const LayoutFileError& error) {
     return problem;
 }
 
-const char* WallName(WallSide side) {
-    switch (side) {
-        case WallSide::Top:
-            return "top";
-        case WallSide::Right:
-            return "right";
-        case WallSide::Bottom:
-            return "bottom";
-        case WallSide::Left:
-            break;
-    }
-    return "left";
-}
-
-PageLayoutPart PartOf(const LayoutPart& part, const ElectrodeLayout& layout) {
+PageLayoutPart PartOf(const ConductorPartName& part) {
     PageLayoutPart page;
-    std::optional<double> volts;
-    if (const int* index = std::get_if<int>(&part)) {
-        const Electrode& electrode = layout.electrodes.at(static_cast<std::size_t>(*index));
-        page.electrode = *index + 1;
-        page.shape = std::string(ElectrodeShapeName(electrode.kind));
-        volts = electrode.volts;
-    } else {
-        const WallSide side = std::get<WallSide>(part);
-        page.wall = WallName(side);
-        constexpr Wall ElectrodeLayout::*kWalls[] = {&ElectrodeLayout::top, &ElectrodeLayout::right,
-                                                     &ElectrodeLayout::bottom,
-                                                     &ElectrodeLayout::left};
-        volts = layout.*kWalls[static_cast<int>(side)];
-    }
-    if (volts) page.volts = *volts;
+    page.electrode = static_cast<int>(part.electrode);
+    page.shape = part.shape;
+    if (part.wall) page.wall = std::string(WallSideName(*part.wall));
+    if (part.volts) page.volts = *part.volts;
     return page;
 }
 
-PageLayoutProblem ProblemOf(const LayoutError& error, const ElectrodeLayout& layout) {
-    PageLayoutProblem problem;
-    const std::vector<LayoutPart>& parts = error.Parts();
-    switch (error.Kind()) {
-        case LayoutErrorKind::ElectrodeOutsideTank:
-            problem.kind = "outsideTank";
-            problem.section = "electrode";
-            problem.number = PartOf(parts.at(0), layout).electrode;
-            problem.shape = PartOf(parts.at(0), layout).shape;
+PageLayoutProblem ProblemOf(const LayoutProblem& problem) {
+    PageLayoutProblem page;
+    switch (problem.kind) {
+        case LayoutProblemKind::Reading:
+            return ProblemOf(problem.reading);
+        case LayoutProblemKind::ShortCircuit:
+            page.kind = "shortCircuit";
+            page.first = PartOf(problem.parts.at(0));
+            page.second = PartOf(problem.parts.at(1));
             break;
-        case LayoutErrorKind::ShortCircuit:
-            problem.kind = "shortCircuit";
-            problem.first = PartOf(parts.at(0), layout);
-            problem.second = PartOf(parts.at(1), layout);
+        case LayoutProblemKind::NothingFixesPotential:
+            page.kind = "nothingFixesPotential";
             break;
-        case LayoutErrorKind::NothingFixesPotential:
-            problem.kind = "nothingFixesPotential";
+        case LayoutProblemKind::SolveDidNotConverge:
+            page.kind = "solveDidNotConverge";
             break;
-        case LayoutErrorKind::SolveDidNotConverge:
-            problem.kind = "solveDidNotConverge";
+        case LayoutProblemKind::UnknownPreset:
+            page.kind = "unknownPreset";
             break;
     }
-    return problem;
+    return page;
 }
 
-// The worker's last solved layout, its text and name, and the field.
-struct SolvedLayout {
-    std::string text;
-    std::string name;
-    std::shared_ptr<const ElectrodeField> field;
-
-    // How closely the field is solved, as its solve reported.
-    SolveAccuracy Accuracy() const { return field->Solution().Report().accuracy; }
+// The worker's layout solved, or handed on by the worker that solved it, under the id
+// that the page's tank of it holds: its fields are built from it, never read again.
+struct HeldLayout {
+    double id = 0;
+    SolvedLayout solved;
 };
-SolvedLayout lastSolved;
+HeldLayout held;
+double lastId = 0;
 
 SolveAccuracy AccuracyOf(bool preview) {
     return preview ? SolveAccuracy::Preview : SolveAccuracy::Full;
 }
 
-// The last solved layout serves a preview of its text, and a full solve when it is one.
-std::shared_ptr<const ElectrodeField> Solve(const ElectrodeLayout& layout, const std::string& text,
-                                            const std::string& name, SolveAccuracy accuracy) {
-    if (lastSolved.field && lastSolved.text == text &&
-        (lastSolved.Accuracy() == SolveAccuracy::Full || accuracy == SolveAccuracy::Preview)) {
-        if (lastSolved.name != name)
-            lastSolved.field =
-                std::make_shared<const ElectrodeField>(lastSolved.field->Solution(), name);
-        lastSolved.name = name;
-        return lastSolved.field;
-    }
-    // A drag's preview starts from the last solution, for speed. A full solve starts from
-    // nothing, so that its last digits are the layout's alone: a link shows the same values
-    // in a fresh browser as after the drag that made it.
-    const LayoutSolution* start = nullptr;
-    if (accuracy == SolveAccuracy::Preview && lastSolved.field &&
-        lastSolved.field->Length() == layout.length && lastSolved.field->Height() == layout.height)
-        start = &lastSolved.field->Solution();
-    auto field = std::make_shared<const ElectrodeField>(SolveLayout(layout, start, accuracy), name);
-    lastSolved = {text, name, field};
-    return field;
+void Hold(SolvedLayout solved) {
+    if (held.solved.field != solved.field) held = {++lastId, std::move(solved)};
 }
 
 // A layout's JSON text read, not solved: {problem, layout: its JSON as quavelin-map
@@ -257,75 +131,66 @@ val CheckPageLayout(const std::string& text) {
 }
 
 // A layout's JSON text read and solved: {problem, tank, solution} where the tank is the
-// page's tank with {layout: its JSON as quavelin-map --print-layout writes it, name,
-// length, height, vmax: the colour scale's default top, bandWidth: its bands' width,
-// unit: the tray's {name, pixels} ({"px", 1} when it names none), electrodeVolts: each
-// electrode's
-// solved volts, preview: whether it is solved to a preview's accuracy (the steps of a
-// drag)}, or null with the problem; and the solution {nodes, conductorVolts} as
-// Float64Arrays, for the other workers (UsePageLayoutSolution).
+// page's tank with {solved: the id of the solution held, layout: its JSON as
+// quavelin-map --print-layout writes it, name, length, height, vmax: the colour scale's
+// default top, bandWidth: its bands' width, unit: the tray's {name, pixels} ({"px", 1}
+// when it names none), electrodeVolts: each electrode's solved volts, preview: whether it
+// is solved to a preview's accuracy (the steps of a drag)}, or null with the problem; and
+// the solution {nodes, conductorVolts} as Float64Arrays, for the other workers
+// (UsePageLayoutSolution).
 val ReadPageLayout(const std::string& text, const std::string& name, bool preview) {
     val result = val::object();
     result.set("problem", val::null());
     result.set("tank", val::null());
-    LayoutReading reading = ReadLayout(text);
-    if (const auto* error = std::get_if<LayoutFileError>(&reading)) {
-        result.set("problem", ProblemOf(*error));
+    LayoutAnswer answer = SolveLayoutFrom({LayoutSource::Kind::Text, name, text},
+                                          AccuracyOf(preview), held.id ? &held.solved : nullptr);
+    if (const auto* problem = std::get_if<LayoutProblem>(&answer)) {
+        result.set("problem", ProblemOf(*problem));
         return result;
     }
-    const ElectrodeLayout& layout = std::get<ElectrodeLayout>(reading);
-    const std::string written = WriteLayout(layout);
-    std::shared_ptr<const ElectrodeField> field;
-    try {
-        field = Solve(layout, written, name, AccuracyOf(preview));
-    } catch (const LayoutError& error) {
-        result.set("problem", ProblemOf(error, layout));
-        return result;
-    }
+    Hold(std::get<SolvedLayout>(std::move(answer)));
+    const SolvedLayout& solved = held.solved;
     val tank = val::object();
-    tank.set("layout", written);
+    tank.set("solved", held.id);
+    tank.set("layout", solved.written);
     tank.set("name", name);
-    tank.set("length", layout.length);
-    tank.set("height", layout.height);
-    tank.set("vmax", DefaultLayoutVMax(*field));
-    // N, the colour bands' width, which the legend states in volts.
-    tank.set("bandWidth", BandWidth(DefaultLayoutVMax(*field)));
-    // The tray's unit, the tank's pixels when it names none.
-    const TrayUnit unit = layout.unit.value_or(TrayUnit{"px", 1});
-    val unitValue = val::object();
-    unitValue.set("name", unit.name);
-    unitValue.set("pixels", unit.pixels);
-    tank.set("unit", unitValue);
-    // The plates' fields, which a layout has none of, so that it passes as the page's tank.
-    for (const char* unused : {"v1", "v2", "v3", "v4", "terms"}) tank.set(unused, 0);
+    tank.set("length", solved.Layout().length);
+    tank.set("height", solved.Layout().height);
+    tank.set("vmax", solved.vmax);
+    tank.set("bandWidth", solved.bandWidth);
+    val unit = val::object();
+    unit.set("name", solved.unit.name);
+    unit.set("pixels", solved.unit.pixels);
+    tank.set("unit", unit);
     val volts = val::array();
-    for (std::size_t i = 0; i < layout.electrodes.size(); ++i)
-        volts.call<void>("push", field->ElectrodeVolts(i));
+    for (std::size_t i = 0; i < solved.Layout().electrodes.size(); ++i)
+        volts.call<void>("push", solved.field->ElectrodeVolts(i));
     tank.set("electrodeVolts", volts);
-    tank.set("preview", lastSolved.Accuracy() == SolveAccuracy::Preview);
+    tank.set("preview", solved.Accuracy() == SolveAccuracy::Preview);
     result.set("tank", tank);
     val solution = val::object();
-    solution.set("nodes", TypedArrayOf(field->Solution().NodePotentials()));
-    solution.set("conductorVolts", TypedArrayOf(field->Solution().ConductorVolts()));
+    solution.set("nodes", TypedArrayOf(solved.field->Solution().NodePotentials()));
+    solution.set("conductorVolts", TypedArrayOf(solved.field->Solution().ConductorVolts()));
     result.set("solution", solution);
     return result;
 }
 
-// The solution of the layout `text` (the page's tank's layout, as ReadPageLayout wrote
-// it), solved by another worker: {nodes, conductorVolts} as its ReadPageLayout gave them,
-// to a preview's accuracy or not. The worker keeps it as its last solved layout, so that
-// the fields of that tank are built from it, not solved again.
-void UsePageLayoutSolution(const std::string& text, const std::string& name, bool preview,
-                           const val& solution) {
-    const SolveAccuracy accuracy = AccuracyOf(preview);
-    if (lastSolved.field && lastSolved.text == text && lastSolved.Accuracy() == accuracy) return;
-    LayoutReading reading = ReadLayout(text);
-    if (std::holds_alternative<LayoutFileError>(reading)) return;  // read as it is asked for
-    auto field = std::make_shared<const ElectrodeField>(
-        SolutionOfNodes(std::get<ElectrodeLayout>(reading), NumbersOf(solution["nodes"]),
-                        NumbersOf(solution["conductorVolts"]), accuracy),
-        name);
-    lastSolved = {text, name, field};
+// The solution of a layout's tank (as ReadPageLayout answered it) that another worker
+// solved: {nodes, conductorVolts} as its ReadPageLayout gave them. The worker holds it
+// under the tank's id, so that the fields of that tank are built from it.
+void UsePageLayoutSolution(const val& tank, const val& solution) {
+    // The page hands on a solution only to a worker that does not hold it: workers number
+    // their solutions apart, so an id alone does not tell.
+    const double id = tank["solved"].as<double>();
+    LayoutAnswer answer =
+        SolvedLayoutOfNodes({LayoutSource::Kind::Text, tank["name"].as<std::string>(),
+                             tank["layout"].as<std::string>()},
+                            NumbersOf(solution["nodes"]), NumbersOf(solution["conductorVolts"]),
+                            AccuracyOf(tank["preview"].as<bool>()));
+    if (auto* solved = std::get_if<SolvedLayout>(&answer)) {
+        held = {id, std::move(*solved)};
+        lastId = std::max(lastId, id);
+    }
 }
 
 // The presets by name, each its JSON as quavelin-map --preset NAME --print-layout prints it.
@@ -342,17 +207,9 @@ val PresetLayouts() {
 
 }  // namespace
 
-std::shared_ptr<const Field> LayoutFieldOf(const std::string& text, const std::string& name,
-                                           bool preview) {
-    LayoutReading reading = ReadLayout(text);
-    if (const auto* error = std::get_if<LayoutFileError>(&reading))
-        throw std::runtime_error(LayoutErrorMessage(*error, name));
-    const ElectrodeLayout& layout = std::get<ElectrodeLayout>(reading);
-    try {
-        return Solve(layout, text, name, AccuracyOf(preview));
-    } catch (const LayoutError& error) {
-        throw std::runtime_error(LayoutErrorMessage(error, layout, name));
-    }
+std::shared_ptr<const Field> HeldLayoutField(double id) {
+    if (held.id != id) throw std::runtime_error("the layout's solution is not held");
+    return held.solved.field;
 }
 
 EMSCRIPTEN_BINDINGS(quavelin_layouts) {

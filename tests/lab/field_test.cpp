@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
         return x;
     }
     FieldGradient Gradient(Extended, Extended) const override { return {1, 0}; }
-    void Sweep(PotentialSink& sink, const SweepThreads&) const override {
-        for (std::int32_t x = 0; x <= Length(); ++x)
+    void Sweep(PotentialSink& sink, const SweepThreads& = {},
+               ColumnRange columns = {}) const override {
+        const ColumnRange within = columns.Within(PointGrid());
+        for (auto x = static_cast<std::int32_t>(within.first); x < within.end; ++x)
             for (std::int32_t y = 0; y <= Height(); ++y) sink.Visit(x, y, x);
     }
     VoltageRange Voltages() const override { return {0, 10}; }
@@ -52,6 +55,43 @@ TEST(Field, KeepsEveryPieceAndHasOnlyTheMediumUnlessItKnowsBetter) {
     EXPECT_EQ(grid.rows, 5);
     EXPECT_TRUE(field.Holds(10, 4));
     EXPECT_FALSE(field.Holds(10.5L, 0));
+}
+
+// A map swept in shares, whatever the field, is the whole map; a fault in a share is named
+// at its point of the whole grid.
+TEST(Field, SharesOfASweepMakeTheWholeMap) {
+    struct Points : PotentialSink {
+        std::vector<std::tuple<std::int32_t, std::int32_t, double>> visited;
+        void Visit(std::int32_t x, std::int32_t y, double potential) override {
+            visited.emplace_back(x, y, potential);
+        }
+    };
+    const RampField ramp;
+    const SeriesField series(TTankInput{40, 7, 100, 0, 0, 100, 100});
+    for (const Field* field :
+         {static_cast<const Field*>(&ramp), static_cast<const Field*>(&series)}) {
+        Points whole, shared;
+        field->Sweep(whole);
+        for (int share = 0; share < 3; ++share)
+            field->Sweep(shared, {}, field->SweepShare(share, 3));
+        EXPECT_EQ(shared.visited, whole.visited);
+    }
+    // A tank whose series overflows past its first columns.
+    const SeriesField faulting(TTankInput{10, 10, 1.5e308, 0, 0, 0, 100});
+    const auto faultIn = [&faulting](ColumnRange columns) {
+        Points points;
+        CountingSink counted(points);
+        GridPoint faulted{-1, -1};
+        SweepNamingFaults(
+            faulting, counted, [&](const EMathError&, GridPoint point) { faulted = point; }, {},
+            columns);
+        return faulted;
+    };
+    const GridPoint whole = faultIn({});
+    ASSERT_GT(whole.x, 0);
+    const GridPoint shared = faultIn({whole.x - 1, whole.x + 2});
+    EXPECT_EQ(shared.x, whole.x);
+    EXPECT_EQ(shared.y, whole.y);
 }
 
 TEST(Field, TracesTheEquipotentialsOfAnyField) {

@@ -8,6 +8,7 @@
 
 #include "discreteproblem.h"
 #include "layoutchecks.h"
+#include "solvedlayout.h"
 
 namespace {
 
@@ -390,7 +391,8 @@ TEST_P(UnsolvableLayouts, NameTheConductorsParts) {
         Conductors(layout);
         ADD_FAILURE() << "no error";
     } catch (const LayoutError& error) {
-        EXPECT_EQ(LayoutErrorMessage(error, layout, "l.json"), GetParam().message);
+        EXPECT_EQ(LayoutProblemMessage(LayoutProblemOf(error, layout), "l.json"),
+                  GetParam().message);
     }
 }
 

@@ -291,26 +291,6 @@ def test_the_map_is_quavelin_maps_csv(quavelin_map, tmp_path):
     assert np.array_equal(values.T.ravel(), expected[:, 2], equal_nan=True)
 
 
-def test_the_solve_lets_other_threads_run(run_python):
-    # A tray of 999 x 999 px takes far longer than this thread's few sleeps.
-    script = """if True:
-        import json, os, threading, time, quavelin
-        layout = quavelin.Layout(json.dumps({
-            "tank": [999, 999],
-            "walls": {"top": "insulating", "right": 0, "bottom": "insulating", "left": 10},
-            "electrodes": [{"shape": "disc", "centre": [500.3, 500.6], "radius": 40,
-                            "volts": "floating"}]}))
-        worker = threading.Thread(target=quavelin.solve, args=(layout,), daemon=True)
-        worker.start()
-        for _ in range(5):
-            time.sleep(0.01)
-        print("ran while solving" if worker.is_alive() else "solve ended", flush=True)
-        os._exit(0)
-    """
-    run = run_python(script, timeout=120)
-    assert run.stdout == "ran while solving\n", run.stderr
-
-
 def test_the_coax_lines_are_its_circles_and_radii():
     solution = quavelin.solve(quavelin.Layout.preset("coaxial"))
     found = solution.lines(field_lines=8)

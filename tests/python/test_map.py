@@ -108,21 +108,35 @@ def test_ctrl_c_interrupts_a_long_map(run_python):
     assert stderr.rstrip().endswith("KeyboardInterrupt"), stderr
 
 
-def test_the_sweep_lets_other_threads_run(run_python):
-    # A sweep of hours in another thread: this one only gets on if the GIL is released.
-    script = """if True:
-        import os, threading, time, quavelin
-        def sweep():
-            quavelin.potential_map(1000, 1000, 1, 2, 3, 4, terms=1000, engine="literal")
-        worker = threading.Thread(target=sweep, daemon=True)
-        worker.start()
-        for _ in range(50):
-            time.sleep(0.01)
-        print("ran while sweeping" if worker.is_alive() else "sweep ended", flush=True)
-        os._exit(0)
-    """
-    run = run_python(script, timeout=60)
-    assert run.stdout == "ran while sweeping\n", run.stderr
+# Work of hours, or of far longer than this thread's few sleeps, in another thread: this
+# one only gets on if the GIL is released.
+LONG_WORK = {
+    "sweep": ("import quavelin",
+              'quavelin.potential_map(1000, 1000, 1, 2, 3, 4, terms=1000, engine="literal")', 50),
+    "solve": ("import json, quavelin\n"
+              "layout = quavelin.Layout(json.dumps({\n"
+              '    "tank": [999, 999],\n'
+              '    "walls": {"top": "insulating", "right": 0, "bottom": "insulating", "left": 10},\n'
+              '    "electrodes": [{"shape": "disc", "centre": [500.3, 500.6], "radius": 40,\n'
+              '                    "volts": "floating"}]}))',
+              "quavelin.solve(layout)", 5),
+}
+
+
+@pytest.mark.parametrize("work", sorted(LONG_WORK))
+def test_long_work_lets_other_threads_run(run_python, work):
+    setup, call, sleeps = LONG_WORK[work]
+    script = f"""{setup}
+import os, threading, time
+worker = threading.Thread(target=lambda: {call}, daemon=True)
+worker.start()
+for _ in range({sleeps}):
+    time.sleep(0.01)
+print("ran alongside" if worker.is_alive() else "work ended", flush=True)
+os._exit(0)
+"""
+    run = run_python(script, timeout=120)
+    assert run.stdout == "ran alongside\n", run.stderr
 
 
 def test_threads_give_the_same_bits():

@@ -9,9 +9,10 @@
 //                                                  terms} or null while a field is wrong}
 //   {type: "readLayout", text, name,          -> {problem: {kind, section, number, shape, key,
 //    preview}                                     expected, value, other, line, column, count,
-//                                                 first, second} or null, tank: {layout, name,
-//                                                 length, height, vmax, electrodeVolts,
-//                                                 preview} or null, solution: {nodes,
+//                                                 first, second} or null, tank: {solved,
+//                                                 layout, name, length, height, vmax,
+//                                                 bandWidth, unit, electrodeVolts, preview}
+//                                                 or null, solution: {nodes,
 //                                                 conductorVolts}}: a layout's JSON read and
 //                                                 solved (to a preview's accuracy while it is
 //                                                 dragged); its tank serves every request
@@ -72,9 +73,10 @@
 //                                                 another comparison followed
 //   {type: "colors"}                           -> {colors}: the bands' CSS colours
 //
-// A layout is solved once, by the worker that reads it: a request whose tank is a layout's
-// carries its solution, {nodes, conductorVolts} as Float64Arrays, to each other worker
-// once (EngineWorker), and the worker builds the layout's field from it.
+// A layout is solved once, by the worker that reads it, which holds it under the id that its
+// tank carries (solved): a request whose tank is a layout's carries its solution, {nodes,
+// conductorVolts} as Float64Arrays, to each other worker once (EngineWorker), and the
+// worker holds the layout's field, built from it, under the same id.
 
 // The engine threw while answering: its message is the kind of failure, which the page
 // words (words.engineFailed).

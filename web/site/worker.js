@@ -99,8 +99,7 @@ onmessage = async (event) => {
         const engine = await engineReady;
         // A layout that another worker solved: its fields are built from that solution.
         if (request.solution) {
-            engine.useLayoutSolution(request.tank.layout, request.tank.name, request.tank.preview,
-                                     request.solution);
+            engine.useLayoutSolution(request.tank, request.solution);
         }
         if (request.type === "sweep") {
             sweep(engine, request.id, request);

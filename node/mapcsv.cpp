@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
         [](const MapOptions& given) {
             const MapField map = MapFieldOf(given);
-            CsvSink csv(BandWidth(map.options.input.VMax));
+            CsvSink csv(BandWidth(map.vmax));
             CountingSink counted(csv);
             SweepNamingFaults(*map.field, counted, [](const EMathError& fault, GridPoint point) {
                 throw std::runtime_error(MessageAtPoint(fault.Message(), point));
