@@ -33,6 +33,20 @@ std::string OutsideTank(const MeasurementRow& row, const Field& field, long doub
 // Sums the differences in the order they come, as the summary takes them.
 class DifferenceTally {
 public:
+    void Add(const ComparedPoint& point, std::size_t at) {
+        if (point.agrees.value_or(false)) ++agreeing_;
+        if (!point.offset) ++withoutOffset_[static_cast<std::size_t>(point.noOffset)];
+        Add(point.difference, at);
+    }
+
+    DifferenceSummary Summary() const {
+        if (count_ == 0) return {};
+        const auto count = static_cast<long double>(count_);
+        return {count_,   sum_ / count, std::sqrt(sumOfSquares_ / count),
+                largest_, agreeing_,    withoutOffset_};
+    }
+
+private:
     void Add(double difference, std::size_t at) {
         sum_ += difference;
         sumOfSquares_ += static_cast<long double>(difference) * difference;
@@ -43,14 +57,9 @@ public:
         ++count_;
     }
 
-    DifferenceSummary Summary() const {
-        if (count_ == 0) return {};
-        const auto count = static_cast<long double>(count_);
-        return {count_, sum_ / count, std::sqrt(sumOfSquares_ / count), largest_};
-    }
-
-private:
     std::size_t count_ = 0;
+    std::size_t agreeing_ = 0;
+    std::array<std::size_t, 3> withoutOffset_{};
     long double sum_ = 0, sumOfSquares_ = 0;
     double largestMagnitude_ = 0;
     std::size_t largest_ = 0;
@@ -94,8 +103,12 @@ TankExtentTexts TankExtent(const Field& field, long double scale, char decimal) 
 }
 
 RowComparer::RowComparer(std::string_view text, const std::string& fileName, const Field& field,
-                         long double scale)
-    : reader_(text, fileName), fileName_(fileName), scale_(scale), field_(field) {}
+                         long double scale, const Tolerances& tolerances)
+    : reader_(text, fileName),
+      fileName_(fileName),
+      scale_(scale),
+      field_(field),
+      tolerances_(tolerances) {}
 
 std::optional<ComparedRow> RowComparer::Next() {
     std::optional<MeasurementRowReading> reading = reader_.Next();
@@ -127,7 +140,39 @@ std::optional<ComparedRow> RowComparer::Next() {
         return fail(RowFault::NoPotential, MessageAtPoint(fault.Message(), row.x, row.y),
                     PointFaultOf(fault));
     }
-    return ComparedPoint{std::move(row), x, y, theory, difference, potential};
+    ComparedPoint point;
+    point.row = std::move(row);
+    point.x = x;
+    point.y = y;
+    point.theory = theory;
+    point.difference = difference;
+    point.potential = potential;
+    AddOffsetAndUncertainty(point);
+    return point;
+}
+
+void RowComparer::AddOffsetAndUncertainty(ComparedPoint& point) const {
+    const LinePoint at{static_cast<double>(point.x), static_cast<double>(point.y)};
+    point.foot = at;
+    try {
+        const FieldGradient gradient = field_.Gradient(at.x, at.y);
+        point.fieldStrength =
+            static_cast<double>(ToDouble(HypotOf(gradient.dVdx, gradient.dVdy)) * scale_);
+        const LineOffset offset = OffsetAlongFieldLine(field_, at, point.row.measuredValue);
+        if (offset.pixels) point.offset = static_cast<double>(*offset.pixels / scale_);
+        point.noOffset = offset.reason;
+        point.foot = offset.foot;
+    } catch (const EMathError&) {
+        point.fieldStrength = NAN;
+    } catch (const ENoPotential&) {
+        point.fieldStrength = NAN;
+    }
+    if (!point.offset && std::isnan(point.fieldStrength)) point.noOffset = NoOffset::FieldVanishes;
+    if (tolerances_.Asked() && std::isfinite(point.fieldStrength)) {
+        point.uncertainty =
+            ReadingUncertainty(tolerances_, point.row.measuredValue, point.fieldStrength);
+        point.agrees = Agrees(point.difference, *point.uncertainty);
+    }
 }
 
 namespace {
@@ -139,7 +184,7 @@ TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, 
     DifferenceTally tally;
     while (std::optional<ComparedRow> row = comparer.Next()) {
         const auto* point = std::get_if<ComparedPoint>(&*row);
-        if (point) tally.Add(point->difference, table.rows.size());
+        if (point) tally.Add(*point, table.rows.size());
         table.rows.push_back(std::move(*row));
         if (!point && stopAtBadRow) break;
     }
@@ -151,8 +196,9 @@ TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, 
 }  // namespace
 
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
-                               const Field& field, long double scale) {
-    RowComparer comparer(text, fileName, field, scale);
+                               const Field& field, long double scale,
+                               const Tolerances& tolerances) {
+    RowComparer comparer(text, fileName, field, scale, tolerances);
     TableComparison table = CompareRows(comparer, fileName, scale, true);
     if (table.rows.empty()) throw std::runtime_error(comparer.NoPointError().Message());
     // No bad row before the last: the summary's index in the rows is one in the points.
@@ -166,23 +212,45 @@ Comparison CompareMeasurements(std::string_view text, const std::string& fileNam
 }
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
-                                 const Field& field, long double scale) {
-    RowComparer comparer(text, fileName, field, scale);
+                                 const Field& field, long double scale,
+                                 const Tolerances& tolerances) {
+    RowComparer comparer(text, fileName, field, scale, tolerances);
     return CompareRows(comparer, fileName, scale, false);
 }
 
+namespace {
+
+template <typename Write>
+std::string OptionalText(const std::optional<double>& value, Write write) {
+    return value ? write(*value) : std::string();
+}
+
+}  // namespace
+
 ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal) {
-    return {WithDecimal(point.row.x, decimal), WithDecimal(point.row.y, decimal),
-            WithDecimal(point.row.measured, decimal), ShortestText(point.theory, decimal),
-            ShortestText(point.difference, decimal)};
+    const auto shortest = [decimal](double value) { return ShortestText(value, decimal); };
+    return {WithDecimal(point.row.x, decimal),
+            WithDecimal(point.row.y, decimal),
+            WithDecimal(point.row.measured, decimal),
+            ShortestText(point.theory, decimal),
+            ShortestText(point.difference, decimal),
+            OptionalText(point.offset, shortest),
+            OptionalText(point.uncertainty, shortest),
+            point.agrees ? (*point.agrees ? "yes" : "no") : ""};
 }
 
 ComparedPointShown ShownTexts(const ComparedPoint& point, char decimal) {
-    return {FloatText(point.potential, decimal), FloatText(point.difference, decimal)};
+    const auto text = [decimal](double value) { return FloatText(value, decimal); };
+    return {FloatText(point.potential, decimal), FloatText(point.difference, decimal),
+            OptionalText(point.offset, text), OptionalText(point.uncertainty, text)};
 }
 
 ComparedPointShown ShownTexts(const ComparedPoint& point, const ShownValues& shown, char decimal) {
-    return {shown.Text(point.potential, decimal), shown.DifferenceText(point.difference, decimal)};
+    return {
+        shown.Text(point.potential, decimal), shown.DifferenceText(point.difference, decimal),
+        OptionalText(point.offset, [decimal](double value) { return FloatText(value, decimal); }),
+        OptionalText(point.uncertainty,
+                     [&](double value) { return shown.DifferenceText(value, decimal); })};
 }
 
 DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal) {
@@ -214,4 +282,29 @@ std::string ComparisonSummary(const Comparison& comparison) {
            ", mean difference " + texts.mean + " V, RMS difference " + texts.rms +
            " V, largest |difference| " + texts.largest + " V at (" + texts.largestX + ", " +
            texts.largestY + ")";
+}
+
+std::string OffsetSummary(const DifferenceSummary& summary, bool uncertaintyAsked) {
+    const auto points = [](std::size_t count) {
+        return std::to_string(count) + (count == 1 ? " point" : " points");
+    };
+    std::string text;
+    if (uncertaintyAsked)
+        text = std::to_string(summary.agreeing) + " of " + points(summary.count) +
+               (summary.agreeing == 1 ? " agrees" : " agree") + " within their uncertainty";
+    const auto [conductor, insulator, vanishes] = summary.withoutOffset;
+    const std::size_t without = conductor + insulator + vanishes;
+    if (without == 0) return text;
+    if (!text.empty()) text += "; ";
+    text += points(without) + " without an offset (";
+    std::string reasons;
+    const auto reason = [&](std::size_t count, const char* words) {
+        if (count == 0) return;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(count) + " " + words;
+    };
+    reason(conductor, "end at a conductor");
+    reason(insulator, "end at an insulator");
+    reason(vanishes, "where the field vanishes");
+    return text + reasons + ")";
 }
