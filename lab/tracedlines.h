@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "comparison.h"
+#include "field.h"
+#include "potentialgrid.h"
+#include "tankline.h"
+
+// A student's table is traced (the points at 2 V were looked for, then those at 4 V) or a
+// scan (a grid or scattered points).
+enum class TableKind { Traced, Scan };
+
+// Traced when most of the rows share their measured value, compared as numbers, with at
+// least two others; a scan otherwise. `asked` overrides the guess: a grid scan of a
+// uniform field has whole columns of one value.
+TableKind KindOfTable(const std::vector<ComparedPoint>& points,
+                      std::optional<TableKind> asked = std::nullopt);
+
+// One of the student's equipotentials: the points of one measured value, joined in their
+// order along the theory's line of that value.
+struct TracedLine {
+    double value = 0;
+    std::vector<std::size_t> points;  // indices of the table's points, in their order
+    // The points' positions in tank pixels in that order; on a closed theory line the first
+    // is repeated at the end, as the theory's closed lines are written.
+    std::vector<LinePoint> vertices;
+    bool closed = false;
+    // |offset| over the points that have one, in the table's unit; 0 when none has.
+    std::size_t withOffset = 0;
+    double meanOffset = 0;
+    double largestOffset = 0;
+};
+
+// The lines of the values that at least three points share, in rising order of value.
+//
+// Each point's foot (where its offset leads, or the point itself when it has none) is
+// placed at its nearest point on the theory's equipotentials of its value
+// (TraceEquipotentials over `grid`), as a piece and the arc length along it; the points
+// follow in the order of the pieces and of the arc length, so that points in any order
+// give one line. The line is closed when all its points lie on one closed piece.
+// A value that the theory's field does not reach keeps the table's order.
+std::vector<TracedLine> TracedLines(const Field& field, const PotentialGrid& grid,
+                                    const std::vector<ComparedPoint>& points);
