@@ -1,6 +1,6 @@
-// Timings of a student's 100,000-row scan: compared (with each point's offset along its
-// field line), triangulated, contoured at the default levels, and its field compared with
-// the theory's; together and apart, on the coaxial tray and the plate tank.
+// Timings of a student's 100,000-row scan: compared (and apart, with each point's offset
+// along its field line), triangulated, contoured at the default levels, and its field
+// compared with the theory's; together and apart, on the coaxial tray and the plate tank.
 //   build/scan_bench
 //   build/scan_bench --benchmark_filter=Coaxial
 
@@ -60,6 +60,15 @@ void ScanCompared(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CompareMeasurements(text, "scan.csv", field, 1));
 }
 
+// The same with each point's offset along its field line, a traced line per point.
+void ScanComparedWithOffsets(benchmark::State& state) {
+    const Field& field = TheField(int(state.range(0)));
+    const std::string text = ScanTable(field);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CompareMeasurements(text, "scan.csv", field, 1, PointChecks{true, {}}));
+}
+
 void ScanTriangulated(benchmark::State& state) {
     const Field& field = TheField(int(state.range(0)));
     const Comparison compared = CompareMeasurements(ScanTable(field), "scan.csv", field, 1);
@@ -98,8 +107,26 @@ void ScanAll(benchmark::State& state) {
 // 0: the coaxial tray (300 x 200 px, solved); 1: the plate tank's series (150 x 150 px).
 BENCHMARK(ScanAll)->ArgName("coaxial0_plates1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanCompared)->ArgName("coaxial0_plates1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanTriangulated)->ArgName("coaxial0_plates1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanContoured)->ArgName("coaxial0_plates1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanFieldCompared)->ArgName("coaxial0_plates1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanComparedWithOffsets)
+    ->ArgName("coaxial0_plates1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(ScanTriangulated)
+    ->ArgName("coaxial0_plates1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanContoured)
+    ->ArgName("coaxial0_plates1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanFieldCompared)
+    ->ArgName("coaxial0_plates1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,9 +33,9 @@ std::string OutsideTank(const MeasurementRow& row, const Field& field, long doub
 // Sums the differences in the order they come, as the summary takes them.
 class DifferenceTally {
 public:
-    void Add(const ComparedPoint& point, std::size_t at) {
+    void Add(const ComparedPoint& point, std::size_t at, bool offsets) {
         if (point.agrees.value_or(false)) ++agreeing_;
-        if (!point.offset) ++withoutOffset_[static_cast<std::size_t>(point.noOffset)];
+        if (offsets && !point.offset) ++withoutOffset_[static_cast<std::size_t>(point.noOffset)];
         Add(point.difference, at);
     }
 
@@ -72,25 +72,22 @@ DifferenceSummaryTexts SummaryTexts(const DifferenceSummary& summary, const Comp
             WithDecimal(largest.row.x, decimal), WithDecimal(largest.row.y, decimal)};
 }
 
+void TableRow(std::string& table, char separator, const ComparedPointTexts& texts, bool offsets) {
+    CsvRow row(table, separator);
+    row.Text(texts.x).Text(texts.y).Text(texts.measured).Text(texts.theory).Text(texts.difference);
+    if (offsets) row.Text(texts.offset).Text(texts.uncertainty).Text(texts.agrees);
+}
+
 std::string TableOf(const std::vector<const ComparedPoint*>& points, MeasurementNotation notation,
-                    const ComparisonCsvWords& words) {
+                    const ComparisonCsvWords& words, bool offsets = false) {
     const char separator = FieldSeparator(notation.dialect);
     std::string table;
-    CsvRow(table, separator)
-        .Text(words.x)
-        .Text(words.y)
-        .Text(words.measured)
-        .Text(words.theory)
-        .Text(words.difference);
-    for (const ComparedPoint* point : points) {
-        const ComparedPointTexts texts = PointTexts(*point, notation.decimal);
-        CsvRow(table, separator)
-            .Text(texts.x)
-            .Text(texts.y)
-            .Text(texts.measured)
-            .Text(texts.theory)
-            .Text(texts.difference);
-    }
+    TableRow(table, separator,
+             {words.x, words.y, words.measured, words.theory, words.difference, "offset",
+              "uncertainty", "agrees"},
+             offsets);
+    for (const ComparedPoint* point : points)
+        TableRow(table, separator, PointTexts(*point, notation.decimal), offsets);
     return table;
 }
 
@@ -103,12 +100,8 @@ TankExtentTexts TankExtent(const Field& field, long double scale, char decimal) 
 }
 
 RowComparer::RowComparer(std::string_view text, const std::string& fileName, const Field& field,
-                         long double scale, const Tolerances& tolerances)
-    : reader_(text, fileName),
-      fileName_(fileName),
-      scale_(scale),
-      field_(field),
-      tolerances_(tolerances) {}
+                         long double scale, const PointChecks& checks)
+    : reader_(text, fileName), fileName_(fileName), scale_(scale), field_(field), checks_(checks) {}
 
 std::optional<ComparedRow> RowComparer::Next() {
     std::optional<MeasurementRowReading> reading = reader_.Next();
@@ -147,13 +140,13 @@ std::optional<ComparedRow> RowComparer::Next() {
     point.theory = theory;
     point.difference = difference;
     point.potential = potential;
-    AddOffsetAndUncertainty(point);
+    point.foot = {static_cast<double>(x), static_cast<double>(y)};
+    if (checks_.Offsets()) AddOffsetAndUncertainty(point);
     return point;
 }
 
 void RowComparer::AddOffsetAndUncertainty(ComparedPoint& point) const {
-    const LinePoint at{static_cast<double>(point.x), static_cast<double>(point.y)};
-    point.foot = at;
+    const LinePoint at = point.foot;
     try {
         const FieldGradient gradient = field_.Gradient(at.x, at.y);
         point.fieldStrength =
@@ -168,9 +161,9 @@ void RowComparer::AddOffsetAndUncertainty(ComparedPoint& point) const {
         point.fieldStrength = NAN;
     }
     if (!point.offset && std::isnan(point.fieldStrength)) point.noOffset = NoOffset::FieldVanishes;
-    if (tolerances_.Asked() && std::isfinite(point.fieldStrength)) {
+    if (checks_.tolerances.Asked() && std::isfinite(point.fieldStrength)) {
         point.uncertainty =
-            ReadingUncertainty(tolerances_, point.row.measuredValue, point.fieldStrength);
+            ReadingUncertainty(checks_.tolerances, point.row.measuredValue, point.fieldStrength);
         point.agrees = Agrees(point.difference, *point.uncertainty);
     }
 }
@@ -179,12 +172,12 @@ namespace {
 
 // Compares the rows to the text's end, or to the first bad row when `stopAtBadRow`.
 TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, long double scale,
-                            bool stopAtBadRow) {
+                            bool stopAtBadRow, bool offsets) {
     TableComparison table{fileName, {}, scale, {}, {}};
     DifferenceTally tally;
     while (std::optional<ComparedRow> row = comparer.Next()) {
         const auto* point = std::get_if<ComparedPoint>(&*row);
-        if (point) tally.Add(*point, table.rows.size());
+        if (point) tally.Add(*point, table.rows.size(), offsets);
         table.rows.push_back(std::move(*row));
         if (!point && stopAtBadRow) break;
     }
@@ -196,10 +189,9 @@ TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, 
 }  // namespace
 
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
-                               const Field& field, long double scale,
-                               const Tolerances& tolerances) {
-    RowComparer comparer(text, fileName, field, scale, tolerances);
-    TableComparison table = CompareRows(comparer, fileName, scale, true);
+                               const Field& field, long double scale, const PointChecks& checks) {
+    RowComparer comparer(text, fileName, field, scale, checks);
+    TableComparison table = CompareRows(comparer, fileName, scale, true, checks.Offsets());
     if (table.rows.empty()) throw std::runtime_error(comparer.NoPointError().Message());
     // No bad row before the last: the summary's index in the rows is one in the points.
     Comparison comparison{fileName, table.notation, scale, {}, table.summary};
@@ -212,10 +204,9 @@ Comparison CompareMeasurements(std::string_view text, const std::string& fileNam
 }
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
-                                 const Field& field, long double scale,
-                                 const Tolerances& tolerances) {
-    RowComparer comparer(text, fileName, field, scale, tolerances);
-    return CompareRows(comparer, fileName, scale, false);
+                                 const Field& field, long double scale, const PointChecks& checks) {
+    RowComparer comparer(text, fileName, field, scale, checks);
+    return CompareRows(comparer, fileName, scale, false, checks.Offsets());
 }
 
 namespace {
@@ -262,10 +253,10 @@ DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal) 
                         decimal);
 }
 
-std::string ComparisonTable(const Comparison& comparison) {
+std::string ComparisonTable(const Comparison& comparison, bool offsets) {
     std::vector<const ComparedPoint*> points;
     for (const ComparedPoint& point : comparison.points) points.push_back(&point);
-    return TableOf(points, comparison.notation, {});
+    return TableOf(points, comparison.notation, {}, offsets);
 }
 
 std::string ComparisonTable(const TableComparison& table, MeasurementNotation notation,

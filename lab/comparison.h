@@ -16,6 +16,17 @@
 #include "shownvalues.h"
 #include "tolerances.h"
 
+// What a comparison works out at each point beyond the theory and the difference.
+struct PointChecks {
+    // Each point's offset along its field line: a line traced per point, some milliseconds
+    // each on the plate tank's series, so only when asked.
+    bool offsets = false;
+    // The uncertainty and the agreement, and with them the offsets.
+    Tolerances tolerances;
+
+    bool Offsets() const { return offsets || tolerances.Asked(); }
+};
+
 // A measured point beside the field's value there.
 struct ComparedPoint {
     MeasurementRow row;
@@ -23,8 +34,9 @@ struct ComparedPoint {
     double theory = 0;         // the potential, rounded to double as the map rounds it
     double difference = 0;     // measured - theory
     Extended potential = 0;    // the potential as the probe computes it
-    // Along the theory's field line, how far the theory's line of the measured value lies
-    // (OffsetAlongFieldLine), in the file's unit; none, for `noOffset`, where it is not reached.
+    // With offsets asked: along the theory's field line, how far the theory's line of the
+    // measured value lies (OffsetAlongFieldLine), in the file's unit; none, for `noOffset`,
+    // where it is not reached, and none without offsets asked.
     std::optional<double> offset;
     NoOffset noOffset = NoOffset::FieldVanishes;
     LinePoint foot;            // where the offset leads, in tank pixels
@@ -67,20 +79,21 @@ struct DifferenceSummary {
     long double rms = 0;
     std::size_t largest = 0;   // where the first point with the largest |difference| stands
     std::size_t agreeing = 0;  // points within their uncertainty, when one was asked
-    // Points without an offset, by NoOffset: conductor, insulator, no field.
+    // Points without an offset, when offsets were asked, by NoOffset: conductor, insulator,
+    // no field.
     std::array<std::size_t, 3> withoutOffset{};
 };
 
 // Compares the rows of a text one by one, in the text's order: places each row of numbers
 // in the tank by `scale` (tank pixels per unit of the file's coordinates) and evaluates the
-// field there, the point's offset and, with tolerances, its uncertainty, or says why the row has no
-// comparison: the reader's error, a point outside the tank, a floating-point fault at the point (a
-// difference beyond a double is an overflow), a point without a potential. The messages name the
-// file and the line. The field must outlive the comparer.
+// field there, and the point's offset and uncertainty where `checks` ask for them, or says why the
+// row has no comparison: the reader's error, a point outside the tank, a floating-point fault at
+// the point (a difference beyond a double is an overflow), a point without a potential. The
+// messages name the file and the line. The field must outlive the comparer.
 class RowComparer {
 public:
     RowComparer(std::string_view text, const std::string& fileName, const Field& field,
-                long double scale, const Tolerances& tolerances = {});
+                long double scale, const PointChecks& checks = {});
 
     // The next row's comparison or error; nothing once the text is used up.
     std::optional<ComparedRow> Next();
@@ -95,7 +108,7 @@ private:
     std::string fileName_;
     long double scale_;
     const Field& field_;
-    Tolerances tolerances_;
+    PointChecks checks_;
 };
 
 // The measured points of a file against the field, for the table, the summary and the
@@ -113,7 +126,7 @@ struct Comparison {
 // a file without points.
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
                                const Field& field, long double scale,
-                               const Tolerances& tolerances = {});
+                               const PointChecks& checks = {});
 
 // Every row of a table compared by RowComparer, each on its own: a table being typed goes
 // on past a bad row, which keeps its error, and the summary takes the rows compared.
@@ -127,7 +140,7 @@ struct TableComparison {
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
                                  const Field& field, long double scale,
-                                 const Tolerances& tolerances = {});
+                                 const PointChecks& checks = {});
 
 // A compared point as the table writes it with `decimal`: x, y and measured as the file
 // wrote them, with that decimal separator; theory and difference in the shortest text that
@@ -162,8 +175,8 @@ DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal);
 DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal);
 
 // "x,y,measured,theory,difference" and a row per point, as PointTexts writes it, in the
-// file's notation.
-std::string ComparisonTable(const Comparison& comparison);
+// file's notation; with `offsets`, the columns offset, uncertainty and agrees too.
+std::string ComparisonTable(const Comparison& comparison, bool offsets = false);
 
 // The same table of a table's compared rows (its bad rows have no comparison to give), in
 // `notation`: kSemicolonNotation or kCommaNotation for rows typed or pasted, the table's

@@ -62,22 +62,23 @@ ToleranceReading<double> ReadPositionTolerance(std::string_view text,
     return ReadNonNegative(text, text, notation);
 }
 
-std::string ToleranceMessage(const ToleranceProblem& problem, std::string_view option) {
-    const std::string named = std::string(option) + " \"" + problem.text + "\"";
+std::string ToleranceMessage(const ToleranceProblem& problem) {
+    const std::string part = "'" + problem.part + "'";
     switch (problem.kind) {
         case ToleranceProblemKind::Empty:
-            return std::string(option) + " is empty";
+            break;
         case ToleranceProblemKind::BareNumber:
-            return named + ": write " + problem.part + "% for a percentage of the reading, +" +
-                   problem.part + " for volts, or both as P%+D";
+            return part + " is neither a percentage nor volts: write " + problem.part +
+                   "% for a percentage of the reading, +" + problem.part +
+                   " for volts, or both as P%+D";
         case ToleranceProblemKind::NotNumber:
-            return named + ": \"" + problem.part + "\" is not a number";
+            return part + " is not a number";
         case ToleranceProblemKind::OutOfRange:
-            return named + ": \"" + problem.part + "\" is out of range";
+            return part + " is out of range";
         case ToleranceProblemKind::Negative:
-            return named + ": \"" + problem.part + "\" is below 0";
+            return part + " is below 0";
     }
-    return named;
+    return "the text is empty";
 }
 
 double ReadingUncertainty(const Tolerances& tolerances, double measured, double fieldPerUnit) {

@@ -57,8 +57,9 @@ ToleranceReading<MeterAccuracy> ReadMeterAccuracy(std::string_view text,
 ToleranceReading<double> ReadPositionTolerance(std::string_view text,
                                                const FieldNotation& notation);
 
-// The problem in English, naming the text and, for a meter, the forms it takes.
-std::string ToleranceMessage(const ToleranceProblem& problem, std::string_view option);
+// The problem in English, naming the part at fault and, for a bare number, the forms that
+// a meter's accuracy takes; the face adds the field's or the option's name.
+std::string ToleranceMessage(const ToleranceProblem& problem);
 
 // The uncertainty of a reading `measured` in volts, where the field's strength is
 // `fieldPerUnit` volts per unit of the table: u = sqrt((P/100 |measured| + D)^2 + (|E| S)^2),

@@ -38,28 +38,23 @@ TEST(ReadMeterAccuracy, NamesWhatDoesNotRead) {
     };
     for (const Case& c : {
              Case{"0.8", ToleranceProblemKind::BareNumber, "0.8",
-                  "--meter \"0.8\": write 0.8% for a percentage of the reading, +0.8 for volts, "
-                  "or both as P%+D"},
-             Case{"abc", ToleranceProblemKind::NotNumber, "abc",
-                  "--meter \"abc\": \"abc\" is not a number"},
-             Case{"", ToleranceProblemKind::Empty, "", "--meter is empty"},
-             Case{"0.8%0.001", ToleranceProblemKind::NotNumber, "0.001",
-                  "--meter \"0.8%0.001\": \"0.001\" is not a number"},
-             Case{"-1%", ToleranceProblemKind::Negative, "-1",
-                  "--meter \"-1%\": \"-1\" is below 0"},
+                  "'0.8' is neither a percentage nor volts: write 0.8% for a percentage of the "
+                  "reading, +0.8 for volts, or both as P%+D"},
+             Case{"abc", ToleranceProblemKind::NotNumber, "abc", "'abc' is not a number"},
+             Case{"", ToleranceProblemKind::Empty, "", "the text is empty"},
+             Case{"0.8%0.001", ToleranceProblemKind::NotNumber, "0.001", "'0.001' is not a number"},
+             Case{"-1%", ToleranceProblemKind::Negative, "-1", "'-1' is below 0"},
              Case{"0.8%+1e999", ToleranceProblemKind::OutOfRange, "1e999",
-                  "--meter \"0.8%+1e999\": \"1e999\" is out of range"},
-             Case{"0,8%", ToleranceProblemKind::NotNumber, "0,8",
-                  "--meter \"0,8%\": \"0,8\" is not a number"},
-             Case{"%+", ToleranceProblemKind::NotNumber, "",
-                  "--meter \"%+\": \"\" is not a number"},
+                  "'1e999' is out of range"},
+             Case{"0,8%", ToleranceProblemKind::NotNumber, "0,8", "'0,8' is not a number"},
+             Case{"%+", ToleranceProblemKind::NotNumber, "", "'' is not a number"},
          }) {
         const ToleranceReading<MeterAccuracy> reading =
             ReadMeterAccuracy(c.text, kCommandLineNotation);
         ASSERT_FALSE(reading.Read()) << c.text;
         EXPECT_EQ(reading.problem->kind, c.kind) << c.text;
         EXPECT_EQ(reading.problem->part, c.part) << c.text;
-        EXPECT_EQ(ToleranceMessage(*reading.problem, "--meter"), c.message);
+        EXPECT_EQ(ToleranceMessage(*reading.problem), c.message);
     }
 }
 
@@ -99,7 +94,8 @@ TEST(CompareTableRows, GivesOffsetsUncertaintiesAndTheirCounts) {
         "3,3,12\n"       // above the 10 V plate: no offset
         "9.5,0.5,-1\n";  // below the 0 V plate
     const Tolerances tolerances{MeterAccuracy{0.5, 0.01}, 0.02};
-    const TableComparison table = CompareTableRows(text, "m.csv", UniformField(), 10, tolerances);
+    const TableComparison table =
+        CompareTableRows(text, "m.csv", UniformField(), 10, PointChecks{false, tolerances});
     ASSERT_EQ(table.rows.size(), 4u);
     const auto& first = std::get<ComparedPoint>(table.rows[0]);
     ASSERT_TRUE(first.offset);
@@ -125,8 +121,10 @@ TEST(CompareTableRows, GivesOffsetsUncertaintiesAndTheirCounts) {
     EXPECT_EQ(texts.agrees, "no");
     EXPECT_EQ(PointTexts(first, '.').agrees, "yes");
 
-    // Without tolerances nothing agrees or not, and the offsets stay.
-    const TableComparison plain = CompareTableRows(text, "m.csv", UniformField(), 10);
+    // Offsets without tolerances: nothing agrees or not.
+    const TableComparison plain =
+        CompareTableRows(text, "m.csv", UniformField(), 10, PointChecks{true, {}});
+    EXPECT_NEAR(*std::get<ComparedPoint>(plain.rows[0]).offset, -0.05, 1e-4);
     EXPECT_FALSE(std::get<ComparedPoint>(plain.rows[0]).uncertainty);
     EXPECT_EQ(PointTexts(std::get<ComparedPoint>(plain.rows[0]), '.').agrees, "");
     EXPECT_EQ(OffsetSummary(plain.summary, false),

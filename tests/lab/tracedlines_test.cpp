@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<ComparedPoint> Compared(const std::string& rows, const Field& field) {
-    return CompareMeasurements("x,y,V\n" + rows, "m.csv", field, 1).points;
+    return CompareMeasurements("x,y,V\n" + rows, "m.csv", field, 1, PointChecks{true, {}}).points;
 }
 
 std::string Row(double x, double y, double measured) {
