@@ -6,6 +6,8 @@
 #include <map>
 
 #include "equipotentials.h"
+#include "lineoffset.h"
+#include "mathfaults.h"
 
 namespace {
 
@@ -66,8 +68,25 @@ TableKind KindOfTable(const std::vector<ComparedPoint>& points, std::optional<Ta
 }
 
 std::vector<TracedLine> TracedLines(const Field& field, const PotentialGrid& grid,
-                                    const std::vector<ComparedPoint>& points) {
+                                    const std::vector<ComparedPoint>& given, long double scale) {
     std::vector<TracedLine> lines;
+    std::vector<ComparedPoint> points = given;
+    for (const auto& [value, rows] : PointsByValue(points)) {
+        if (rows.size() < 3) continue;
+        for (const std::size_t row : rows) {
+            ComparedPoint& point = points[row];
+            if (point.offset ||
+                !(point.foot.x == double(point.x) && point.foot.y == double(point.y)))
+                continue;
+            try {
+                const LineOffset offset = OffsetAlongFieldLine(field, point.foot, value);
+                if (offset.pixels) point.offset = static_cast<double>(*offset.pixels / scale);
+                point.foot = offset.foot;
+            } catch (const EMathError&) {
+            } catch (const ENoPotential&) {
+            }
+        }
+    }
     for (const auto& [value, rows] : PointsByValue(points)) {
         if (rows.size() < 3) continue;
         TracedLine line;
@@ -101,4 +120,22 @@ std::vector<TracedLine> TracedLines(const Field& field, const PotentialGrid& gri
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+StudentLines StudentLinesOf(const Field& field, const PotentialGrid& grid,
+                            const Comparison& comparison, const std::vector<double>& levels,
+                            std::optional<TableKind> asked) {
+    StudentLines student;
+    student.kind = KindOfTable(comparison.points, asked);
+    if (student.kind == TableKind::Traced) {
+        student.traced = TracedLines(field, grid, comparison.points, comparison.scale);
+        int number = 1;
+        for (const TracedLine& line : student.traced)
+            student.lines.push_back({LineKind::Equipotential, line.value, number++, line.vertices});
+        return student;
+    }
+    const ScanMap map = TriangulateScan(field, comparison.points);
+    student.problem = map.problem;
+    student.lines = ScanContours(map, levels);
+    return student;
 }

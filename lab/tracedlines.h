@@ -7,6 +7,7 @@
 #include "comparison.h"
 #include "field.h"
 #include "potentialgrid.h"
+#include "scanmap.h"
 #include "tankline.h"
 
 // A student's table is traced (the points at 2 V were looked for, then those at 4 V) or a
@@ -36,11 +37,27 @@ struct TracedLine {
 
 // The lines of the values that at least three points share, in rising order of value.
 //
-// Each point's foot (where its offset leads, or the point itself when it has none) is
+// Each point's foot (where its offset leads, worked out here for a point compared without
+// offsets, or the point itself when it has none) is
 // placed at its nearest point on the theory's equipotentials of its value
 // (TraceEquipotentials over `grid`), as a piece and the arc length along it; the points
 // follow in the order of the pieces and of the arc length, so that points in any order
 // give one line. The line is closed when all its points lie on one closed piece.
 // A value that the theory's field does not reach keeps the table's order.
+// `scale`: tank pixels per unit of the table, for the offsets worked out here.
 std::vector<TracedLine> TracedLines(const Field& field, const PotentialGrid& grid,
-                                    const std::vector<ComparedPoint>& points);
+                                    const std::vector<ComparedPoint>& points,
+                                    long double scale = 1);
+
+// The student's own equipotentials of a compared table: a traced table's lines, or a scan's
+// contours at `levels` over its Delaunay map (none, with the map's problem, where its points
+// give no triangle), as TankLines numbered from 1, valued with their level.
+struct StudentLines {
+    TableKind kind = TableKind::Scan;
+    std::vector<TankLine> lines;
+    std::vector<TracedLine> traced;  // a traced table's, with their offsets
+    std::optional<ScanProblem> problem;
+};
+StudentLines StudentLinesOf(const Field& field, const PotentialGrid& grid,
+                            const Comparison& comparison, const std::vector<double>& levels,
+                            std::optional<TableKind> asked = std::nullopt);

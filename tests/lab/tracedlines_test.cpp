@@ -104,4 +104,32 @@ TEST(TracedLines, OpenLineInOrderWithItsOffsets) {
     EXPECT_NEAR(lines[0].largestOffset, 1, 1e-3);
 }
 
+TEST(StudentLinesOf, AGridScanOfAUniformFieldLooksTracedUnlessAskedAsAScan) {
+    // Whole columns of one value: the guess is traced, each column a line.
+    const ElectrodeField& field = UniformField();
+    std::string rows;
+    for (int x = 10; x <= 90; x += 20)
+        for (int y = 5; y <= 35; y += 10) rows += Row(x, y, 10 - x / 10.0);
+    const Comparison compared = CompareMeasurements("x,y,V\n" + rows, "m.csv", field, 1);
+    const PotentialGrid grid = GridOf(field);
+    const StudentLines traced = StudentLinesOf(field, grid, compared, {5});
+    EXPECT_EQ(traced.kind, TableKind::Traced);
+    ASSERT_EQ(traced.lines.size(), 5u);
+    // Offsets worked out for the lines though the comparison had none: each point on its
+    // line, 0 units off.
+    EXPECT_EQ(traced.traced[0].withOffset, 4u);
+    EXPECT_LT(traced.traced[0].largestOffset, 1e-3);
+
+    const StudentLines scan = StudentLinesOf(field, grid, compared, {5}, TableKind::Scan);
+    EXPECT_EQ(scan.kind, TableKind::Scan);
+    EXPECT_FALSE(scan.problem);
+    ASSERT_EQ(scan.lines.size(), 1u);
+    for (const LinePoint p : scan.lines[0].points) EXPECT_NEAR(p.x, 50, 1e-9);
+
+    const Comparison two = CompareMeasurements("1,1,5\n2,2,4\n", "m.csv", field, 1);
+    const StudentLines none = StudentLinesOf(field, grid, two, {4.5});
+    EXPECT_EQ(none.problem, ScanProblem::TooFewPoints);
+    EXPECT_TRUE(none.lines.empty());
+}
+
 }  // namespace
