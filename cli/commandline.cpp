@@ -408,6 +408,26 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
              "per that unit; repeatable",
              [&options](const std::string& text) { options.fieldAt.push_back(ReadFieldAt(text)); })
         ->group(lab);
+    CLI::Option* traced =
+        app.add_flag_callback(
+               "--traced", [&options] { options.lines.tableKind = TableKind::Traced; },
+               "the table of --compare is traced: its points of one measured value (three or\n"
+               "more) are one of the student's equipotentials, joined in their order along\n"
+               "the theory's line of that value; by default a table is traced when most of\n"
+               "its rows share their value with at least two others")
+            ->disable_flag_override()
+            ->group(lab)
+            ->needs(compare);
+    app.add_flag_callback(
+           "--scan", [&options] { options.lines.tableKind = TableKind::Scan; },
+           "the table of --compare is a scan: the student's equipotentials are the\n"
+           "contours at the levels of the linear interpolation over its points' Delaunay\n"
+           "triangles. --lines writes the student's lines after the theory's, as rows of\n"
+           "kind measured (value: the level)")
+        ->disable_flag_override()
+        ->group(lab)
+        ->needs(compare)
+        ->excludes(traced);
     files
         .AddOutput(app, "--field-compare", options.fieldComparePath,
                    "for a scan, the field of the measured values, E = -grad V of their\n"

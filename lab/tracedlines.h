@@ -8,11 +8,8 @@
 #include "field.h"
 #include "potentialgrid.h"
 #include "scanmap.h"
+#include "tablekind.h"
 #include "tankline.h"
-
-// A student's table is traced (the points at 2 V were looked for, then those at 4 V) or a
-// scan (a grid or scattered points).
-enum class TableKind { Traced, Scan };
 
 // Traced when most of the rows share their measured value, compared as numbers, with at
 // least two others; a scan otherwise. `asked` overrides the guess: a grid scan of a

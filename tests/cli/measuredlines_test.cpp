@@ -108,4 +108,30 @@ TEST_F(MeasuredLines, FieldCompareWritesATriangleARowOrFailsAlone) {
     EXPECT_EQ(ReadWholeFile(none), "");
 }
 
+TEST_F(MeasuredLines, LinesWriteTheStudentsLinesAfterTheTheorys) {
+    // Three points at 60 V in no order along the theory's 60 V line, which runs from the
+    // left plate round to the top one, and two readings of another value.
+    const std::string file =
+        Write("t.csv", "x,y,V\n50,50,60\n30,75,60\n20,20,80\n75,30,60\n40,40,70\n");
+    const std::string lines = folder_.File("lines.csv");
+    const Outcome traced =
+        RunMap({"--compare", file, "--lines", lines, "--levels", "60", "--traced"});
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    std::vector<std::string> measured;
+    for (const std::string& row : LinesOf(ReadWholeFile(lines)))
+        if (row.starts_with("measured,")) measured.push_back(row);
+    EXPECT_EQ(measured, (std::vector<std::string>{"measured,60,1,30,75", "measured,60,1,50,50",
+                                                  "measured,60,1,75,30"}));
+
+    const Outcome scan = RunMap({"--compare", file, "--lines", lines, "--levels", "65", "--scan"});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    std::size_t scanRows = 0;
+    for (const std::string& row : LinesOf(ReadWholeFile(lines)))
+        if (row.starts_with("measured,65,1,")) ++scanRows;
+    EXPECT_GE(scanRows, 2u);
+
+    EXPECT_EQ(RunMap({"--traced", "--lines", lines}).status, 2);  // only with --compare
+    EXPECT_EQ(RunMap({"--compare", file, "--traced", "--scan"}).status, 2);
+}
+
 }  // namespace
