@@ -2,7 +2,12 @@
 // along its field line), triangulated, contoured at the default levels, and its field
 // compared with the theory's; together and apart, on the coaxial tray and the plate tank.
 //   build/scan_bench
-//   build/scan_bench --benchmark_filter=Coaxial
+//   build/scan_bench --benchmark_filter=ScanAll
+// Measured on a loaded 2-core machine (CPU time, RelWithDebInfo), 99,856 points: compared,
+// triangulated and contoured 1.08 s on the coaxial tray and 2.4 s on the plate tank, where
+// the comparison's series alone takes 1.97 s; triangulation 0.33 to 0.36 s (187,000 to
+// 200,000 triangles), contours 12 to 14 ms, the field compared 70 ms on the tray; the
+// offsets 0.92 s on the tray and minutes on the series (about 2.5 ms a point).
 
 #include <benchmark/benchmark.h>
 
