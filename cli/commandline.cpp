@@ -13,6 +13,7 @@
 #include "measurements.h"
 #include "numberfields.h"
 #include "numbertext.h"
+#include "tolerances.h"
 #include "usageerror.h"
 
 namespace {
@@ -62,11 +63,16 @@ Value ValueOf(const FieldReading<Value>& reading) {
     return reading.value;
 }
 
-ProbePoint ReadProbe(const std::string& text) {
+// "X,Y" split at its one comma.
+std::pair<std::string, std::string> PointTexts(const std::string& text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw BadValue(Quoted(text) + " is not X,Y");
-    const std::string x = text.substr(0, comma), y = text.substr(comma + 1);
+    return {text.substr(0, comma), text.substr(comma + 1)};
+}
+
+ProbePoint ReadProbe(const std::string& text) {
+    const auto [x, y] = PointTexts(text);
     try {
         return {ReadInteger(x), ReadInteger(y)};
     } catch (const BadValue& notWhole) {
@@ -80,6 +86,21 @@ ProbePoint ReadProbe(const std::string& text) {
         };
         return {0, 0, RealProbe{real(x), real(y), x, y, notWhole.what()}};
     }
+}
+
+template <typename Value>
+Value ValueOf(const ToleranceReading<Value>& reading) {
+    if (reading.problem) throw BadValue(ToleranceMessage(*reading.problem));
+    return reading.value;
+}
+
+FieldAtRequest ReadFieldAt(const std::string& text) {
+    const auto [x, y] = PointTexts(text);
+    const auto coordinate = [](const std::string& part) {
+        return static_cast<long double>(
+            ValueOf(ReadVoltageField("--field-at", part, kCommandLineNotation)));
+    };
+    return {x, y, coordinate(x), coordinate(y)};
 }
 
 // "parallel-bars|opposite-dipole|..."
@@ -355,6 +376,70 @@ void DeclareOptions(CLI::App& app, MapOptions& options, NamedFiles& files) {
              })
         ->default_str(FloatText(kDefaultScale, '.'))
         ->group(lab);
+    CLI::Option* compare = app.get_option("--compare");
+    AddValue(app, "--meter", "P%+D",
+             "the meter's stated accuracy, P percent of the reading plus D volts:\n"
+             "0.8%+0.001 for 0.8 % + 1 digit on a 22.000 V range; either part\n"
+             "may be left out (0.8%, +0.001). Adds to the table of --compare the\n"
+             "columns offset (along the theory's field line, how far the theory's\n"
+             "line of the measured value lies, in the file's unit, positive in\n"
+             "the direction of E; empty where the line meets a conductor or an\n"
+             "insulator first, or the field vanishes), uncertainty in volts,\n"
+             "sqrt((P/100 |measured| + D)^2 + (|E| S)^2), and agrees, yes when\n"
+             "|difference| <= uncertainty; the summary counts the points that agree",
+             [&options](const std::string& text) {
+                 options.tolerances.meter = ValueOf(ReadMeterAccuracy(text, kCommandLineNotation));
+             })
+        ->group(lab)
+        ->needs(compare);
+    AddValue(app, "--position", "S",
+             "how far each measured point's position may be off, in the file's\n"
+             "unit: adds |E| S to the uncertainty, as --meter does",
+             [&options](const std::string& text) {
+                 options.tolerances.position =
+                     ValueOf(ReadPositionTolerance(text, kCommandLineNotation));
+             })
+        ->group(lab)
+        ->needs(compare);
+    AddValue(app, "--field-at", "X,Y",
+             "print \"X,Y: Ex Ey |E|\", the theory's field E = -grad V at the\n"
+             "point on the probe's axes (Ey positive downwards), X, Y in the\n"
+             "measurements' unit (--scale; tank pixels by default) and E in volts\n"
+             "per that unit; repeatable",
+             [&options](const std::string& text) { options.fieldAt.push_back(ReadFieldAt(text)); })
+        ->group(lab);
+    CLI::Option* traced =
+        app.add_flag_callback(
+               "--traced", [&options] { options.lines.tableKind = TableKind::Traced; },
+               "the table of --compare is traced: its points of one measured value (three or\n"
+               "more) are one of the student's equipotentials, joined in their order along\n"
+               "the theory's line of that value; by default a table is traced when most of\n"
+               "its rows share their value with at least two others")
+            ->disable_flag_override()
+            ->group(lab)
+            ->needs(compare);
+    app.add_flag_callback(
+           "--scan", [&options] { options.lines.tableKind = TableKind::Scan; },
+           "the table of --compare is a scan: the student's equipotentials are the\n"
+           "contours at the levels of the linear interpolation over its points' Delaunay\n"
+           "triangles. --lines writes the student's lines after the theory's, as rows of\n"
+           "kind measured (value: the level)")
+        ->disable_flag_override()
+        ->group(lab)
+        ->needs(compare)
+        ->excludes(traced);
+    files
+        .AddOutput(app, "--field-compare", options.fieldComparePath,
+                   "for a scan, the field of the measured values, E = -grad V of their\n"
+                   "linear interpolation over the points' Delaunay triangles, against\n"
+                   "the theory's at each triangle's centroid, as rows\n"
+                   "x,y,measured_e,theory_e,measured_angle,theory_angle (x, y in the\n"
+                   "file's unit, E in volts per unit, angles in degrees counter-\n"
+                   "clockwise on the page from +x); the summary gives the median\n"
+                   "relative difference of |E| and the median angle between them.\n"
+                   "Fails with fewer than three distinct points, or all on one line")
+        ->group(lab)
+        ->needs(compare);
 
     const std::string figures = "Lines and figures";
     files

@@ -13,13 +13,19 @@ Comparison CompareMeasurementFile(const MapOptions& options, const Field& field)
     } catch (const InputTooLarge&) {
         throw std::runtime_error(OversizedMeasurementsError(name).Message());
     }
-    return CompareMeasurements(text, name, field, options.scale);
+    return CompareMeasurements(text, name, field, options.scale,
+                               PointChecks{false, options.tolerances});
 }
 
-void PrintComparisonTable(const Comparison& comparison, std::ostream& out) {
-    out << ComparisonTable(comparison);
+void PrintComparisonTable(const Comparison& comparison, const Tolerances& tolerances,
+                          std::ostream& out) {
+    out << ComparisonTable(comparison, tolerances.Asked());
 }
 
-void PrintComparisonSummary(const Comparison& comparison, std::ostream& err) {
+void PrintComparisonSummary(const Comparison& comparison, const Tolerances& tolerances,
+                            std::ostream& err) {
     err << ComparisonSummary(comparison) << '\n';
+    if (!tolerances.Asked()) return;
+    const std::string offsets = OffsetSummary(comparison.summary, true);
+    if (!offsets.empty()) err << offsets << '\n';
 }

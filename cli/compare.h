@@ -12,8 +12,12 @@
 // read or does not parse, a point outside the tank, a floating-point fault at a point.
 Comparison CompareMeasurementFile(const MapOptions& options, const Field& field);
 
-// The table on stdout, in the file's notation.
-void PrintComparisonTable(const Comparison& comparison, std::ostream& out);
+// The table on stdout, in the file's notation; with tolerances (--meter, --position), with
+// the columns offset, uncertainty and agrees.
+void PrintComparisonTable(const Comparison& comparison, const Tolerances& tolerances,
+                          std::ostream& out);
 
-// The summary of the differences on stderr.
-void PrintComparisonSummary(const Comparison& comparison, std::ostream& err);
+// The summary of the differences on stderr; with tolerances, a second line: how many points
+// agree within their uncertainty, and those without an offset, by reason.
+void PrintComparisonSummary(const Comparison& comparison, const Tolerances& tolerances,
+                            std::ostream& err);

@@ -13,6 +13,7 @@
 #include "mathfaults.h"
 #include "physicalmemory.h"
 #include "potentialgrid.h"
+#include "tracedlines.h"
 
 LineFiles::LineFiles(const Field& field, double vmax, int threads, const LineOutputs& outputs,
                      std::ostream& standardOutput)
@@ -61,11 +62,21 @@ void LineFiles::Sweep(ProgressLine& progress) {
 
 void LineFiles::Write(const Comparison* comparison) {
     const PotentialGrid& grid = *grid_;
+    const std::vector<double> levels =
+        outputs_.levelsGiven ? outputs_.levels : DefaultLevels(field_, vmax_);
     const std::vector<TankLine> lines = TraceFigureLines(
-        field_, grid, outputs_.levelsGiven ? outputs_.levels : DefaultLevels(field_, vmax_),
-        outputs_.fieldLines, SweepThreads{threads_, InitFloatingPointUnit});
+        field_, grid, levels, outputs_.fieldLines, SweepThreads{threads_, InitFloatingPointUnit});
 
-    if (linesFile_) WriteLinesCsv(*linesFile_, lines);
+    if (linesFile_) {
+        WriteLinesCsv(*linesFile_, lines);
+        if (comparison) {
+            std::string rows;
+            for (const TankLine& line :
+                 StudentLinesOf(field_, grid, *comparison, levels, outputs_.tableKind).lines)
+                AppendMeasuredLineCsvRows(rows, line);
+            linesFile_->Write(rows.data(), rows.size());
+        }
+    }
     FigureContent figure{field_, grid, lines, vmax_, EnglishFigureWords(), {}, 1};
     if (comparison) {
         for (const ComparedPoint& point : comparison->points)

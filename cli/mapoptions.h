@@ -13,6 +13,7 @@
 #include "sweepengine.h"
 #include "sweepthreads.h"
 #include "tankinput.h"
+#include "tolerances.h"
 
 // A probe's point that is not a whole pixel, which only a layout's field takes.
 struct RealProbe {
@@ -32,6 +33,12 @@ struct ProbePoint {
     std::optional<RealProbe> real;
 };
 
+// A point where --field-at asks for the theory's field, in the measurements' unit.
+struct FieldAtRequest {
+    std::string xText, yText;  // as written
+    long double x = 0, y = 0;
+};
+
 // One run of quavelin-map as its command line asks for it.
 struct MapOptions {
     enum class Action { Run, Help, Version };
@@ -45,6 +52,9 @@ struct MapOptions {
     std::vector<ProbePoint> probes;
     std::string comparePath;            // empty: no measurements to compare
     long double scale = kDefaultScale;  // tank pixels per unit of the measurements' coordinates
+    Tolerances tolerances;              // --meter and --position
+    std::vector<FieldAtRequest> fieldAt;
+    std::string fieldComparePath;  // empty: no comparison of a scan's field
     SweepEngine engine = SweepEngine::Fast;
     LineOutputs lines;   // the lines and the figure
     bool quiet = false;  // no progress line

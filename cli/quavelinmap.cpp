@@ -6,13 +6,17 @@
 #include "commandline.h"
 #include "compare.h"
 #include "exitstatus.h"
+#include "fieldcompare.h"
 #include "layoutfile.h"
 #include "lines.h"
 #include "mapfield.h"
 #include "mapfiles.h"
 #include "maprecorder.h"
 #include "mapsummary.h"
+#include "outputfile.h"
 #include "probes.h"
+#include "programname.h"
+#include "theoryfield.h"
 
 namespace {
 
@@ -28,6 +32,20 @@ int Run(const MapOptions& given, std::ostream& out, std::ostream& err, ProgressD
     const Field& field = *map.field;
     std::optional<Comparison> comparison;
     if (!options.comparePath.empty()) comparison = CompareMeasurementFile(options, field);
+    // A table whose points give no triangle still prints; only its field comparison fails.
+    std::optional<OutputFile> fieldFile;
+    std::optional<ScanFieldComparison> fieldCompared;
+    std::string fieldCompareError;
+    if (comparison && !options.fieldComparePath.empty()) {
+        try {
+            fieldCompared = CompareMeasuredField(*comparison, field);
+            const std::string table = FieldComparisonTable(*fieldCompared);
+            fieldFile.emplace(options.fieldComparePath, out);
+            fieldFile->Write(table.data(), table.size());
+        } catch (const std::runtime_error& failure) {
+            fieldCompareError = failure.what();
+        }
+    }
     display.onTerminal = display.onTerminal && !options.quiet;
     std::optional<MapFiles> files;
     std::optional<LineFiles> lineFiles;
@@ -44,7 +62,8 @@ int Run(const MapOptions& given, std::ostream& out, std::ostream& err, ProgressD
         lineFiles->Sweep(progress);
     }
     if (lineFiles) lineFiles->Write(comparison ? &*comparison : nullptr);
-    if (!mapFiles && !lineFiles && options.probes.empty() && !comparison) {
+    if (!mapFiles && !lineFiles && options.probes.empty() && !comparison &&
+        options.fieldAt.empty()) {
         ProgressLine progress(err, display, points);
         PrintMapSummary(map, out, progress);
     }
@@ -52,13 +71,20 @@ int Run(const MapOptions& given, std::ostream& out, std::ostream& err, ProgressD
     if (!AnyFaulted(probes)) {
         if (files) files->Commit();
         if (lineFiles) lineFiles->Commit();
+        if (fieldFile) fieldFile->Commit();
     }
     PrintProbes(probes, out, err);
+    const bool fieldsGiven = PrintTheoryFields(options, field, out, err);
     if (comparison) {
-        PrintComparisonTable(*comparison, out);
-        PrintComparisonSummary(*comparison, err);
+        PrintComparisonTable(*comparison, options.tolerances, out);
+        PrintComparisonSummary(*comparison, options.tolerances, err);
     }
-    return AnyFaulted(probes) ? 1 : 0;
+    if (fieldCompared) PrintFieldComparisonSummary(*fieldCompared, err);
+    if (!fieldCompareError.empty()) {
+        out.flush();
+        err << kProgramPrefix << fieldCompareError << '\n';
+    }
+    return AnyFaulted(probes) || !fieldsGiven || !fieldCompareError.empty() ? 1 : 0;
 }
 
 }  // namespace

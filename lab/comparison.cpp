@@ -32,6 +32,20 @@ std::string OutsideTank(const MeasurementRow& row, const Field& field, long doub
 // Sums the differences in the order they come, as the summary takes them.
 class DifferenceTally {
 public:
+    void Add(const ComparedPoint& point, std::size_t at, bool offsets) {
+        if (point.agrees.value_or(false)) ++agreeing_;
+        if (offsets && !point.offset) ++withoutOffset_[static_cast<std::size_t>(point.noOffset)];
+        Add(point.difference, at);
+    }
+
+    DifferenceSummary Summary() const {
+        if (count_ == 0) return {};
+        const auto count = static_cast<long double>(count_);
+        return {count_,   sum_ / count, std::sqrt(sumOfSquares_ / count),
+                largest_, agreeing_,    withoutOffset_};
+    }
+
+private:
     void Add(double difference, std::size_t at) {
         sum_ += difference;
         sumOfSquares_ += static_cast<long double>(difference) * difference;
@@ -42,14 +56,9 @@ public:
         ++count_;
     }
 
-    DifferenceSummary Summary() const {
-        if (count_ == 0) return {};
-        const auto count = static_cast<long double>(count_);
-        return {count_, sum_ / count, std::sqrt(sumOfSquares_ / count), largest_};
-    }
-
-private:
     std::size_t count_ = 0;
+    std::size_t agreeing_ = 0;
+    std::array<std::size_t, 3> withoutOffset_{};
     long double sum_ = 0, sumOfSquares_ = 0;
     double largestMagnitude_ = 0;
     std::size_t largest_ = 0;
@@ -62,25 +71,22 @@ DifferenceSummaryTexts SummaryTexts(const DifferenceSummary& summary, const Comp
             WithDecimal(largest.row.x, decimal), WithDecimal(largest.row.y, decimal)};
 }
 
+void TableRow(std::string& table, char separator, const ComparedPointTexts& texts, bool offsets) {
+    CsvRow row(table, separator);
+    row.Text(texts.x).Text(texts.y).Text(texts.measured).Text(texts.theory).Text(texts.difference);
+    if (offsets) row.Text(texts.offset).Text(texts.uncertainty).Text(texts.agrees);
+}
+
 std::string TableOf(const std::vector<const ComparedPoint*>& points, MeasurementNotation notation,
-                    const ComparisonCsvWords& words) {
+                    const ComparisonCsvWords& words, bool offsets = false) {
     const char separator = FieldSeparator(notation.dialect);
     std::string table;
-    CsvRow(table, separator)
-        .Text(words.x)
-        .Text(words.y)
-        .Text(words.measured)
-        .Text(words.theory)
-        .Text(words.difference);
-    for (const ComparedPoint* point : points) {
-        const ComparedPointTexts texts = PointTexts(*point, notation.decimal);
-        CsvRow(table, separator)
-            .Text(texts.x)
-            .Text(texts.y)
-            .Text(texts.measured)
-            .Text(texts.theory)
-            .Text(texts.difference);
-    }
+    TableRow(table, separator,
+             {words.x, words.y, words.measured, words.theory, words.difference, "offset",
+              "uncertainty", "agrees"},
+             offsets);
+    for (const ComparedPoint* point : points)
+        TableRow(table, separator, PointTexts(*point, notation.decimal), offsets);
     return table;
 }
 
@@ -93,8 +99,8 @@ TankExtentTexts TankExtent(const Field& field, long double scale, char decimal) 
 }
 
 RowComparer::RowComparer(std::string_view text, const std::string& fileName, const Field& field,
-                         long double scale)
-    : reader_(text, fileName), fileName_(fileName), scale_(scale), field_(field) {}
+                         long double scale, const PointChecks& checks)
+    : reader_(text, fileName), fileName_(fileName), scale_(scale), field_(field), checks_(checks) {}
 
 std::optional<ComparedRow> RowComparer::Next() {
     std::optional<MeasurementRowReading> reading = reader_.Next();
@@ -126,19 +132,51 @@ std::optional<ComparedRow> RowComparer::Next() {
         return fail(RowFault::NoPotential, MessageAtPoint(fault.Message(), row.x, row.y),
                     PointFaultOf(fault));
     }
-    return ComparedPoint{std::move(row), x, y, theory, difference, potential};
+    ComparedPoint point;
+    point.row = std::move(row);
+    point.x = x;
+    point.y = y;
+    point.theory = theory;
+    point.difference = difference;
+    point.potential = potential;
+    point.foot = {static_cast<double>(x), static_cast<double>(y)};
+    if (checks_.Offsets()) AddOffsetAndUncertainty(point);
+    return point;
+}
+
+void RowComparer::AddOffsetAndUncertainty(ComparedPoint& point) const {
+    const LinePoint at = point.foot;
+    try {
+        const FieldGradient gradient = field_.Gradient(at.x, at.y);
+        point.fieldStrength =
+            static_cast<double>(ToDouble(HypotOf(gradient.dVdx, gradient.dVdy)) * scale_);
+        const LineOffset offset = OffsetAlongFieldLine(field_, at, point.row.measuredValue);
+        if (offset.pixels) point.offset = static_cast<double>(*offset.pixels / scale_);
+        point.noOffset = offset.reason;
+        point.foot = offset.foot;
+    } catch (const EMathError&) {
+        point.fieldStrength = NAN;
+    } catch (const ENoPotential&) {
+        point.fieldStrength = NAN;
+    }
+    if (!point.offset && std::isnan(point.fieldStrength)) point.noOffset = NoOffset::FieldVanishes;
+    if (checks_.tolerances.Asked() && std::isfinite(point.fieldStrength)) {
+        point.uncertainty =
+            ReadingUncertainty(checks_.tolerances, point.row.measuredValue, point.fieldStrength);
+        point.agrees = Agrees(point.difference, *point.uncertainty);
+    }
 }
 
 namespace {
 
 // Compares the rows to the text's end, or to the first bad row when `stopAtBadRow`.
 TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, long double scale,
-                            bool stopAtBadRow) {
+                            bool stopAtBadRow, bool offsets) {
     TableComparison table{fileName, {}, scale, {}, {}};
     DifferenceTally tally;
     while (std::optional<ComparedRow> row = comparer.Next()) {
         const auto* point = std::get_if<ComparedPoint>(&*row);
-        if (point) tally.Add(point->difference, table.rows.size());
+        if (point) tally.Add(*point, table.rows.size(), offsets);
         table.rows.push_back(std::move(*row));
         if (!point && stopAtBadRow) break;
     }
@@ -150,9 +188,9 @@ TableComparison CompareRows(RowComparer& comparer, const std::string& fileName, 
 }  // namespace
 
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
-                               const Field& field, long double scale) {
-    RowComparer comparer(text, fileName, field, scale);
-    TableComparison table = CompareRows(comparer, fileName, scale, true);
+                               const Field& field, long double scale, const PointChecks& checks) {
+    RowComparer comparer(text, fileName, field, scale, checks);
+    TableComparison table = CompareRows(comparer, fileName, scale, true, checks.Offsets());
     if (table.rows.empty()) throw std::runtime_error(comparer.NoPointError().Message());
     // No bad row before the last: the summary's index in the rows is one in the points.
     Comparison comparison{fileName, table.notation, scale, {}, table.summary};
@@ -165,23 +203,44 @@ Comparison CompareMeasurements(std::string_view text, const std::string& fileNam
 }
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
-                                 const Field& field, long double scale) {
-    RowComparer comparer(text, fileName, field, scale);
-    return CompareRows(comparer, fileName, scale, false);
+                                 const Field& field, long double scale, const PointChecks& checks) {
+    RowComparer comparer(text, fileName, field, scale, checks);
+    return CompareRows(comparer, fileName, scale, false, checks.Offsets());
 }
 
+namespace {
+
+template <typename Write>
+std::string OptionalText(const std::optional<double>& value, Write write) {
+    return value ? write(*value) : std::string();
+}
+
+}  // namespace
+
 ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal) {
-    return {WithDecimal(point.row.x, decimal), WithDecimal(point.row.y, decimal),
-            WithDecimal(point.row.measured, decimal), ShortestText(point.theory, decimal),
-            ShortestText(point.difference, decimal)};
+    const auto shortest = [decimal](double value) { return ShortestText(value, decimal); };
+    return {WithDecimal(point.row.x, decimal),
+            WithDecimal(point.row.y, decimal),
+            WithDecimal(point.row.measured, decimal),
+            ShortestText(point.theory, decimal),
+            ShortestText(point.difference, decimal),
+            OptionalText(point.offset, shortest),
+            OptionalText(point.uncertainty, shortest),
+            point.agrees ? (*point.agrees ? "yes" : "no") : ""};
 }
 
 ComparedPointShown ShownTexts(const ComparedPoint& point, char decimal) {
-    return {FloatText(point.potential, decimal), FloatText(point.difference, decimal)};
+    const auto text = [decimal](double value) { return FloatText(value, decimal); };
+    return {FloatText(point.potential, decimal), FloatText(point.difference, decimal),
+            OptionalText(point.offset, text), OptionalText(point.uncertainty, text)};
 }
 
 ComparedPointShown ShownTexts(const ComparedPoint& point, const ShownValues& shown, char decimal) {
-    return {shown.Text(point.potential, decimal), shown.DifferenceText(point.difference, decimal)};
+    return {
+        shown.Text(point.potential, decimal), shown.DifferenceText(point.difference, decimal),
+        OptionalText(point.offset, [decimal](double value) { return FloatText(value, decimal); }),
+        OptionalText(point.uncertainty,
+                     [&](double value) { return shown.DifferenceText(value, decimal); })};
 }
 
 DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal) {
@@ -193,10 +252,10 @@ DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal) 
                         decimal);
 }
 
-std::string ComparisonTable(const Comparison& comparison) {
+std::string ComparisonTable(const Comparison& comparison, bool offsets) {
     std::vector<const ComparedPoint*> points;
     for (const ComparedPoint& point : comparison.points) points.push_back(&point);
-    return TableOf(points, comparison.notation, {});
+    return TableOf(points, comparison.notation, {}, offsets);
 }
 
 std::string ComparisonTable(const TableComparison& table, MeasurementNotation notation,
@@ -213,4 +272,29 @@ std::string ComparisonSummary(const Comparison& comparison) {
            ", mean difference " + texts.mean + " V, RMS difference " + texts.rms +
            " V, largest |difference| " + texts.largest + " V at (" + texts.largestX + ", " +
            texts.largestY + ")";
+}
+
+std::string OffsetSummary(const DifferenceSummary& summary, bool uncertaintyAsked) {
+    const auto points = [](std::size_t count) {
+        return std::to_string(count) + (count == 1 ? " point" : " points");
+    };
+    std::string text;
+    if (uncertaintyAsked)
+        text = std::to_string(summary.agreeing) + " of " + points(summary.count) +
+               (summary.agreeing == 1 ? " agrees" : " agree") + " within their uncertainty";
+    const auto [conductor, insulator, vanishes] = summary.withoutOffset;
+    const std::size_t without = conductor + insulator + vanishes;
+    if (without == 0) return text;
+    if (!text.empty()) text += "; ";
+    text += points(without) + " without an offset (";
+    std::string reasons;
+    const auto reason = [&](std::size_t count, const char* words) {
+        if (count == 0) return;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(count) + " " + words;
+    };
+    reason(conductor, "end at a conductor");
+    reason(insulator, "end at an insulator");
+    reason(vanishes, "where the field vanishes");
+    return text + reasons + ")";
 }

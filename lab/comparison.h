@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,9 +10,22 @@
 
 #include "extended.h"
 #include "field.h"
+#include "lineoffset.h"
 #include "measurements.h"
 #include "probeanswer.h"
 #include "shownvalues.h"
+#include "tolerances.h"
+
+// What a comparison works out at each point beyond the theory and the difference.
+struct PointChecks {
+    // Each point's offset along its field line: a line traced per point, some milliseconds
+    // each on the plate tank's series, so only when asked.
+    bool offsets = false;
+    // The uncertainty and the agreement, and with them the offsets.
+    Tolerances tolerances;
+
+    bool Offsets() const { return offsets || tolerances.Asked(); }
+};
 
 // A measured point beside the field's value there.
 struct ComparedPoint {
@@ -20,6 +34,18 @@ struct ComparedPoint {
     double theory = 0;         // the potential, rounded to double as the map rounds it
     double difference = 0;     // measured - theory
     Extended potential = 0;    // the potential as the probe computes it
+    // With offsets asked: along the theory's field line, how far the theory's line of the
+    // measured value lies (OffsetAlongFieldLine), in the file's unit; none, for `noOffset`,
+    // where it is not reached, and none without offsets asked.
+    std::optional<double> offset;
+    NoOffset noOffset = NoOffset::FieldVanishes;
+    LinePoint foot;            // where the offset leads, in tank pixels
+    double fieldStrength = 0;  // the theory's |E| in volts per unit of the file; NaN on a fault
+    // With tolerances asked: the reading's uncertainty in volts (ReadingUncertainty), and
+    // whether the difference lies within it. None without tolerances, or where the field
+    // faults.
+    std::optional<double> uncertainty;
+    std::optional<bool> agrees;
 };
 
 // What keeps a row from its comparison.
@@ -51,19 +77,23 @@ struct DifferenceSummary {
     std::size_t count = 0;
     long double mean = 0;
     long double rms = 0;
-    std::size_t largest = 0;  // where the first point with the largest |difference| stands
+    std::size_t largest = 0;   // where the first point with the largest |difference| stands
+    std::size_t agreeing = 0;  // points within their uncertainty, when one was asked
+    // Points without an offset, when offsets were asked, by NoOffset: conductor, insulator,
+    // no field.
+    std::array<std::size_t, 3> withoutOffset{};
 };
 
 // Compares the rows of a text one by one, in the text's order: places each row of numbers
 // in the tank by `scale` (tank pixels per unit of the file's coordinates) and evaluates the
-// field there, or says why the row has no comparison: the reader's error, a point outside
-// the tank, a floating-point fault at the point (a difference beyond a double is an
-// overflow), a point without a potential. The messages name the file and the line. The
-// field must outlive the comparer.
+// field there, and the point's offset and uncertainty where `checks` ask for them, or says why the
+// row has no comparison: the reader's error, a point outside the tank, a floating-point fault at
+// the point (a difference beyond a double is an overflow), a point without a potential. The
+// messages name the file and the line. The field must outlive the comparer.
 class RowComparer {
 public:
     RowComparer(std::string_view text, const std::string& fileName, const Field& field,
-                long double scale);
+                long double scale, const PointChecks& checks = {});
 
     // The next row's comparison or error; nothing once the text is used up.
     std::optional<ComparedRow> Next();
@@ -72,10 +102,13 @@ public:
     MeasurementError NoPointError() const { return reader_.NoPointError(); }
 
 private:
+    void AddOffsetAndUncertainty(ComparedPoint& point) const;
+
     MeasurementReader reader_;
     std::string fileName_;
     long double scale_;
     const Field& field_;
+    PointChecks checks_;
 };
 
 // The measured points of a file against the field, for the table, the summary and the
@@ -92,7 +125,8 @@ struct Comparison {
 // does. Raises std::runtime_error "name:line: reason" for that row, or "name: reason" for
 // a file without points.
 Comparison CompareMeasurements(std::string_view text, const std::string& fileName,
-                               const Field& field, long double scale);
+                               const Field& field, long double scale,
+                               const PointChecks& checks = {});
 
 // Every row of a table compared by RowComparer, each on its own: a table being typed goes
 // on past a bad row, which keeps its error, and the summary takes the rows compared.
@@ -105,20 +139,26 @@ struct TableComparison {
 };
 
 TableComparison CompareTableRows(std::string_view text, const std::string& fileName,
-                                 const Field& field, long double scale);
+                                 const Field& field, long double scale,
+                                 const PointChecks& checks = {});
 
 // A compared point as the table writes it with `decimal`: x, y and measured as the file
 // wrote them, with that decimal separator; theory and difference in the shortest text that
 // reads back to the same double.
+// The offset and the uncertainty likewise, empty where there is none, and agrees "yes",
+// "no" or empty.
 struct ComparedPointTexts {
     std::string x, y, measured, theory, difference;
+    std::string offset, uncertainty, agrees;
 };
 ComparedPointTexts PointTexts(const ComparedPoint& point, char decimal);
 
 // A compared point's theory and difference as a table on screen shows them, with the
 // probe's digits (FloatText with `decimal`): the theory is the probe's text at the point.
+// The offset in FloatText, the uncertainty as the difference is shown; empty where none.
 struct ComparedPointShown {
     std::string theory, difference;
+    std::string offset, uncertainty;
 };
 ComparedPointShown ShownTexts(const ComparedPoint& point, char decimal);
 // The same to the digits that the field's error justifies (ShownValues of the field that
@@ -135,8 +175,8 @@ DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal);
 DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal);
 
 // "x,y,measured,theory,difference" and a row per point, as PointTexts writes it, in the
-// file's notation.
-std::string ComparisonTable(const Comparison& comparison);
+// file's notation; with `offsets`, the columns offset, uncertainty and agrees too.
+std::string ComparisonTable(const Comparison& comparison, bool offsets = false);
 
 // The same table of a table's compared rows (its bad rows have no comparison to give), in
 // `notation`: kSemicolonNotation or kCommaNotation for rows typed or pasted, the table's
@@ -152,3 +192,8 @@ std::string ComparisonTable(const TableComparison& table, MeasurementNotation no
 // "N points, mean difference D V, RMS difference R V, largest |difference| M V at (x, y)",
 // in the file's notation, without a line end.
 std::string ComparisonSummary(const Comparison& comparison);
+
+// "A of N points agree within their uncertainty" when one was asked, then, where some
+// points have no offset, "K points without an offset (c end at a conductor, i at an
+// insulator, f where the field vanishes)", the parts joined by "; "; empty when neither.
+std::string OffsetSummary(const DifferenceSummary& summary, bool uncertaintyAsked);

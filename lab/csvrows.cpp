@@ -72,3 +72,7 @@ std::string LinesCsvText(const std::vector<TankLine>& lines, const LinesCsvWords
 void AppendLineCsvRows(std::string& text, const TankLine& line) {
     AppendLineRows(text, line, LineKindName(line.kind), ',', '.');
 }
+
+void AppendMeasuredLineCsvRows(std::string& text, const TankLine& line) {
+    AppendLineRows(text, line, "measured", ',', '.');
+}

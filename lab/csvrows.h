@@ -45,6 +45,8 @@ void AppendMapCsvRow(std::string& text, std::int32_t x, std::int32_t y, double p
 // and in order along it; kind "equipotential" or "field".
 inline constexpr std::string_view kLinesCsvHeader = "kind,value,line,x,y\n";
 void AppendLineCsvRows(std::string& text, const TankLine& line);
+// A student's line in the same rows, of kind "measured".
+void AppendMeasuredLineCsvRows(std::string& text, const TankLine& line);
 
 // The same CSV in a reader's words and notation: its header's names and its kinds' as a
 // language words them (English by default, as above), fields parted by `separator`,

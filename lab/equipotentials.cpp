@@ -4,11 +4,10 @@
 #include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "bandcolor.h"
 #include "inorder.h"
+#include "segmentchains.h"
 
 std::vector<double> DefaultLevels(const Field& field, double vmax) {
     const auto [lowest, highest] = field.Voltages();
@@ -47,13 +46,7 @@ public:
     std::vector<std::vector<LinePoint>> Trace() {
         for (std::int32_t x = 0; x < grid_.Length(); ++x)
             for (std::int32_t y = 0; y < grid_.Height(); ++y) AddCellSegments(x, y);
-        std::vector<std::vector<LinePoint>> lines;
-        // Open lines first, from the edge where they enter, then the closed ones.
-        for (const std::int64_t start : starts_)
-            if (!ends_.contains(start)) lines.push_back(Follow(start));
-        for (const std::int64_t start : starts_)
-            if (next_.contains(start)) lines.push_back(Follow(start));
-        return lines;
+        return chains_.Join([this](std::int64_t key) { return Crossing(CellEdge::FromKey(key)); });
     }
 
 private:
@@ -86,31 +79,8 @@ private:
             } else {
                 while (!crossed(leaving)) leaving = (leaving + 1) % 4;
             }
-            AddSegment(edges[i].Key(), edges[leaving].Key());
+            chains_.Add(edges[i].Key(), edges[leaving].Key());
         }
-    }
-
-    void AddSegment(std::int64_t from, std::int64_t to) {
-        starts_.push_back(from);
-        next_.emplace(from, to);
-        ends_.insert(to);
-    }
-
-    std::vector<LinePoint> Follow(std::int64_t start) {
-        std::vector<LinePoint> points;
-        const auto add = [&](LinePoint point) {
-            if (points.empty() || point.x != points.back().x || point.y != points.back().y)
-                points.push_back(point);
-        };
-        const LinePoint first = Crossing(CellEdge::FromKey(start));
-        add(first);
-        std::int64_t at = start;
-        for (auto link = next_.find(at); link != next_.end(); link = next_.find(at)) {
-            at = link->second;
-            next_.erase(link);
-            add(at == start ? first : Crossing(CellEdge::FromKey(at)));
-        }
-        return points;
     }
 
     // The values less the level along an edge's line as the polynomial through the grid
@@ -239,9 +209,7 @@ private:
     const Field& field_;
     const PotentialGrid& grid_;
     double level_;
-    std::vector<std::int64_t> starts_;  // in the order the cells were scanned
-    std::unordered_map<std::int64_t, std::int64_t> next_;
-    std::unordered_set<std::int64_t> ends_;
+    SegmentChains<std::int64_t> chains_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <boost/numeric/odeint.hpp>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "inorder.h"
 
@@ -74,15 +75,21 @@ Extended ResolvedFall(const Field& field) {
     return tenBillionth * std::max(std::fabs(volts.lowest), std::fabs(volts.highest));
 }
 
-}  // namespace
-
-std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
+// The line from `seed` downhill (along E) or uphill (against it), as TraceFieldLine
+// describes it, ending early at the first vertex whose potential reaches `until`.
+std::vector<LinePoint> Trace(const Field& field, LinePoint seed, bool downhill,
+                             std::optional<Extended> stopAt) {
     std::vector<LinePoint> points{seed};
     if (!Inside(field, seed)) return points;
-    Extended lastPotential = field.Potential(seed.x, seed.y);
+    // The potential as the line sees it: falling from vertex to vertex either way.
+    const auto height = [downhill](Extended potential) {
+        return downhill ? potential : -potential;
+    };
+    Extended lastPotential = height(field.Potential(seed.x, seed.y));
     const Extended resolvedFall = ResolvedFall(field);
+    const double sense = downhill ? 1 : -1;
 
-    const auto flow = [&field](const State& p, State& dpds, double) {
+    const auto flow = [&field, sense](const State& p, State& dpds, double) {
         FieldGradient gradient;
         try {
             gradient = field.Gradient(p[0], p[1]);
@@ -95,7 +102,7 @@ std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
             dpds = {0, 0};
             return;
         }
-        dpds = {ToDouble(-gradient.dVdx / norm), ToDouble(-gradient.dVdy / norm)};
+        dpds = {sense * ToDouble(-gradient.dVdx / norm), sense * ToDouble(-gradient.dVdy / norm)};
     };
     auto stepper = odeint::make_dense_output(1e-5, 0.0, odeint::runge_kutta_dopri5<State>());
     stepper.initialize(State{seed.x, seed.y}, 0.0, 0.25);
@@ -136,13 +143,13 @@ std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
                 }
                 Extended potential;
                 try {
-                    potential = field.Potential(next.x, next.y);
+                    potential = height(field.Potential(next.x, next.y));
                 } catch (const ENoPotential&) {
                     return points;
                 }
                 if (!(potential < lastPotential - resolvedFall)) return points;
                 points.push_back(next);
-                if (leaves) return points;
+                if (leaves || (stopAt && potential <= height(*stopAt))) return points;
                 lastPotential = potential;
                 reached = until;
             }
@@ -151,6 +158,17 @@ std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
         // The stepper found no step small enough: the field turns at a point.
     }
     return points;
+}
+
+}  // namespace
+
+std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed) {
+    return Trace(field, seed, true, std::nullopt);
+}
+
+std::vector<LinePoint> TraceFieldLineTo(const Field& field, LinePoint seed, Extended level) {
+    const bool downhill = level < field.Potential(seed.x, seed.y);
+    return Trace(field, seed, downhill, level);
 }
 
 std::vector<TankLine> TraceFieldLines(const Field& field, int count, int firstNumber,

@@ -22,6 +22,12 @@
 // line of a gradient field needs.
 std::vector<LinePoint> TraceFieldLine(const Field& field, LinePoint seed);
 
+// The field line through `seed` towards `level`, traced as TraceFieldLine traces it:
+// downhill when `level` lies below the potential at the seed, else uphill against E, the
+// potential then rising strictly from vertex to vertex. It ends as TraceFieldLine's lines
+// end, or early at the first vertex at which the potential reaches `level`.
+std::vector<LinePoint> TraceFieldLineTo(const Field& field, LinePoint seed, Extended level);
+
 // The field line from `seed` (TraceFieldLine), valued with the potential at its seed.
 TankLine FieldLineFrom(const Field& field, LinePoint seed, int number);
 

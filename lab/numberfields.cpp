@@ -6,8 +6,6 @@
 #include "cnumbers.h"
 #include "decimaltext.h"
 
-namespace {
-
 std::string_view WithoutBlanks(std::string_view text, const FieldNotation& notation) {
     if (!notation.blanksAround) return text;
     const std::size_t first = text.find_first_not_of(" \t");
@@ -18,6 +16,8 @@ std::string_view WithoutBlanks(std::string_view text, const FieldNotation& notat
 char DecimalPointOf(std::string_view text, const FieldNotation& notation) {
     return notation.commaDecimal && text.find(',') != std::string_view::npos ? ',' : '.';
 }
+
+namespace {
 
 FieldProblem Problem(FieldProblemKind kind, std::string_view field, std::string_view text,
                      std::int32_t least = 0, std::int32_t most = 0) {

@@ -33,6 +33,11 @@ inline constexpr FieldNotation kCommandLineNotation{',', false, false, true};
 // around allowed.
 inline constexpr FieldNotation kPageNotation{';', true, true, false};
 
+// The text without the blanks around it, where the notation ignores them.
+std::string_view WithoutBlanks(std::string_view text, const FieldNotation& notation);
+// The decimal point that a number's text takes in the notation.
+char DecimalPointOf(std::string_view text, const FieldNotation& notation);
+
 // What is wrong with a field's text.
 enum class FieldProblemKind {
     Empty,          // nothing but blanks
