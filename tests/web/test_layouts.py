@@ -258,8 +258,11 @@ def test_pasted_rows_give_the_desktops_comparison_on_the_layout(browser, server,
     for row, desk in zip(rows[:2], expected):
         assert_within_shown_digits(row[3], float(desk[3].replace(",", ".")))
         assert_within_shown_digits(row[4], float(desk[4].replace(",", ".")))
-    assert [float(n) for n in summary_numbers(text)] == pytest.approx(
-        [float(n) for n in summary_numbers(err)], abs=1e-9)
+    # The summary's differences in the table's digits, quavelin-map's in all of theirs.
+    shown = summary_numbers(text)
+    assert all(len(n.split(".")[1]) == 3 for n in shown[1:4]), text
+    assert [float(n) for n in shown] == pytest.approx(
+        [float(n) for n in summary_numbers(err)], abs=5e-4 + 1e-9)
 
 
 def test_a_link_opens_the_same_tray_in_another_browser(browser, server):
