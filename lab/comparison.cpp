@@ -64,11 +64,19 @@ private:
     std::size_t largest_ = 0;
 };
 
+// `shown`: the differences to the digits shown; none, to 15 significant digits.
 DifferenceSummaryTexts SummaryTexts(const DifferenceSummary& summary, const ComparedPoint& largest,
-                                    char decimal) {
-    return {std::to_string(summary.count),       FloatText(summary.mean, decimal),
-            FloatText(summary.rms, decimal),     FloatText(std::fabs(largest.difference), decimal),
-            WithDecimal(largest.row.x, decimal), WithDecimal(largest.row.y, decimal)};
+                                    char decimal, const ShownValues* shown = nullptr) {
+    const auto text = [&](long double value) {
+        return shown ? shown->DifferenceText(static_cast<double>(value), decimal)
+                     : FloatText(value, decimal);
+    };
+    return {std::to_string(summary.count),
+            text(summary.mean),
+            text(summary.rms),
+            text(std::fabs(largest.difference)),
+            WithDecimal(largest.row.x, decimal),
+            WithDecimal(largest.row.y, decimal)};
 }
 
 void TableRow(std::string& table, char separator, const ComparedPointTexts& texts, bool offsets) {
@@ -250,6 +258,12 @@ DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal) 
 DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal) {
     return SummaryTexts(table.summary, std::get<ComparedPoint>(table.rows[table.summary.largest]),
                         decimal);
+}
+
+DifferenceSummaryTexts SummaryTexts(const TableComparison& table, const ShownValues& shown,
+                                    char decimal) {
+    return SummaryTexts(table.summary, std::get<ComparedPoint>(table.rows[table.summary.largest]),
+                        decimal, &shown);
 }
 
 std::string ComparisonTable(const Comparison& comparison, bool offsets) {

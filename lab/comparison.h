@@ -173,6 +173,10 @@ struct DifferenceSummaryTexts {
 DifferenceSummaryTexts SummaryTexts(const Comparison& comparison, char decimal);
 // Requires table.summary.count > 0.
 DifferenceSummaryTexts SummaryTexts(const TableComparison& table, char decimal);
+// The same, its mean, RMS and largest difference to the digits that the field's error
+// justifies, as the table's differences (ShownValues of the field compared with).
+DifferenceSummaryTexts SummaryTexts(const TableComparison& table, const ShownValues& shown,
+                                    char decimal);
 
 // "x,y,measured,theory,difference" and a row per point, as PointTexts writes it, in the
 // file's notation; with `offsets`, the columns offset, uncertainty and agrees too.

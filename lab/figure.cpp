@@ -396,6 +396,8 @@ private:
                 Add(FigurePart::Insulator,
                     FigureCircle{layout_.Place({disc->centre.x, disc->centre.y}),
                                  disc->radius * layout_.scale, kInsulatorGrey, kPlateGrey, width});
+            } else if (const auto* ring = std::get_if<RingShape>(&insulator.shape)) {
+                AddRing(FigurePart::Insulator, *ring, kInsulatorGrey, kPlateGrey);
             } else {
                 const auto& rectangle = std::get<RectangleShape>(insulator.shape);
                 const FigurePoint from = layout_.Place({rectangle.from.x, rectangle.from.y});
@@ -433,16 +435,21 @@ private:
                     FigureCircle{layout_.Place({disc->centre.x, disc->centre.y}),
                                  disc->radius * scale, kElectrodeCopper, kBlack, width});
             } else {
-                const auto& ring = std::get<RingShape>(electrode.shape);
-                const FigurePoint centre = layout_.Place({ring.centre.x, ring.centre.y});
-                Add(FigurePart::Electrode,
-                    FigureCircle{centre, (ring.inner + ring.outer) / 2 * scale, std::nullopt,
-                                 kElectrodeCopper, (ring.outer - ring.inner) * scale});
-                for (const double radius : {ring.inner, ring.outer})
-                    Add(FigurePart::Electrode,
-                        FigureCircle{centre, radius * scale, std::nullopt, kBlack, width});
+                AddRing(FigurePart::Electrode, std::get<RingShape>(electrode.shape),
+                        kElectrodeCopper, kBlack);
             }
         }
+    }
+
+    // A ring as a band of its colour between its two outlines.
+    void AddRing(FigurePart part, const RingShape& ring, FigureColor fill, FigureColor outline) {
+        const double scale = layout_.scale;
+        const FigurePoint centre = layout_.Place({ring.centre.x, ring.centre.y});
+        Add(part, FigureCircle{centre, (ring.inner + ring.outer) / 2 * scale, std::nullopt, fill,
+                               (ring.outer - ring.inner) * scale});
+        for (const double radius : {ring.inner, ring.outer})
+            Add(part,
+                FigureCircle{centre, radius * scale, std::nullopt, outline, layout_.LineWidth()});
     }
 
     // Each electrode's voltage on a white box, a floating one's its solved voltage, to the

@@ -206,6 +206,17 @@ void RequireSize(const LayoutPlace& place, std::string_view name, double size) {
         FailNumber(LayoutFileFault::SizeUnderPixel, place, std::string(name), size);
 }
 
+// A ring, of an electrode or an insulator: its radii each at least a pixel, the inner one
+// below the outer.
+RingShape ReadRing(const ObjectReader& object, const LayoutPlace& place) {
+    RingShape ring{object.Point("centre"), object.Number("inner"), object.Number("outer")};
+    RequireSize(place, "inner", ring.inner);
+    RequireSize(place, "outer", ring.outer);
+    if (!(ring.inner < ring.outer))
+        FailNumber(LayoutFileFault::RingNotHollow, place, "inner", ring.inner, ring.outer);
+    return ring;
+}
+
 Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLayout& tank) {
     LayoutPlace place{LayoutSection::Electrode, number, {}};
     const std::string shape = ObjectReader(value, place).Text("shape");
@@ -233,16 +244,10 @@ Electrode ReadElectrode(const Json& value, std::size_t number, const ElectrodeLa
             electrode.shape = disc;
             break;
         }
-        case ElectrodeKind::Ring: {
+        case ElectrodeKind::Ring:
             object.AllowOnly({"shape", "centre", "inner", "outer", "volts"});
-            RingShape ring{object.Point("centre"), object.Number("inner"), object.Number("outer")};
-            RequireSize(place, "inner", ring.inner);
-            RequireSize(place, "outer", ring.outer);
-            if (!(ring.inner < ring.outer))
-                FailNumber(LayoutFileFault::RingNotHollow, place, "inner", ring.inner, ring.outer);
-            electrode.shape = ring;
+            electrode.shape = ReadRing(object, place);
             break;
-        }
         case ElectrodeKind::Point: {
             object.AllowOnly({"shape", "centre", "radius", "volts"});
             DiscShape point{object.Point("centre"),
@@ -267,6 +272,10 @@ Insulator ReadInsulator(const Json& value, std::size_t number) {
         DiscShape disc{object.Point("centre"), object.Number("radius")};
         RequireSize(place, "radius", disc.radius);
         return {disc};
+    }
+    if (shape == "ring") {
+        object.AllowOnly({"shape", "centre", "inner", "outer"});
+        return {ReadRing(object, place)};
     }
     if (shape == "rectangle") {
         object.AllowOnly({"shape", "from", "to"});
@@ -393,6 +402,15 @@ void AppendShape(std::string& text, std::string_view shape) {
     text += '"';
 }
 
+void AppendRing(std::string& text, const RingShape& ring) {
+    AppendKey(text, "centre");
+    AppendPoint(text, ring.centre);
+    AppendKey(text, "inner");
+    AppendNumber(text, ring.inner);
+    AppendKey(text, "outer");
+    AppendNumber(text, ring.outer);
+}
+
 void AppendElectrode(std::string& text, const Electrode& electrode) {
     AppendShape(text, ElectrodeShapeName(electrode.kind));
     switch (electrode.kind) {
@@ -406,16 +424,9 @@ void AppendElectrode(std::string& text, const Electrode& electrode) {
         case ElectrodeKind::Disc:
             AppendDisc(text, std::get<DiscShape>(electrode.shape), true);
             break;
-        case ElectrodeKind::Ring: {
-            const auto& ring = std::get<RingShape>(electrode.shape);
-            AppendKey(text, "centre");
-            AppendPoint(text, ring.centre);
-            AppendKey(text, "inner");
-            AppendNumber(text, ring.inner);
-            AppendKey(text, "outer");
-            AppendNumber(text, ring.outer);
+        case ElectrodeKind::Ring:
+            AppendRing(text, std::get<RingShape>(electrode.shape));
             break;
-        }
         case ElectrodeKind::Point: {
             const auto& point = std::get<DiscShape>(electrode.shape);
             AppendDisc(text, point, point.radius != kPointElectrodeRadius);
@@ -431,6 +442,9 @@ void AppendInsulator(std::string& text, const Insulator& insulator) {
     if (const auto* disc = std::get_if<DiscShape>(&insulator.shape)) {
         AppendShape(text, "disc");
         AppendDisc(text, *disc, true);
+    } else if (const auto* ring = std::get_if<RingShape>(&insulator.shape)) {
+        AppendShape(text, "ring");
+        AppendRing(text, *ring);
     } else {
         const auto& rectangle = std::get<RectangleShape>(insulator.shape);
         AppendShape(text, "rectangle");
@@ -527,6 +541,10 @@ std::string ExpectedText(LayoutValueKind kind) {
     return std::string(kValueKindNames[static_cast<std::size_t>(kind)].english);
 }
 
+// A limit, a whole number, in all its digits as every face words it ("1000000", not
+// "1e+06").
+std::string LimitText(double limit) { return std::to_string(static_cast<long long>(limit)); }
+
 // What the error says of its place, without the place itself.
 std::string Reason(const LayoutFileError& error) {
     const bool walls = error.place.section == LayoutSection::Walls;
@@ -558,7 +576,7 @@ std::string Reason(const LayoutFileError& error) {
                    ShortestText(error.other);
         case LayoutFileFault::VoltsBeyondLimit:
             return (walls ? "the " + error.key + " wall's volts " : std::string("volts ")) +
-                   ShortestText(error.value) + " lie beyond ±" + ShortestText(kLayoutVoltsLimit);
+                   ShortestText(error.value) + " lie beyond ±" + LimitText(kLayoutVoltsLimit);
         case LayoutFileFault::OutsideTank:
             return "lies wholly outside the tank";
         case LayoutFileFault::TooManyElectrodes:
@@ -569,7 +587,7 @@ std::string Reason(const LayoutFileError& error) {
                    std::to_string(kLayoutUnitNameLimit);
         case LayoutFileFault::UnitPixels:
             return "pixels " + ShortestText(error.value) + " is not above 0 and up to " +
-                   ShortestText(kLayoutUnitPixelsLimit);
+                   LimitText(kLayoutUnitPixelsLimit);
     }
     return {};
 }

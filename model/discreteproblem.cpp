@@ -244,9 +244,9 @@ double OpenFace(const ElectrodeLayout& layout, const NearShapes& nearInsulators,
             const Insulator& insulator = layout.insulators[s];
             const double line =
                 std::holds_alternative<RectangleShape>(insulator.shape) ? middle : at;
-            const auto part = across ? InsulatorPartAlong(insulator, line, lo, 0, 1, hi - lo)
-                                     : InsulatorPartAlong(insulator, lo, line, 1, 0, hi - lo);
-            if (part) covered.push_back(*part);
+            const auto parts = across ? InsulatorPartsAlong(insulator, line, lo, 0, 1, hi - lo)
+                                      : InsulatorPartsAlong(insulator, lo, line, 1, 0, hi - lo);
+            covered.insert(covered.end(), parts.begin(), parts.end());
         });
         std::sort(covered.begin(), covered.end(),
                   [](const SegmentPart& x, const SegmentPart& y) { return x.from < y.from; });

@@ -48,7 +48,7 @@ struct Electrode {
 };
 
 struct Insulator {
-    std::variant<DiscShape, RectangleShape> shape;
+    std::variant<DiscShape, RingShape, RectangleShape> shape;
 };
 
 // The unit a tray is measured in, for its measurements and its axes: `pixels` tank pixels

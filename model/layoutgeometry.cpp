@@ -41,6 +41,8 @@ Shape ShapeOf(const Electrode& electrode) {
 Shape ShapeOf(const Insulator& insulator) {
     if (const auto* disc = std::get_if<DiscShape>(&insulator.shape))
         return Annulus{disc->centre.x, disc->centre.y, 0, disc->radius};
+    if (const auto* ring = std::get_if<RingShape>(&insulator.shape))
+        return Annulus{ring->centre.x, ring->centre.y, ring->inner, ring->outer};
     const auto& rect = std::get<RectangleShape>(insulator.shape);
     return AxisBox(std::min(rect.from.x, rect.to.x), std::min(rect.from.y, rect.to.y),
                    std::max(rect.from.x, rect.to.x), std::max(rect.from.y, rect.to.y));
@@ -193,13 +195,36 @@ std::optional<double> HitAlong(const Shape& shape, double x, double y, double dx
     return inside->from;
 }
 
-std::optional<SegmentPart> PartAlong(const Shape& shape, double x, double y, double dx, double dy,
-                                     double reach) {
+// The parameters t at which (x, y) + t (dx, dy) lies in a ring's hole (the open disc
+// r < inner), or nothing.
+std::optional<Interval> LineInHole(const Shape& shape, double x, double y, double dx, double dy) {
+    const auto* a = std::get_if<Annulus>(&shape);
+    if (a == nullptr || !(a->inner > 0)) return std::nullopt;
+    const double px = x - a->cx, py = y - a->cy;
+    const double along = px * dx + py * dy, across = px * dy - py * dx;
+    const double room = a->inner * a->inner - across * across;
+    if (!(room > 0)) return std::nullopt;
+    const double root = std::sqrt(room);
+    return Interval{-along - root, -along + root};
+}
+
+SegmentParts PartsAlong(const Shape& shape, double x, double y, double dx, double dy,
+                        double reach) {
+    SegmentParts found;
     const auto inside = LineInside(shape, x, y, dx, dy);
-    if (!inside) return std::nullopt;
-    const double from = std::max(inside->from, 0.0), to = std::min(inside->to, reach);
-    if (from > to) return std::nullopt;
-    return SegmentPart{from, to};
+    if (!inside) return found;
+    const auto keep = [&](double from, double to) {
+        from = std::max(from, 0.0);
+        to = std::min(to, reach);
+        if (from <= to) found.parts[found.count++] = {from, to};
+    };
+    if (const auto hole = LineInHole(shape, x, y, dx, dy)) {
+        keep(inside->from, hole->from);
+        keep(hole->to, inside->to);
+    } else {
+        keep(inside->from, inside->to);
+    }
+    return found;
 }
 
 ShapeBounds BoundsOf(const Shape& shape) {
@@ -254,9 +279,9 @@ std::optional<double> InsulatorHitAlong(const Insulator& insulator, double x, do
     return HitAlong(ShapeOf(insulator), x, y, dx, dy, reach);
 }
 
-std::optional<SegmentPart> InsulatorPartAlong(const Insulator& insulator, double x, double y,
-                                              double dx, double dy, double reach) {
-    return PartAlong(ShapeOf(insulator), x, y, dx, dy, reach);
+SegmentParts InsulatorPartsAlong(const Insulator& insulator, double x, double y, double dx,
+                                 double dy, double reach) {
+    return PartsAlong(ShapeOf(insulator), x, y, dx, dy, reach);
 }
 
 ShapeBounds ElectrodeBounds(const Electrode& electrode) { return BoundsOf(ShapeOf(electrode)); }

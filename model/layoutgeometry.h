@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -28,14 +29,21 @@ std::optional<double> ElectrodeHitAlong(const Electrode& electrode, double x, do
 std::optional<double> InsulatorHitAlong(const Insulator& insulator, double x, double y, double dx,
                                         double dy, double reach);
 
-// The part of that segment that lies inside the insulator, as distances [from, to] along
-// it, or nothing.
+// The parts of that segment that lie inside the insulator, as distances [from, to] along
+// it, in order: none, one, or two where it passes through a ring's hole.
 struct SegmentPart {
     double from = 0;
     double to = 0;
 };
-std::optional<SegmentPart> InsulatorPartAlong(const Insulator& insulator, double x, double y,
-                                              double dx, double dy, double reach);
+struct SegmentParts {
+    std::array<SegmentPart, 2> parts{};
+    int count = 0;
+
+    const SegmentPart* begin() const { return parts.data(); }
+    const SegmentPart* end() const { return parts.data() + count; }
+};
+SegmentParts InsulatorPartsAlong(const Insulator& insulator, double x, double y, double dx,
+                                 double dy, double reach);
 
 // The length of (dx, dy), by the square root, which IEEE arithmetic rounds alike everywhere
 // (std::hypot's last bit differs between C libraries).

@@ -229,7 +229,7 @@ public:
         result.lines = TypedArrayOf(lines);
         result.points = TypedArrayOf(points);
         if (table_.summary.count > 0) {
-            const DifferenceSummaryTexts texts = SummaryTexts(table_, decimal_);
+            const DifferenceSummaryTexts texts = SummaryTexts(table_, shown_, decimal_);
             result.summary = val(PageSummary{texts.count, texts.mean, texts.rms, texts.largest,
                                              texts.largestX, texts.largestY});
             result.csv = val(ComparisonTable(table_, notation_, csvWords_));

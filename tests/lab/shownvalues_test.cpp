@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "comparison.h"
 #include "electrodefield.h"
 #include "equipotentials.h"
 #include "figure.h"
@@ -161,6 +162,25 @@ TEST(ShownValues, LabelsKeepClearOfMarkersAndElectrodes) {
         for (const Box& marker : markers) EXPECT_FALSE(labels[i].Overlaps(marker)) << i;
         for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(labels[i].Overlaps(labels[j])) << i << j;
     }
+}
+
+TEST(ShownValues, TheComparisonsSummaryShowsTheTablesDigits) {
+    // On a layout, the mean, RMS and largest difference in the table's 0.001 V steps; on the
+    // plate tank, every digit, as before.
+    const ElectrodeField tray = PresetField("opposite-dipole");
+    const std::string rows = "x\ty\tV\n150\t100\t5.1234567\n120\t100\t7.01\n130\t90\t6\n";
+    const TableComparison onTray = CompareTableRows(rows, "m", tray, 1);
+    const ShownValues shown(tray);
+    const DifferenceSummaryTexts texts = SummaryTexts(onTray, shown, ',');
+    for (const std::string& text : {texts.mean, texts.rms, texts.largest}) {
+        ASSERT_NE(text.find(','), std::string::npos) << text;
+        EXPECT_EQ(text.size() - text.find(',') - 1, 3u) << text;
+    }
+    EXPECT_EQ(texts.rms, shown.DifferenceText(static_cast<double>(onTray.summary.rms), ','));
+    const SeriesField plates(kDefaultTank, 50);
+    const TableComparison onPlates = CompareTableRows(rows, "m", plates, 1);
+    EXPECT_EQ(SummaryTexts(onPlates, ShownValues(plates), ',').mean,
+              SummaryTexts(onPlates, ',').mean);
 }
 
 }  // namespace

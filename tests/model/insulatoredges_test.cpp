@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "layoutfixtures.h"
 #include "layoutsolution.h"
@@ -205,10 +206,75 @@ TEST(InsulatorEdges, AnInsulatingRectangleConverges) {
               1.1);
 }
 
+TEST(InsulatorEdges, AnInsulatingRingShrinksToItsDisc) {
+    // A ring's hole of radius r opens at most 2r of a face, so the map moves by O(r): with
+    // the hole on a face line (30, 20.5) and off every line (29.6, 20.3). Measured: the
+    // same bits as the disc's (0 V) for r = 1e-2, 1e-4 and 1e-6, since so small a hole
+    // opens faces only between nodes inside the insulator, which are no unknowns.
+    for (const auto& centre : {LayoutPoint{30, 20.5}, LayoutPoint{29.6, 20.3}}) {
+        const LayoutSolution disc =
+            SolveLayout(BetweenPlates(DiscInsulator(centre.x, centre.y, 9.3)));
+        for (double inner : {1e-2, 1e-4, 1e-6}) {
+            const LayoutSolution ring =
+                SolveLayout(BetweenPlates(RingInsulator(centre.x, centre.y, inner, 9.3)));
+            const double worst = LargestChange(disc, 1, ring, 1, [](int, int) { return true; });
+            std::printf("ring (%g, %g) of inner radius %g: %.2g V from the disc at most\n",
+                        centre.x, centre.y, inner, worst);
+            EXPECT_LE(worst, inner) << centre.x << ", " << centre.y << ": " << inner;
+            ExpectMaximumPrinciple(ring, 100);
+        }
+    }
+}
+
+TEST(InsulatorEdges, NoCurrentCrossesAnInsulatingRing) {
+    // A 10 V disc inside the ring, a 0 V plate outside: the water on each side takes its
+    // conductor's voltage alone.
+    ElectrodeLayout layout = InsulatedTank(60, 40);
+    layout.left = 0;
+    layout.electrodes = {DiscElectrode(30.3, 19.8, 3, 10)};
+    layout.insulators = {RingInsulator(30.3, 19.8, 6.4, 9.2)};
+    const LayoutSolution solution = SolveLayout(layout);
+    int inside = 0, outside = 0;
+    for (int j = 0; j <= 40; ++j)
+        for (int i = 0; i <= 60; ++i) {
+            const double r = std::hypot(i - 30.3, j - 19.8);
+            const double v = solution.NodePotential(i, j);
+            if (r < 6.4) {
+                EXPECT_NEAR(v, 10, 1e-9) << i << ", " << j;
+                ++inside;
+            } else if (r > 9.2) {
+                EXPECT_NEAR(v, 0, 1e-9) << i << ", " << j;
+                ++outside;
+            }
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 2000);
+    // A floating disc in the ring, and the water around it, lie in a region nothing fixes,
+    // as behind any insulator: no voltage, no potential; the water outside is solved.
+    layout.electrodes[0].volts = std::nullopt;
+    layout.right = 10;
+    const LayoutSolution floating = SolveLayout(layout);
+    EXPECT_FALSE(floating.Problem().conductorDefined[0]);
+    EXPECT_TRUE(std::isnan(floating.Potential(30.3, 24.8)));
+    EXPECT_EQ(floating.Problem().kinds[floating.Problem().Node(30, 25)], NodeKind::Undefined);
+    EXPECT_NEAR(floating.Potential(30, 35), 5, 0.2);
+    ExpectMaximumPrinciple(floating);
+}
+
+TEST(InsulatorEdges, AnInsulatingRingConverges) {
+    // The hole holds no fixed voltage, and so no potential. Measured: x1 to x2 0.00213 V,
+    // x2 to x4 0.000561 V, order 1.92 off the grid; 0.00188 V, 0.000501 V, order 1.91 on it.
+    for (const auto& ring : {RingInsulator(29.6, 20.3, 4.3, 9.3), RingInsulator(30, 20, 5, 9)}) {
+        const double order = ObservedOrder(BetweenPlates(ring), "ring");
+        EXPECT_GE(order, 1.5);
+    }
+}
+
 // A small random layout: walls insulating or plates, a few electrodes and insulators at
 // fractional, whole and nearly whole positions, so that edges fall on nodes, a hair beside
-// them, and anywhere between.
-ElectrodeLayout RandomLayout(std::mt19937& random) {
+// them, and anywhere between; its insulators rectangles and discs, and rings when
+// `insulatorShapes` is 3.
+ElectrodeLayout RandomLayout(std::mt19937& random, int insulatorShapes = 2) {
     std::uniform_int_distribution<int> side(6, 40), count(0, 3), pick(0, 5);
     std::uniform_real_distribution<double> unit(0, 1);
     ElectrodeLayout layout = InsulatedTank(side(random), side(random));
@@ -254,8 +320,13 @@ ElectrodeLayout RandomLayout(std::mt19937& random) {
         }
     }
     for (int s = count(random) + 1; s > 0; --s) {
-        if (pick(random) % 2) {
+        const int shape = pick(random) % insulatorShapes;
+        if (shape == 1) {
             layout.insulators.push_back(DiscInsulator(coordinate(l), coordinate(h), size()));
+        } else if (shape == 2) {
+            const double inner = size();
+            layout.insulators.push_back(
+                RingInsulator(coordinate(l), coordinate(h), inner, inner + size()));
         } else {
             layout.insulators.push_back(RectangleInsulator({coordinate(l), coordinate(h)},
                                                            {coordinate(l), coordinate(h)}));
@@ -277,12 +348,14 @@ TEST(InsulatorEdges, ARectangleOnAnInsulatingWallBesideABarConverges) {
     ExpectMaximumPrinciple(solution);
 }
 
-TEST(InsulatorEdges, EveryRandomLayoutKeepsTheMaximumPrinciple) {
-    std::mt19937 random(20261218);
+// The layouts solved and the largest overshoot of the maximum principle over `count`
+// random layouts.
+std::pair<int, double> SolveRandomLayouts(unsigned seed, int count, int insulatorShapes) {
+    std::mt19937 random(seed);
     int solved = 0;
     double worst = 0;
-    for (int n = 0; n < 500; ++n) {
-        const ElectrodeLayout layout = RandomLayout(random);
+    for (int n = 0; n < count; ++n) {
+        const ElectrodeLayout layout = RandomLayout(random, insulatorShapes);
         try {
             const LayoutSolution solution = SolveLayout(layout);
             ++solved;
@@ -295,9 +368,21 @@ TEST(InsulatorEdges, EveryRandomLayoutKeepsTheMaximumPrinciple) {
             break;
         }
     }
+    return {solved, worst};
+}
+
+TEST(InsulatorEdges, EveryRandomLayoutKeepsTheMaximumPrinciple) {
+    const auto [solved, worst] = SolveRandomLayouts(20261218, 500, 2);
     // Measured: 228 solved, 7.9e-12 V at worst; seeds 1 to 16 likewise, 1.9e-10 V at worst.
     std::printf("random layouts: %d solved, worst overshoot %.2g V\n", solved, worst);
     EXPECT_GE(solved, 200);  // the others short-circuit two voltages or fix none
+}
+
+TEST(InsulatorEdges, EveryRandomLayoutWithRingsKeepsTheMaximumPrinciple) {
+    // Measured: 133 solved, 2e-11 V at worst.
+    const auto [solved, worst] = SolveRandomLayouts(20261219, 300, 3);
+    std::printf("random layouts with rings: %d solved, worst overshoot %.2g V\n", solved, worst);
+    EXPECT_GE(solved, 100);
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ inline Insulator DiscInsulator(double x, double y, double radius) {
     return {DiscShape{{x, y}, radius}};
 }
 
+inline Insulator RingInsulator(double x, double y, double inner, double outer) {
+    return {RingShape{{x, y}, inner, outer}};
+}
+
 inline Insulator RectangleInsulator(LayoutPoint from, LayoutPoint to) {
     return {RectangleShape{from, to}};
 }

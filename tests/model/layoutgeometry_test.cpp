@@ -89,10 +89,36 @@ TEST(LayoutGeometry, HitsAlongASegment) {
     EXPECT_NEAR(*ElectrodeHitAlong(ring, 0, 6.25, 0, -1, 1), 0.25, 1e-15);
     const Electrode bar = BarElectrode({0, 0}, {0, 10}, 2, 1);
     EXPECT_NEAR(*ElectrodeHitAlong(bar, 1.75, 5, -1, 0, 1), 0.75, 1e-15);
-    const auto part = InsulatorPartAlong(DiscInsulator(0, 0, 1), -0.5, -2, 0, 1, 3);
-    ASSERT_TRUE(part);
-    EXPECT_NEAR(part->from, 2 - std::sqrt(0.75), 1e-15);
-    EXPECT_NEAR(part->to, 2 + std::sqrt(0.75), 1e-15);
+    const auto crossed = InsulatorPartsAlong(DiscInsulator(0, 0, 1), -0.5, -2, 0, 1, 3);
+    ASSERT_EQ(crossed.count, 1);
+    EXPECT_NEAR(crossed.parts[0].from, 2 - std::sqrt(0.75), 1e-15);
+    EXPECT_NEAR(crossed.parts[0].to, 2 + std::sqrt(0.75), 1e-15);
+}
+
+TEST(LayoutGeometry, ALineThroughAnInsulatingRingsHoleCrossesItTwice) {
+    const Insulator ring = RingInsulator(0, 0, 3, 5);
+    // Across the hole, from y = -6 down: in the ring from 1 to 3 and from 9 to 11.
+    const auto through = InsulatorPartsAlong(ring, 0, -6, 0, 1, 12);
+    ASSERT_EQ(through.count, 2);
+    EXPECT_EQ(through.parts[0].from, 1);
+    EXPECT_EQ(through.parts[0].to, 3);
+    EXPECT_EQ(through.parts[1].from, 9);
+    EXPECT_EQ(through.parts[1].to, 11);
+    // Cut short by the segment's ends, and starting in the hole.
+    const auto clipped = InsulatorPartsAlong(ring, 0, -2, 0, 1, 5.5);
+    ASSERT_EQ(clipped.count, 1);
+    EXPECT_EQ(clipped.parts[0].from, 5);
+    EXPECT_EQ(clipped.parts[0].to, 5.5);
+    // Beside the hole, one chord of the outer circle; tangent to the hole, two touching parts.
+    const auto beside = InsulatorPartsAlong(ring, 4, -6, 0, 1, 12);
+    ASSERT_EQ(beside.count, 1);
+    EXPECT_EQ(beside.parts[0].to - beside.parts[0].from, 6);
+    const auto tangent = InsulatorPartsAlong(ring, 3, -6, 0, 1, 12);
+    EXPECT_EQ(tangent.count, 1);
+    EXPECT_EQ(tangent.parts[0].to - tangent.parts[0].from, 8);
+    EXPECT_TRUE(InsideInsulator(ring, 0, 3));
+    EXPECT_FALSE(InsideInsulator(ring, 0, 2.9));
+    EXPECT_EQ(*InsulatorHitAlong(ring, 0, 0, 1, 0, 5), 3) << "from the hole";
 }
 
 TEST(Conductors, JoinTouchingElectrodesAndPlates) {

@@ -68,3 +68,20 @@ def browser(server):
     driver.quit()
 
 
+
+
+@pytest.fixture(scope="session")
+def phone_device(server):
+    from touch import Phone
+    device = Phone()
+    yield device
+    device.stop()
+
+
+@pytest.fixture
+def phone(phone_device):
+    """A phone's browser of its own, and a finger on it whose touches end with the test."""
+    from touch import Finger
+    finger = Finger(phone_device)
+    yield phone_device.browser(), finger
+    finger.cancel()

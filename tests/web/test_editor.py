@@ -65,8 +65,24 @@ def on_screen(browser, point):
 
 
 def wait_for_shown(browser, check):
-    """Waits until the map of a layout that passes `check` is on screen, and returns it."""
-    wait_until(browser, lambda driver: map_state(driver) == "ready" and check(shown_layout(driver) or {}))
+    """Waits until the map of a layout that passes `check` is on screen, and returns it. A
+    change clears the layout shown until the engine has read the new one: none is checked."""
+    def passes(driver):
+        shown = map_state(driver) == "ready" and shown_layout(driver)
+        return bool(shown) and check(shown)
+    wait_until(browser, passes)
+    return shown_layout(browser)
+
+
+def wait_for_dropped(browser, before):
+    """Waits until the map on screen is a full solve, not a drag's preview, of a layout
+    other than `before`: the layout where a drag ended, which it returns."""
+    def dropped(driver):
+        full = driver.execute_script("""
+            const map = document.getElementById("map");
+            return map.dataset.state === "ready" && !map.dataset.preview;""")
+        return full and shown_layout(driver) not in (None, before)
+    wait_until(browser, dropped)
     return shown_layout(browser)
 
 
@@ -93,63 +109,33 @@ def test_the_delete_key_removes_the_electrode_and_the_map_probe_and_address_foll
     wait_for_shown(browser, lambda shown: shown.get("electrodes", [{}])[0].get("centre") == [101, 100])
 
 
-@pytest.fixture
-def phone(browser):
-    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                            {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
-    browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
-    yield browser
-    browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
-    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-
-
-def touch_drag(browser, start, end, steps=12):
-    """A finger's drag from `start` to `end` in CSS pixels, in the browser's own touch events."""
-    def touch(kind, point):
-        browser.execute_cdp_cmd("Input.dispatchTouchEvent", {
-            "type": kind, "touchPoints": [] if kind == "touchEnd" else [{"x": point[0], "y": point[1]}]})
-    touch("touchStart", start)
-    for step in range(1, steps + 1):
-        touch("touchMove", [start[i] + (end[i] - start[i]) * step / steps for i in (0, 1)])
-    touch("touchEnd", end)
-
-
-# Chromium's Input.dispatchTouchEvent once never returned (one run of twelve on the idle
-# machine), which would hold the whole suite; the touch tests wait until the drags are
-# driven another way. Measured when they ran: the disc follows the finger from the first
-# touch move, but 4 CSS px of the 60 are sometimes lost at the start under load.
-TOUCH_EVENTS_MAY_HANG = pytest.mark.skip(reason="Input.dispatchTouchEvent may never return")
-
-
-@TOUCH_EVENTS_MAY_HANG
-@pytest.mark.parametrize("dx, dy", [(0, 60), (60, 0)], ids=["down", "across"])
-def test_a_60_px_touch_drag_moves_a_disc_60_px_and_scrolls_nothing(phone, server, dx, dy):
-    browser = phone
+def test_a_60_px_touch_drag_moves_a_disc_60_px_and_scrolls_nothing(phone, server):
+    browser, finger = phone
     open_layout(browser, server)
     centre = preset_layout("opposite-dipole")["electrodes"][0]["centre"]
     browser.execute_script("arguments[0].scrollIntoView({block: 'center'})", element(browser, "map"))
-    scrolled = browser.execute_script("return [scrollX, scrollY]")
     box = editor_box(browser)
-    start = on_screen(browser, centre)
-    touch_drag(browser, start, (start[0] + dx, start[1] + dy))
-    expected = [centre[0] + round(dx / box["across"]), centre[1] + round(dy / box["down"])]
-    layout = wait_for_shown(browser, lambda shown: shown.get("electrodes", [{}])[0].get("centre", centre) != centre)
-    wait_for_layout(browser, layout)
-    moved = layout["electrodes"][0]["centre"]
-    assert abs(moved[0] - expected[0]) <= 1 and abs(moved[1] - expected[1]) <= 1, (moved, expected)
-    assert browser.execute_script("return [scrollX, scrollY]") == scrolled
+    for dx, dy in ((0, 60), (60, 0)):
+        scrolled = browser.execute_script("return [scrollX, scrollY]")
+        before = shown_layout(browser)
+        start = on_screen(browser, centre)
+        finger.drag(start, (start[0] + dx, start[1] + dy))
+        expected = [centre[0] + round(dx / box["across"]), centre[1] + round(dy / box["down"])]
+        moved = wait_for_dropped(browser, before)["electrodes"][0]["centre"]
+        assert abs(moved[0] - expected[0]) <= 1 and abs(moved[1] - expected[1]) <= 1, (dx, dy, moved, expected)
+        assert browser.execute_script("return [scrollX, scrollY]") == scrolled
+        centre = moved
 
 
-@TOUCH_EVENTS_MAY_HANG
 def test_on_a_phone_handles_and_thin_shapes_take_a_44_px_finger(phone, server):
-    browser = phone
+    browser, finger = phone
     open_layout(browser, server, "line-and-point")
     browser.execute_script("arguments[0].scrollIntoView({block: 'center'})", element(browser, "map"))
     line = preset_layout("line-and-point")["electrodes"][0]
     # 20 CSS px beside the 2 px line still takes it.
     box = editor_box(browser)
     middle = on_screen(browser, [(line["from"][0] + line["to"][0]) / 2, line["from"][1]])
-    touch_drag(browser, (middle[0], middle[1] - 20), (middle[0], middle[1] - 20 - 3 * box["down"]))
+    finger.drag((middle[0], middle[1] - 20), (middle[0], middle[1] - 20 - 3 * box["down"]))
     wait_for_shown(browser, lambda shown: shown["electrodes"][0]["from"][1] == line["from"][1] - 3)
     sizes = browser.execute_script("""
         return [...document.querySelectorAll("#layout .handle .reach")].map((reach) => {
@@ -246,15 +232,20 @@ def test_new_shapes_touch_nothing_and_take_the_other_voltage(browser, server, tm
     wait_until(browser, lambda driver: "acrescente um eletrodo" in problem.text)
     assert "hint" in problem.get_attribute("class")
     assert map_state(browser) == "empty"
-    for button in ("add-disc", "add-bar", "add-ring", "add-insulating-disc"):
+    for button in ("add-disc", "add-bar", "add-ring", "add-insulating-disc", "add-insulating-ring"):
         element(browser, button).click()
     # Solved: no new shape touched another and shorted it.
-    layout = wait_for_shown(browser, lambda shown: len(shown.get("insulators", [])) == 1)
+    layout = wait_for_shown(browser, lambda shown: len(shown.get("insulators", [])) == 2)
     assert problem.text == ""
     assert [item["shape"] for item in layout["electrodes"]] == ["disc", "bar", "ring"]
     volts = [item["volts"] for item in layout["electrodes"]]
     assert volts[:2] == [10, 0] and volts[2] in (0, 10)
-    assert layout["insulators"][0]["shape"] == "disc"
+    assert [item["shape"] for item in layout["insulators"]] == ["disc", "ring"]
+    # The insulating ring, selected as it was added, shows its centre and radii.
+    shown = [id_ for id_ in SHAPE_FIELDS if element(browser, id_).is_displayed()]
+    assert shown == ["shape-centre-x", "shape-centre-y", "shape-inner", "shape-outer"]
+    ring = layout["insulators"][1]
+    assert element(browser, "shape-outer").get_attribute("value") == str(ring["outer"])
     # On the dipole, a disc beside its 0 V disc takes 10 V, and shorts nothing.
     choose_preset(browser, "opposite-dipole")
     element(browser, "add-disc").click()
@@ -263,6 +254,24 @@ def test_new_shapes_touch_nothing_and_take_the_other_voltage(browser, server, tm
     nearest = min(layout["electrodes"][:2], key=lambda item: math.dist(item["centre"], added["centre"]))
     assert added["volts"] == 10 - nearest["volts"]
     assert problem.text == ""
+
+
+def test_a_value_typed_just_before_adding_a_shape_goes_to_the_shape_it_was_typed_for(browser, server):
+    open_layout(browser, server)
+    electrode(browser, 0).click()
+    # Typed, then a shape added at once, before the engine has read what was typed.
+    browser.execute_script("""
+        for (const [id, text] of [["electrode-volts", "3"], ["shape-centre-x", "90"]]) {
+            const input = document.getElementById(id);
+            input.value = text;
+            input.dispatchEvent(new Event("input"));
+        }
+        document.getElementById("add-disc").click();""")
+    wait_until(browser, lambda driver: len((shown_layout(driver) or {}).get("electrodes", [])) == 3)
+    first = lambda driver: shown_layout(driver)["electrodes"][0]
+    WebDriverWait(browser, 30, poll_frequency=0.05).until(
+        lambda driver: first(driver)["volts"] == 3 and first(driver)["centre"][0] == 90,
+        message=f"the first electrode kept what was typed for it: {first(browser)}")
 
 
 def keys(browser, *sequence):

@@ -10,9 +10,6 @@ import urllib.parse
 
 import pytest
 from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions import interaction
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -137,17 +134,6 @@ def drag_by(browser, target, dx, dy):
         dx / 2, dy / 2).move_by_offset(dx / 2, dy / 2).release().perform()
 
 
-def touch_drag(browser, start, end):
-    touch = PointerInput(interaction.POINTER_TOUCH, "finger")
-    actions = ActionBuilder(browser, mouse=touch)
-    actions.pointer_action.move_to_location(*start).pointer_down()
-    for step in (1, 2, 3):
-        actions.pointer_action.move_to_location(
-            start[0] + (end[0] - start[0]) * step // 3, start[1] + (end[1] - start[1]) * step // 3)
-    actions.pointer_action.pointer_up()
-    actions.perform()
-
-
 def test_a_disc_dragged_with_the_mouse_moves_by_whole_pixels_and_the_map_follows(
         browser, server, tmp_path):
     open_layout(browser, server)
@@ -205,27 +191,21 @@ def test_the_lines_follow_a_drag_where_the_pointer_rests(browser, server):
         " document.getElementById('lines-layer').dataset.state === 'ready';"))
 
 
-def test_a_disc_dragged_by_touch_on_a_phone(browser, server, tmp_path):
-    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                            {"width": 360, "height": 780, "deviceScaleFactor": 2, "mobile": True})
-    browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
-    try:
-        open_layout(browser, server)
-        before = preset_layout("opposite-dipole")
-        centre = before["electrodes"][0]["centre"]
-        browser.execute_script("arguments[0].scrollIntoView({block: 'center'})", element(browser, "map"))
-        start = centre_on_screen(browser, centre)
-        touch_drag(browser, start, (start[0], start[1] + round(screen_offset(browser, 20))))
-        WebDriverWait(browser, PATIENCE, poll_frequency=0.1).until(
-            lambda driver: (shown_layout(driver) or before)["electrodes"][0]["centre"][1] > centre[1] + 10)
-        layout = shown_layout(browser)
-        wait_for_layout(browser, layout)
-        assert layout["electrodes"][0]["centre"][0] == centre[0]
-        assert browser.execute_script("return document.documentElement.scrollWidth") <= 360
-        save_screenshot(browser, "layout-phone.png")
-    finally:
-        browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
-        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+def test_a_disc_dragged_by_touch_on_a_phone(phone, server, tmp_path):
+    browser, finger = phone
+    open_layout(browser, server)
+    before = preset_layout("opposite-dipole")
+    centre = before["electrodes"][0]["centre"]
+    browser.execute_script("arguments[0].scrollIntoView({block: 'center'})", element(browser, "map"))
+    start = centre_on_screen(browser, centre)
+    finger.drag(start, (start[0], start[1] + round(screen_offset(browser, 20))), steps=3)
+    WebDriverWait(browser, PATIENCE, poll_frequency=0.1).until(
+        lambda driver: (shown_layout(driver) or before)["electrodes"][0]["centre"][1] > centre[1] + 10)
+    layout = shown_layout(browser)
+    wait_for_layout(browser, layout)
+    assert layout["electrodes"][0]["centre"][0] == centre[0]
+    assert browser.execute_script("return document.documentElement.scrollWidth") <= 360
+    save_screenshot(browser, "layout-phone.png")
 
 
 def test_keys_move_resize_and_name_the_electrode_and_its_volts_take_a_comma(
@@ -278,8 +258,11 @@ def test_pasted_rows_give_the_desktops_comparison_on_the_layout(browser, server,
     for row, desk in zip(rows[:2], expected):
         assert_within_shown_digits(row[3], float(desk[3].replace(",", ".")))
         assert_within_shown_digits(row[4], float(desk[4].replace(",", ".")))
-    assert [float(n) for n in summary_numbers(text)] == pytest.approx(
-        [float(n) for n in summary_numbers(err)], abs=1e-9)
+    # The summary's differences in the table's digits, quavelin-map's in all of theirs.
+    shown = summary_numbers(text)
+    assert all(len(n.split(".")[1]) == 3 for n in shown[1:4]), text
+    assert [float(n) for n in shown] == pytest.approx(
+        [float(n) for n in summary_numbers(err)], abs=5e-4 + 1e-9)
 
 
 def test_a_link_opens_the_same_tray_in_another_browser(browser, server):

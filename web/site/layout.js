@@ -31,6 +31,7 @@ let readVolts;          // the engine's reading of a typed voltage: text -> {vol
 let readSide;           // and of a tank's side: text -> {value} or {problem}
 let unitTaken = null;   // the tray's unit that the measurements' scale last took, as JSON
 const voltsReads = {};  // the newest reading asked, by field id
+let shapesTaken = 0;    // counts the removals and layouts taken, which renumber the shapes
 
 export const isElectrodes = () => field("kind-electrodes").checked;
 
@@ -500,6 +501,7 @@ function onShapeKey(event, which) {
 
 function remove(which) {
     if (!which) return;
+    ++shapesTaken;
     layout[which.list].splice(which.index, 1);
     selected = null;
     showSelected();
@@ -534,7 +536,7 @@ function plates() {
 // it lies farthest from every shape and wall, the tank's middle first among equals; an
 // electrode at the supply's other voltage than the nearest conductor's: the lowest and
 // highest fixed voltage of the tray, or 0 and 10 V while it holds fewer than two.
-function added(shape) {
+function added(shape, isElectrode) {
     const [length, height] = layout.tank;
     const size = Math.max(2, round(Math.min(length, height) / 10));
     const at = (centre) => {
@@ -568,7 +570,7 @@ function added(shape) {
         }
     }
     const made = at(best.centre);
-    if (shape === "rectangle" || shape === "insulating-disc") return made;
+    if (!isElectrode) return made;
     const fixed = [...new Set(conductors.map(({ volts }) => volts))];
     if (fixed.length < 2) fixed.push(fixed[0] === undefined ? 10 : fixed[0] === 0 ? 10 : 0, 0);
     const [lowest, highest] = [Math.min(...fixed), Math.max(...fixed)];
@@ -580,10 +582,12 @@ function added(shape) {
     return made;
 }
 
+// The insulators among the shapes to add, and the shape each is in the layout.
+const INSULATING = { rectangle: "rectangle", "insulating-disc": "disc", "insulating-ring": "ring" };
+
 function add(shape) {
-    const list = ["rectangle", "insulating-disc"].includes(shape) ? "insulators" : "electrodes";
-    const made = added(shape);
-    if (shape === "insulating-disc") made.shape = "disc";
+    const list = shape in INSULATING ? "insulators" : "electrodes";
+    const made = added(INSULATING[shape] ?? shape, list === "electrodes");
     layout[list] = layout[list] ?? [];
     layout[list].push(made);
     selected = { list, index: layout[list].length - 1 };
@@ -608,12 +612,17 @@ async function fieldNumber(id, read = readVolts) {
 
 const fieldVolts = (id) => fieldNumber(id);
 
-// A position or size typed into the inspector: the selected shape takes it.
+// Whether `which`, noted when `taken` was shapesTaken, still names the same shape: a value
+// typed for a shape goes to it even when another was selected or added meanwhile.
+const stillThere = (which, taken) => taken === shapesTaken && which.index < listOf(which.list).length;
+
+// A position or size typed into the inspector: the shape selected as it was typed takes it.
 async function onShapeFieldTyped(id) {
     const which = selected;
+    const taken = shapesTaken;
     if (!which) return;
     const value = await fieldNumber(id);
-    if (value === null || value === undefined || !sameItem(which, selected)) return;
+    if (value === null || value === undefined || !stillThere(which, taken)) return;
     const [key, place] = SHAPE_FIELDS[id];
     const next = clone(itemOf(which));
     if (place === undefined) next[key] = value;
@@ -652,9 +661,10 @@ async function onUnitTyped() {
 
 async function onVoltsTyped() {
     const which = selected;
+    const taken = shapesTaken;
     if (which?.list !== "electrodes") return;
     const volts = await fieldVolts("electrode-volts");
-    if (volts === null || volts === undefined || !sameItem(which, selected)) return;
+    if (volts === null || volts === undefined || !stillThere(which, taken)) return;
     itemOf(which).volts = volts;
     changed();
 }
@@ -725,6 +735,7 @@ function usePreset(name) {
 }
 
 function useLayout(json, name) {
+    ++shapesTaken;
     layout = json;
     layoutName = name;
     selected = null;
@@ -852,7 +863,8 @@ export async function initLayout(presetList, read, readTypedVolts, readTypedSide
     }
     for (const [id, shape] of [["add-bar", "bar"], ["add-disc", "disc"], ["add-ring", "ring"],
                                ["add-point", "point"], ["add-insulator", "rectangle"],
-                               ["add-insulating-disc", "insulating-disc"]]) {
+                               ["add-insulating-disc", "insulating-disc"],
+                               ["add-insulating-ring", "insulating-ring"]]) {
         field(id).addEventListener("click", () => add(shape));
     }
     for (const id of Object.keys(SHAPE_FIELDS)) field(id).addEventListener("input", () => onShapeFieldTyped(id));

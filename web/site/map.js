@@ -91,6 +91,12 @@ export async function startMap(tank) {
         swept = { fault: null, failed: true };
     }
     if (swept && pending === started) finishMap(swept);
+    // A sweep that a restarted worker dropped maps nothing: the tank is no longer being
+    // swept, so that the next reading of it, even an unchanged one, sweeps it again.
+    if (!swept && pending === started) {
+        clearTimeout(started.timer);
+        pending = null;
+    }
 }
 
 // A map whose worker could not load or died: no map is on screen, so that the fields read

@@ -686,6 +686,7 @@ const editorWords = {
         page: {
             inspectorHeading: "Editor da cuba",
             addInsulatingDisc: "+ disco isolante",
+            addInsulatingRing: "+ anel isolante",
             centreX: "Centro x", centreY: "Centro y", radius: "Raio", inner: "Raio interno",
             outer: "Raio externo", fromX: "De x", fromY: "De y", toX: "Até x", toY: "Até y",
             width: "Largura",
@@ -712,6 +713,7 @@ const editorWords = {
         page: {
             inspectorHeading: "Tray editor",
             addInsulatingDisc: "+ insulating disc",
+            addInsulatingRing: "+ insulating ring",
             centreX: "Centre x", centreY: "Centre y", radius: "Radius", inner: "Inner radius",
             outer: "Outer radius", fromX: "From x", fromY: "From y", toX: "To x", toY: "To y",
             width: "Width",
@@ -738,6 +740,7 @@ const editorWords = {
         page: {
             inspectorHeading: "Editor de la cubeta",
             addInsulatingDisc: "+ disco aislante",
+            addInsulatingRing: "+ anillo aislante",
             centreX: "Centro x", centreY: "Centro y", radius: "Radio", inner: "Radio interior",
             outer: "Radio exterior", fromX: "Desde x", fromY: "Desde y", toX: "Hasta x", toY: "Hasta y",
             width: "Ancho",
