@@ -17,9 +17,10 @@ import json
 import math
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from check_outputs import record_or_read, run_in_scratch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RECORD = os.path.join(HERE, "layouts.json")
@@ -105,16 +106,12 @@ def map_csv(text):
 
 
 def run_map(program, arguments, stdin=None):
-    with tempfile.TemporaryDirectory() as folder:
-        result = subprocess.run([program, "--quiet", *arguments], cwd=folder,
-                                input=None if stdin is None else stdin.encode(),
-                                capture_output=True, check=False)
-        out = {"stdout": tokens(result.stdout.decode()), "stderr": tokens(result.stderr.decode()),
-               "status": result.returncode}
-        for name in sorted(os.listdir(folder)):
-            with open(os.path.join(folder, name), encoding="utf-8") as file:
-                text = file.read()
-            out[name] = map_csv(text) if name == "map.csv" else sampled_rows(text, LINE_STRIDE)
+    result, files = run_in_scratch(program, arguments, stdin)
+    out = {"stdout": tokens(result.stdout.decode()), "stderr": tokens(result.stderr.decode()),
+           "status": result.returncode}
+    for name, data in files:
+        text = data.decode()
+        out[name] = map_csv(text) if name == "map.csv" else sampled_rows(text, LINE_STRIDE)
     return out
 
 
@@ -218,13 +215,9 @@ def differences(recorded, found, where, tolerance):
 def main():
     program, module_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     found = {"quavelin-map": map_cases(program), "python": python_cases(module_dir)}
-    if "--record" in sys.argv[3:]:
-        with open(RECORD, "w", encoding="utf-8") as file:
-            json.dump(found, file, indent=0, sort_keys=True)
-            file.write("\n")
+    recorded = record_or_read(found, RECORD, indent=0)
+    if recorded is None:
         return 0
-    with open(RECORD, encoding="utf-8") as file:
-        recorded = json.load(file)
     changed = differences(recorded, found, "", VOLTS)
     for line in changed[:50]:
         print("layout output changed:", line)

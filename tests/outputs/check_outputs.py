@@ -98,17 +98,36 @@ def digest(parts):
     return sha.hexdigest()
 
 
-def run_map(program, arguments, stdin):
+def run_in_scratch(program, arguments, stdin):
+    """quavelin-map run in a fresh folder: its result, and every file it left there by name."""
     with tempfile.TemporaryDirectory() as folder:
         result = subprocess.run([program, "--quiet", *arguments], cwd=folder,
                                 input=None if stdin is None else stdin.encode(),
                                 capture_output=True, check=False)
-        parts = [result.stdout, result.stderr, str(result.returncode).encode()]
+        files = []
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), "rb") as file:
-                data = file.read()
-            parts += [name.encode(), without_pdf_dates(data)]
+                files.append((name, file.read()))
+    return result, files
+
+
+def run_map(program, arguments, stdin):
+    result, files = run_in_scratch(program, arguments, stdin)
+    parts = [result.stdout, result.stderr, str(result.returncode).encode()]
+    for name, data in files:
+        parts += [name.encode(), without_pdf_dates(data)]
     return digest(parts)
+
+
+def record_or_read(found, record, indent):
+    """With --record, writes what was found and gives None; else gives what was recorded."""
+    if "--record" in sys.argv[3:]:
+        with open(record, "w", encoding="utf-8") as file:
+            json.dump(found, file, indent=indent, sort_keys=True)
+            file.write("\n")
+        return None
+    with open(record, encoding="utf-8") as file:
+        return json.load(file)
 
 
 def python_value(value):
@@ -151,13 +170,9 @@ def main():
     found = {"quavelin-map": {name: run_map(program, arguments, stdin)
                               for name, arguments, stdin in MAP_CASES},
              "python": run_python(module_dir)}
-    if "--record" in sys.argv[3:]:
-        with open(RECORD, "w", encoding="utf-8") as file:
-            json.dump(found, file, indent=1, sort_keys=True)
-            file.write("\n")
+    recorded = record_or_read(found, RECORD, indent=1)
+    if recorded is None:
         return 0
-    with open(RECORD, encoding="utf-8") as file:
-        recorded = json.load(file)
     changed = [f"{face}: {case}" for face in recorded for case in recorded[face]
                if found[face].get(case) != recorded[face][case]]
     missing = [f"{face}: {case}" for face in found for case in found[face]
