@@ -90,8 +90,8 @@ std::string TableOf(const std::vector<const ComparedPoint*>& points, Measurement
     const char separator = FieldSeparator(notation.dialect);
     std::string table;
     TableRow(table, separator,
-             {words.x, words.y, words.measured, words.theory, words.difference, "offset",
-              "uncertainty", "agrees"},
+             {words.x, words.y, words.measured, words.theory, words.difference, words.offset,
+              words.uncertainty, words.agrees},
              offsets);
     for (const ComparedPoint* point : points)
         TableRow(table, separator, PointTexts(*point, notation.decimal), offsets);

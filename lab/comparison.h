@@ -188,7 +188,8 @@ std::string ComparisonTable(const Comparison& comparison, bool offsets = false);
 // Its header in a reader's words (English by default).
 struct ComparisonCsvWords {
     std::string x = "x", y = "y", measured = "measured", theory = "theory",
-                difference = "difference";
+                difference = "difference", offset = "offset", uncertainty = "uncertainty",
+                agrees = "agrees";
 };
 std::string ComparisonTable(const TableComparison& table, MeasurementNotation notation,
                             const ComparisonCsvWords& words = {});
